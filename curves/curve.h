@@ -1,0 +1,66 @@
+// An animation curve: user-placed control points and a lazily evaluated list of points between
+// which the curve is linear.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "curvePoint.h"
+
+class CurveEvaluator;
+
+class Curve {
+public:
+    Curve(float animationLength, float initialValue);
+
+    // ---- Set-up
+    void setEvaluator(const CurveEvaluator* evaluator);
+    const CurveEvaluator* evaluator() const { return evaluator_; }
+    void invalidate() { dirty_ = true; }
+    bool isDirty() const { return dirty_; }
+
+    // ---- Queries (each brings the evaluation up to date first)
+    float valueAt(float t) const;
+    CurvePoint pointAt(float t) const { return {t, valueAt(t)}; }
+    int controlPointCount() const { return static_cast<int>(controlPoints_.size()); }
+    const std::vector<CurvePoint>& controlPoints() const { return controlPoints_; }
+    const std::vector<CurvePoint>& evaluatedPoints() const;
+    // Index of the control point nearest to target (squared distance in curve units, ties to the
+    // lower index), written to nearest. With no control point: 0, nearest untouched.
+    int nearestControlPoint(const CurvePoint& target, CurvePoint& nearest) const;
+    bool wrap() const { return wrap_; }
+    float animationLength() const { return animationLength_; }
+    float defaultValue() const { return defaultValue_; }
+
+    // ---- Editing (each marks the curve for re-evaluation)
+    void addControlPoint(const CurvePoint& point);
+    void removeControlPoint(int index);
+    void removeControlPointsInRange(float t0, float t1);
+    void moveControlPoints(const std::vector<int>& indices, const CurvePoint& delta, float minValue,
+                           float maxValue);
+    void setAnimationLength(float length);
+    void setWrap(bool wrap);
+
+    // ---- Drawing (current OpenGL context; the caller's projection maps curve units)
+    void drawCurve() const;
+    void drawControlPoints() const;
+    void drawSelectedControlPoint(int index) const;
+
+    // ---- Text block of an animation script
+    void write(std::ostream& out) const;
+    // Reads a whole block or nothing: on a malformed block the curve stays exactly as it was and
+    // false is returned.
+    bool read(std::istream& in);
+
+private:
+    void update() const;
+
+    float defaultValue_;
+    const CurveEvaluator* evaluator_ = nullptr;
+    std::vector<CurvePoint> controlPoints_;
+    mutable std::vector<CurvePoint> evaluatedPoints_;
+    mutable bool dirty_ = true;
+    float animationLength_;
+    bool wrap_ = false;
+};

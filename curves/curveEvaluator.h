@@ -1,0 +1,27 @@
+// Turns a curve's control points into the points the curve interpolates linearly.
+#pragma once
+
+#include <vector>
+
+#include "curvePoint.h"
+
+// Curve type numbers, as stored in animation scripts and listed in the "Curve Type: " choice.
+enum CurveType {
+    CURVE_LINEAR = 0,
+    CURVE_BSPLINE = 1,
+    CURVE_BEZIER = 2,
+    CURVE_CATMULL_ROM = 3,
+    CURVE_C2_INTERPOLATING = 4,
+    CURVE_TYPE_COUNT = 5
+};
+
+class CurveEvaluator {
+public:
+    virtual ~CurveEvaluator() = default;
+
+    // controlPoints holds at least two points, sorted by time. evaluatedPoints is emptied first;
+    // the curve sorts it afterwards.
+    virtual void evaluate(const std::vector<CurvePoint>& controlPoints,
+                          std::vector<CurvePoint>& evaluatedPoints, const float& animationLength,
+                          const bool& wrap, const float defaultValue) const = 0;
+};

@@ -1,0 +1,23 @@
+// What the scene needs to know of the running animation: the current time, the frame rate, the
+// particle system and the curves. The application controller provides it; tests provide their own.
+#pragma once
+
+class Curve;
+class ParticleSystem;
+
+class AnimationContext {
+public:
+    virtual ~AnimationContext() = default;
+
+    virtual float currentTime() const = 0;
+    virtual int framesPerSecond() const = 0;
+    virtual ParticleSystem* particleSystem() const = 0;
+    // The curve with this index in the curve editor (no range check).
+    virtual Curve* curve(int index) = 0;
+    // Control points were changed from outside the editor: it must redraw.
+    virtual void curvesChanged() = 0;
+
+    // The context in use, or null when none is installed.
+    static AnimationContext* instance();
+    static void install(AnimationContext* context);
+};

@@ -1,0 +1,40 @@
+// The one seam through which the program talks to the user in modal dialogs. The program
+// installs a toolkit implementation at start; tests install a scripted one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class Dialogs {
+public:
+    enum ChooserType { OPEN_FILE = 0, SAVE_FILE = 1 };
+
+    struct FileChoice {
+        std::string name;
+        int filterIndex = 0;  // 0-based entry of the filter list selected in the chooser
+    };
+
+    virtual ~Dialogs() = default;
+
+    // A message box with an "OK" button.
+    virtual void alert(const std::string& message) = 0;
+    // A one-line text prompt; no value when cancelled.
+    virtual std::optional<std::string> input(const std::string& prompt,
+                                             const std::string& defaultText) = 0;
+    // A three-button question; returns the index (0, 1, 2) of the button pressed.
+    virtual int choice(const std::string& question, const char* button0, const char* button1,
+                       const char* button2) = 0;
+    // A file chooser with a filter list ("description\tpattern" entries separated by newlines).
+    virtual std::optional<FileChoice> chooseFile(ChooserType type, const std::string& filter,
+                                                 const std::string& title) = 0;
+    // The JPEG quality prompt: the typed number, or no value when the prompt was closed.
+    virtual std::optional<int> askJpegQuality() = 0;
+
+    // The installed implementation. Until one is installed, a silent one records nothing and
+    // answers every question with a cancellation.
+    static Dialogs& instance();
+    static void install(Dialogs* dialogs);
+};
+
+// Shorthand for the most common use.
+inline void showAlert(const std::string& message) { Dialogs::instance().alert(message); }

@@ -1,0 +1,6 @@
+#include "random.h"
+
+RandomSource& RandomSource::global() {
+    static RandomSource source;
+    return source;
+}
