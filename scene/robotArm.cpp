@@ -1,0 +1,21 @@
+#include "robotArm.h"
+
+RobotArm::RobotArm()
+    : Model("Robot Arm"),
+      baseRotation("base rotation (theta)", -180, 180, 0, 0.1f),
+      lowerTilt("lower arm tilt (phi)", 15, 95, 55, 0.1f),
+      upperTilt("upper arm tilt (psi)", 0, 135, 30, 0.1f),
+      clawRotation("claw rotation (cr)", -30, 180, 0, 0.1f),
+      baseHeight("base height (h1)", 0.5f, 10, 0.8f, 0.1f),
+      lowerLength("lower arm length (h2)", 1, 10, 3, 0.1f),
+      upperLength("upper arm length (h3)", 1, 10, 2.5f, 0.1f),
+      particleCount("particle count (pc)", 0, 5, 5, 0.1f),
+      dirtLifetime("dirt lifetime (dl)", 0, 10, 2, 0.1f),
+      dirtMass("dirt mass (dm)", 0, 20, 2, 0.1f),
+      smokeLifetime("smoke lifetime (sl)", 0, 10, 2, 0.1f),
+      restitution("surface restoration force (rf)", 0, 5, 0.9f, 0.1f) {
+    for (RangeProperty* p : {&baseRotation, &lowerTilt, &upperTilt, &clawRotation, &baseHeight,
+                             &lowerLength, &upperLength, &particleCount, &dirtLifetime, &dirtMass,
+                             &smokeLifetime, &restitution})
+        properties_.add(p);
+}
