@@ -11,7 +11,7 @@
 class CurveEvaluator;
 
 class Curve {
-public:
+  public:
     Curve(float animationLength, float initialValue);
 
     // ---- Set-up
@@ -41,6 +41,9 @@ public:
                            float maxValue);
     void setAnimationLength(float length);
     void setWrap(bool wrap);
+    // Takes over a checked script block: the points (sorted by time, equal times kept in their
+    // order), the length and the wrap flag. Evaluator and default value stay.
+    void setBlock(const std::vector<CurvePoint>& points, float length, bool wrap);
 
     // ---- Drawing (current OpenGL context; the caller's projection maps curve units)
     void drawCurve() const;
@@ -53,7 +56,7 @@ public:
     // false is returned.
     bool read(std::istream& in);
 
-private:
+  private:
     void update() const;
 
     float defaultValue_;

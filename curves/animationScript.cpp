@@ -1,0 +1,135 @@
+#include "animationScript.h"
+
+#include <ios>
+
+namespace {
+
+// Default formatting whatever the caller set on the stream, restored afterwards.
+class DefaultFormat {
+  public:
+    explicit DefaultFormat(std::ostream& out)
+        : out_(out), flags_(out.flags()), precision_(out.precision()) {
+        out_.flags(std::ios_base::dec);
+        out_.precision(6);
+    }
+    ~DefaultFormat() {
+        out_.flags(flags_);
+        out_.precision(precision_);
+    }
+    DefaultFormat(const DefaultFormat&) = delete;
+    DefaultFormat& operator=(const DefaultFormat&) = delete;
+
+  private:
+    std::ostream& out_;
+    std::ios_base::fmtflags flags_;
+    std::streamsize precision_;
+};
+
+void writeBlock(std::ostream& out, const std::vector<CurvePoint>& points, float animationLength,
+                bool wrap) {
+    out << points.size() << '\n';
+    for (const CurvePoint& p : points) out << p;
+    out << animationLength << '\n' << (wrap ? 1 : 0) << '\n';
+}
+
+// "0" or "1" only, whatever boolalpha says.
+bool readFlag(std::istream& in, bool& flag) {
+    int value = 0;
+    if (!(in >> value) || (value != 0 && value != 1)) return false;
+    flag = value == 1;
+    return true;
+}
+
+}  // namespace
+
+void writeCurveBlock(std::ostream& out, const std::vector<CurvePoint>& points,
+                     float animationLength, bool wrap) {
+    DefaultFormat format(out);
+    writeBlock(out, points, animationLength, wrap);
+}
+
+bool readCurveBlock(std::istream& in, std::vector<CurvePoint>& points, float& animationLength,
+                    bool& wrap) {
+    int count = 0;
+    if (!(in >> count) || count < 0) return false;
+
+    std::vector<CurvePoint> read;
+    for (int i = 0; i < count; ++i) {
+        CurvePoint p;
+        if (!(in >> p.x >> p.y)) return false;
+        read.push_back(p);
+    }
+    float length = 0.0f;
+    bool flag = false;
+    if (!(in >> length) || !readFlag(in, flag)) return false;
+
+    points.swap(read);
+    animationLength = length;
+    wrap = flag;
+    return true;
+}
+
+bool readAnimationScript(std::istream& in, AnimationScript& out, std::string& error) {
+    if (!(in >> out.length)) {
+        error = "animation length missing or not a number";
+        return false;
+    }
+    if (!(out.length > 0.0f)) {
+        error = "animation length must be greater than 0";
+        return false;
+    }
+    if (!(in >> out.movieWidth)) {
+        error = "movie width missing or not an integer";
+        return false;
+    }
+    if (!(in >> out.movieHeight)) {
+        error = "movie height missing or not an integer";
+        return false;
+    }
+    if (!(in >> out.framesPerSecond)) {
+        error = "frames per second missing or not an integer";
+        return false;
+    }
+    if (out.framesPerSecond < 1) {
+        error = "frames per second must be at least 1";
+        return false;
+    }
+    int count = 0;
+    if (!(in >> count)) {
+        error = "curve count missing or not an integer";
+        return false;
+    }
+    if (count < 0) {
+        error = "curve count is negative";
+        return false;
+    }
+
+    out.curves.clear();
+    for (int i = 0; i < count; ++i) {
+        ScriptCurve curve;
+        if (!(in >> curve.type)) {
+            error = "curve " + std::to_string(i) + ": type number missing or not an integer";
+            return false;
+        }
+        if (!readCurveBlock(in, curve.controlPoints, curve.animationLength, curve.wrap)) {
+            error = "curve " + std::to_string(i) + ": malformed block";
+            return false;
+        }
+        out.curves.push_back(std::move(curve));
+    }
+    return true;
+}
+
+bool writeAnimationScript(std::ostream& out, const AnimationScript& script) {
+    DefaultFormat format(out);
+    out << script.length << '\n'
+        << script.movieWidth << '\n'
+        << script.movieHeight << '\n'
+        << script.framesPerSecond << '\n'
+        << script.curves.size() << '\n';
+    for (const ScriptCurve& curve : script.curves) {
+        out << curve.type << '\n';
+        writeBlock(out, curve.controlPoints, curve.animationLength, curve.wrap);
+    }
+    return out.good();
+}
