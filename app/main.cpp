@@ -1,10 +1,32 @@
-// Placeholder entry until the main window is built.
+// Korvel's entry: start-up in a fixed order, then the toolkit's event loop until the main
+// window is closed. The program takes no command-line options.
 #include <FL/Fl.H>
-#include <FL/Fl_Double_Window.H>
+#include <FL/gl.h>
+
+#include <ctime>
+
+#include "appController.h"
+#include "fltkDialogs.h"
+#include "forces.h"
+#include "random.h"
+#include "sampleCurveFile.h"
+#include "scene.h"
 
 int main(int, char**) {
-    Fl_Double_Window window(800, 625, "Korvel");
-    window.end();
-    window.show();
-    return Fl::run();
+    Fl::gl_visual(FL_RGB);
+    loadSampleCurveFile("curves/sample1_curve.apts");
+
+    FltkDialogs dialogs;
+    Dialogs::install(&dialogs);
+    RandomSource::global().setSeed(static_cast<uint32_t>(std::time(nullptr)));
+
+    int result;
+    {
+        AppController controller;
+        controller.setScene(new Scene());
+        buildForceLists();
+        result = controller.run();
+    }
+    Dialogs::install(nullptr);
+    return result;
 }

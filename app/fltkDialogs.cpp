@@ -1,0 +1,78 @@
+#include "fltkDialogs.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Int_Input.H>
+#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+
+#include <cstdlib>
+
+FltkDialogs::FltkDialogs() = default;
+FltkDialogs::~FltkDialogs() = default;
+
+// User text is passed as an argument, never as the format, so a "%" in a file name is harmless.
+void FltkDialogs::alert(const std::string& message) { fl_alert("%s", message.c_str()); }
+
+std::optional<std::string> FltkDialogs::input(const std::string& prompt,
+                                              const std::string& defaultText) {
+    const char* answer = fl_input("%s", defaultText.c_str(), prompt.c_str());
+    if (!answer) return std::nullopt;
+    return std::string(answer);
+}
+
+int FltkDialogs::choice(const std::string& question, const char* button0, const char* button1,
+                        const char* button2) {
+    return fl_choice("%s", button0, button1, button2, question.c_str());
+}
+
+std::optional<Dialogs::FileChoice> FltkDialogs::chooseFile(ChooserType type,
+                                                           const std::string& filter,
+                                                           const std::string& title) {
+    int chooserType = type == SAVE_FILE ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
+                                        : Fl_Native_File_Chooser::BROWSE_FILE;
+    if (!fileChooser)
+        fileChooser = std::make_unique<Fl_Native_File_Chooser>(chooserType);
+    else
+        fileChooser->type(chooserType);
+    fileChooser->filter(filter.c_str());
+    fileChooser->title(title.c_str());
+    if (fileChooser->show() != 0) return std::nullopt;  // cancelled (1) or failed (-1)
+    const char* name = fileChooser->filename();
+    if (!name || !*name) return std::nullopt;
+    return FileChoice{name, fileChooser->filter_value()};
+}
+
+namespace {
+
+// The quality window: "Ok" ends it with the typed number; closing the window cancels.
+struct QualityPrompt {
+    bool done = false;
+    bool cancelled = false;
+};
+
+}  // namespace
+
+std::optional<int> FltkDialogs::askJpegQuality() {
+    QualityPrompt state;
+    Fl_Window window(200, 100, "Enter JPEG quality setting");
+    Fl_Box text(100, 20, 0, 0, "Enter JPEG quality setting");
+    Fl_Int_Input input(85, 30, 30, 20);
+    input.value("95");
+    Fl_Button ok(75, 60, 50, 20, "Ok");
+    ok.callback([](Fl_Widget*, void* data) { static_cast<QualityPrompt*>(data)->done = true; },
+                &state);
+    window.callback(
+        [](Fl_Widget* w, void* data) {
+            static_cast<QualityPrompt*>(data)->cancelled = true;
+            w->hide();
+        },
+        &state);
+    window.end();
+    window.show();
+    while (!state.done && !state.cancelled && window.shown()) Fl::wait();
+    if (!state.done) return std::nullopt;
+    return std::atoi(input.value());
+}

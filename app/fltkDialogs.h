@@ -1,0 +1,28 @@
+// The toolkit's dialogs behind the Dialogs seam: message box, text prompt, three-button
+// question, the native file chooser and the JPEG quality window.
+#pragma once
+
+#include <memory>
+
+#include "dialogs.h"
+
+class Fl_Native_File_Chooser;
+
+class FltkDialogs : public Dialogs {
+public:
+    FltkDialogs();
+    ~FltkDialogs() override;
+
+    void alert(const std::string& message) override;
+    std::optional<std::string> input(const std::string& prompt,
+                                     const std::string& defaultText) override;
+    int choice(const std::string& question, const char* button0, const char* button1,
+               const char* button2) override;
+    std::optional<FileChoice> chooseFile(ChooserType type, const std::string& filter,
+                                         const std::string& title) override;
+    std::optional<int> askJpegQuality() override;
+
+private:
+    // Created on first use and reused, so the chooser remembers its last folder.
+    std::unique_ptr<Fl_Native_File_Chooser> fileChooser;
+};

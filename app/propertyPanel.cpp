@@ -1,0 +1,223 @@
+// The curves tree, the modeler tree and the property panel, bound both ways to the properties.
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Color_Chooser.H>
+#include <FL/Fl_Pack.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Scroll.H>
+#include <FL/Fl_Tree.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "appController.h"
+#include "graphWidget.h"
+#include "modelerView.h"
+#include "properties.h"
+
+// Display precision of a slider with this step: the integer part of -ln(step); steps above 1
+// would give a negative precision, so they show whole numbers.
+int sliderPrecision(float step) {
+    int digits = static_cast<int>(-std::log(step));
+    return digits < 0 ? 0 : digits;
+}
+
+namespace {
+
+// ---- Listeners: property changes move the panel's widgets ----------------------
+
+void updateSlider(SignalDispatcher* sender, void* widget, int) {
+    static_cast<Fl_Value_Slider*>(widget)->value(static_cast<RangeProperty*>(sender)->value());
+}
+
+void updateColorChooser(SignalDispatcher* sender, void* widget, int) {
+    auto* p = static_cast<RGBProperty*>(sender);
+    static_cast<Fl_Color_Chooser*>(widget)->rgb(p->red(), p->green(), p->blue());
+}
+
+void updateCheckButton(SignalDispatcher* sender, void* widget, int) {
+    static_cast<Fl_Check_Button*>(widget)->value(static_cast<BooleanProperty*>(sender)->value());
+}
+
+void updateRadioButtons(SignalDispatcher* sender, void* widget, int) {
+    auto* row = static_cast<Fl_Pack*>(widget);
+    int value = static_cast<ChoiceProperty*>(sender)->value();
+    for (int i = 0; i < row->children(); ++i) {
+        Fl_Widget* button = row->child(i);
+        auto number = static_cast<int>(reinterpret_cast<intptr_t>(button->user_data()));
+        static_cast<Fl_Round_Button*>(button)->value(number == value ? 1 : 0);
+    }
+}
+
+// ---- Widget callbacks: user edits set the properties ------------------------------
+
+void redrawModelView() { AppController::instance()->modelView->redraw(); }
+
+void onSlider(Fl_Widget* w, void* property) {
+    static_cast<RangeProperty*>(property)->setValue(
+        static_cast<float>(static_cast<Fl_Value_Slider*>(w)->value()));
+    redrawModelView();
+}
+
+void onColorChooser(Fl_Widget* w, void* property) {
+    auto* chooser = static_cast<Fl_Color_Chooser*>(w);
+    static_cast<RGBProperty*>(property)->setColor(static_cast<float>(chooser->r()),
+                                                  static_cast<float>(chooser->g()),
+                                                  static_cast<float>(chooser->b()));
+    redrawModelView();
+}
+
+void onCheckButton(Fl_Widget* w, void* property) {
+    static_cast<BooleanProperty*>(property)->setValue(static_cast<Fl_Check_Button*>(w)->value() !=
+                                                      0);
+    redrawModelView();
+}
+
+void onRadioButton(Fl_Widget* w, void* number) {
+    auto* p = static_cast<ChoiceProperty*>(w->parent()->user_data());
+    p->setValue(static_cast<int>(reinterpret_cast<intptr_t>(number)));
+    redrawModelView();
+}
+
+void addLabelBox(const Property* p, int w) {
+    auto* box = new Fl_Box(0, 0, w, 20, p->name());
+    box->box(FL_FLAT_BOX);
+    box->labelsize(14);
+    box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+}
+
+// A tree item: the root (labelled) when there is no parent, else a new child of it.
+Fl_Tree_Item* addItem(Fl_Tree* tree, Fl_Tree_Item* parent, const char* label) {
+    if (parent) return tree->add(parent, label);
+    tree->root_label(label);
+    return tree->root();
+}
+
+}  // namespace
+
+void AppController::buildCurvesTree(Property* group, Fl_Tree_Item* parent) {
+    Fl_Tree_Item* item = addItem(curvesTree, parent, group->name());
+    item->labelfont(FL_HELVETICA_BOLD);
+    auto* asGroup = dynamic_cast<GroupProperty*>(group);
+    if ((asGroup && asGroup->collapsed()) || dynamic_cast<RGBProperty*>(group))
+        item->close();
+
+    for (Property* p : *group->children()) {
+        if (auto* range = dynamic_cast<RangeProperty*>(p)) {
+            Fl_Tree_Item* leaf = curvesTree->add(item, p->name());
+            int k = static_cast<int>(curveProperties_.size());
+            curveProperties_.push_back(p);
+            leaf->user_data(reinterpret_cast<void*>(static_cast<intptr_t>(k)));
+            range->setCurveIndex(k);
+            curveEditor_->addCurve(range->value(), range->min(), range->max());
+        } else if (p->children()) {
+            buildCurvesTree(p, item);
+        }
+    }
+}
+
+void AppController::buildModelerTree(GroupProperty* group, Fl_Tree_Item* parent) {
+    Fl_Tree_Item* item = addItem(modelerTree, parent, group->name());
+    item->user_data(group);
+    for (Property* p : *group->children())
+        if (auto* child = dynamic_cast<GroupProperty*>(p)) buildModelerTree(child, item);
+}
+
+void AppController::selectCurve(int index, bool on) {
+    curveEditor_->setActiveCurve(index, on);
+    if (on) curveEditor_->zoomAll();
+    curveEditor_->redraw();
+    if (curveEditor_->currentCurve() >= 0) {
+        curveTypeChoice->activate();
+        wrapToggle->activate();
+        curveTypeChoice->value(curveEditor_->currentCurveType());
+        wrapToggle->value(curveEditor_->currentCurveWrap() == 1 ? 1 : 0);
+        zoomAllButton->activate();
+    } else {
+        curveTypeChoice->deactivate();
+        wrapToggle->deactivate();
+        zoomAllButton->deactivate();
+    }
+}
+
+void AppController::showGroup(GroupProperty* group) {
+    if (shownGroup_) {
+        for (Property* p : *shownGroup_->children()) {
+            if (dynamic_cast<RangeProperty*>(p))
+                p->removeListener(updateSlider);
+            else if (dynamic_cast<RGBProperty*>(p))
+                p->removeListener(updateColorChooser);
+            else if (dynamic_cast<BooleanProperty*>(p))
+                p->removeListener(updateCheckButton);
+            else if (dynamic_cast<ChoiceProperty*>(p))
+                p->removeListener(updateRadioButtons);
+        }
+        propertyPack->clear();
+        shownGroup_ = nullptr;
+    }
+    propertyScroll->scroll_to(0, 0);
+    if (!group) {
+        propertyScroll->redraw();
+        return;
+    }
+
+    int w = propertyPack->w();
+    shownGroup_ = group;
+    propertyPack->begin();
+    for (Property* p : *group->children()) {
+        if (auto* range = dynamic_cast<RangeProperty*>(p)) {
+            addLabelBox(p, w);
+            auto* slider = new Fl_Value_Slider(0, 0, w, 20);
+            slider->type(FL_HOR_SLIDER);
+            slider->bounds(range->min(), range->max());
+            slider->step(range->step());
+            slider->value(range->value());
+            if (range->step() > 0) slider->precision(sliderPrecision(range->step()));
+            slider->callback(onSlider, p);
+            p->addListener(updateSlider, slider);
+        } else if (auto* rgb = dynamic_cast<RGBProperty*>(p)) {
+            addLabelBox(p, w);
+            auto* chooser = new Fl_Color_Chooser(0, 0, w, 100);
+            chooser->rgb(rgb->red(), rgb->green(), rgb->blue());
+            chooser->callback(onColorChooser, p);
+            p->addListener(updateColorChooser, chooser);
+        } else if (auto* boolean = dynamic_cast<BooleanProperty*>(p)) {
+            auto* button = new Fl_Check_Button(0, 0, w, 20, p->name());
+            button->labelsize(14);
+            button->type(FL_TOGGLE_BUTTON);
+            button->value(boolean->value() ? 1 : 0);
+            button->callback(onCheckButton, p);
+            p->addListener(updateCheckButton, button);
+        } else if (auto* choice = dynamic_cast<ChoiceProperty*>(p)) {
+            addLabelBox(p, w);
+            auto* row = new Fl_Pack(0, 0, w, 20);
+            row->type(Fl_Pack::VERTICAL);
+            row->box(FL_THIN_DOWN_FRAME);
+            row->user_data(p);
+            std::string choices = choice->choices();
+            int k = 0;
+            size_t start = 0;
+            for (;;) {
+                size_t bar = choices.find('|', start);
+                std::string label = choices.substr(start, bar == std::string::npos
+                                                              ? std::string::npos
+                                                              : bar - start);
+                auto* button = new Fl_Round_Button(0, 0, w, 20);
+                button->type(FL_RADIO_BUTTON);
+                button->copy_label(label.c_str());
+                button->value(choice->value() == k ? 1 : 0);
+                button->callback(onRadioButton, reinterpret_cast<void*>(static_cast<intptr_t>(k)));
+                ++k;
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+            row->end();
+            p->addListener(updateRadioButtons, row);
+        }
+    }
+    propertyPack->end();
+    propertyScroll->redraw();
+}
