@@ -1,0 +1,26 @@
+// Common base of the types that slide a window of four control points along the curve and turn
+// each window into one cubic Bezier segment sampled at fixed steps (B-spline, Catmull-Rom).
+#pragma once
+
+#include "curveEvaluator.h"
+
+const int SAMPLES_PER_SEGMENT = 16;
+
+class CubicBezierBasedCurveEvaluator : public CurveEvaluator {
+  public:
+    // The Bezier control points v0..v3 of the segment for the window (p0, p1, p2, p3).
+    virtual void segmentToBezier(const CurvePoint& p0, const CurvePoint& p1, const CurvePoint& p2,
+                                 const CurvePoint& p3, CurvePoint& v0, CurvePoint& v1,
+                                 CurvePoint& v2, CurvePoint& v3) const = 0;
+
+  protected:
+    // Samples the window's segment at u = i / 16, i = 0..15, appending each sample that lies in
+    // [tMin, tMax] (with a tiny margin) and after lastTime, which then moves to it.
+    void sampleWindow(float& lastTime, float tMin, float tMax, const CurvePoint& p0,
+                      const CurvePoint& p1, const CurvePoint& p2, const CurvePoint& p3,
+                      std::vector<CurvePoint>& out) const;
+
+    // Control point m of the periodic sequence: p[m mod n], moved (m div n) periods later.
+    static CurvePoint periodicPoint(const std::vector<CurvePoint>& p, std::size_t m,
+                                    float animationLength);
+};
