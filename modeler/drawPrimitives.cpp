@@ -1,0 +1,178 @@
+#include "drawPrimitives.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <string>
+
+#include "drawState.h"
+
+namespace {
+
+// ---- Bitmap font -----------------------------------------------------------
+
+constexpr int GLYPH_ROWS = 13;
+
+// "A" to "Z", 8 pixels wide: bottom row first, most significant bit leftmost.
+const unsigned char GLYPHS[26][GLYPH_ROWS] = {
+    {0x00, 0x00, 0xc3, 0xc3, 0xc3, 0xc3, 0xff, 0xc3, 0xc3, 0xc3, 0x66, 0x3c, 0x18},
+    {0x00, 0x00, 0xfe, 0xc7, 0xc3, 0xc3, 0xc7, 0xfe, 0xc7, 0xc3, 0xc3, 0xc7, 0xfe},
+    {0x00, 0x00, 0x7e, 0xe7, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xe7, 0x7e},
+    {0x00, 0x00, 0xfc, 0xce, 0xc7, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xc7, 0xce, 0xfc},
+    {0x00, 0x00, 0xff, 0xc0, 0xc0, 0xc0, 0xc0, 0xfc, 0xc0, 0xc0, 0xc0, 0xc0, 0xff},
+    {0x00, 0x00, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xfc, 0xc0, 0xc0, 0xc0, 0xff},
+    {0x00, 0x00, 0x7e, 0xe7, 0xc3, 0xc3, 0xcf, 0xc0, 0xc0, 0xc0, 0xc0, 0xe7, 0x7e},
+    {0x00, 0x00, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xff, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3},
+    {0x00, 0x00, 0x7e, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x7e},
+    {0x00, 0x00, 0x7c, 0xee, 0xc6, 0x06, 0x06, 0x06, 0x06, 0x06, 0x06, 0x06, 0x06},
+    {0x00, 0x00, 0xc3, 0xc6, 0xcc, 0xd8, 0xf0, 0xe0, 0xf0, 0xd8, 0xcc, 0xc6, 0xc3},
+    {0x00, 0x00, 0xff, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0},
+    {0x00, 0x00, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xdb, 0xff, 0xff, 0xe7, 0xc3},
+    {0x00, 0x00, 0xc7, 0xc7, 0xcf, 0xcf, 0xdf, 0xdb, 0xfb, 0xf3, 0xf3, 0xe3, 0xe3},
+    {0x00, 0x00, 0x7e, 0xe7, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xe7, 0x7e},
+    {0x00, 0x00, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xfe, 0xc7, 0xc3, 0xc3, 0xc7, 0xfe},
+    {0x00, 0x00, 0x3f, 0x6e, 0xdf, 0xdb, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0x66, 0x3c},
+    {0x00, 0x00, 0xc3, 0xc6, 0xcc, 0xd8, 0xf0, 0xfe, 0xc7, 0xc3, 0xc3, 0xc7, 0xfe},
+    {0x00, 0x00, 0x7e, 0xe7, 0x03, 0x03, 0x07, 0x7e, 0xe0, 0xc0, 0xc0, 0xe7, 0x7e},
+    {0x00, 0x00, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0xff},
+    {0x00, 0x00, 0x7e, 0xe7, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3},
+    {0x00, 0x00, 0x18, 0x3c, 0x3c, 0x66, 0x66, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3},
+    {0x00, 0x00, 0xc3, 0xe7, 0xff, 0xff, 0xdb, 0xdb, 0xc3, 0xc3, 0xc3, 0xc3, 0xc3},
+    {0x00, 0x00, 0xc3, 0x66, 0x66, 0x3c, 0x3c, 0x18, 0x3c, 0x3c, 0x66, 0x66, 0xc3},
+    {0x00, 0x00, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x3c, 0x3c, 0x66, 0x66, 0xc3},
+    {0x00, 0x00, 0xff, 0xc0, 0xc0, 0x60, 0x30, 0x7e, 0x0c, 0x06, 0x03, 0x03, 0xff},
+};
+
+const unsigned char BLANK_GLYPH[GLYPH_ROWS] = {};
+
+GLuint fontBase = 0;
+
+void recordGlyph(GLuint list, const unsigned char* rows) {
+    glNewList(list, GL_COMPILE);
+    glBitmap(8, GLYPH_ROWS, 0.0f, 2.0f, 10.0f, 0.0f, rows);
+    glEndList();
+}
+
+// The lists live in the context current on the first call; FLTK shares lists between its
+// OpenGL windows, so one build serves them all.
+void buildFont() {
+    // The bitmaps are copied when recorded; keep the unpack settings of everybody else
+    // (texture uploads) as they were.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 8);
+    fontBase = glGenLists(128);
+    for (int i = 0; i < 26; ++i) recordGlyph(fontBase + 'A' + i, GLYPHS[i]);
+    recordGlyph(fontBase + ' ', BLANK_GLYPH);
+    glPopClientAttrib();
+}
+
+// ---- Quadrics --------------------------------------------------------------
+
+void drawDisk(double radius, int divisions, GLenum orientation) {
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric) return;
+    gluQuadricOrientation(quadric, orientation);
+    gluDisk(quadric, 0.0, radius, divisions, divisions);
+    gluDeleteQuadric(quadric);
+}
+
+}  // namespace
+
+// ---- Tessellation ----------------------------------------------------------
+
+int divisionsFor(int quality) {
+    switch (quality) {
+        case HIGH:
+            return 32;
+        case LOW:
+            return 12;
+        case POOR:
+            return 8;
+        case MEDIUM:
+        default:
+            return 20;
+    }
+}
+
+// ---- Primitives ------------------------------------------------------------
+
+void drawCylinder(double height, double bottomRadius, double topRadius) {
+    DrawState* state = DrawState::instance();
+    state->applyDrawMode();
+    int n = divisionsFor(state->quality);
+
+    if (state->rayFileOpen()) {
+        state->writeTransform();
+        state->writeRayText(rayConeText(height, bottomRadius, topRadius));
+        state->writeMaterial();
+        state->writeRayText(rayCloserText());
+        return;
+    }
+
+    if (GLUquadric* side = gluNewQuadric()) {
+        gluQuadricDrawStyle(side, GLU_FILL);
+        gluQuadricTexture(side, GL_TRUE);
+        gluCylinder(side, bottomRadius, topRadius, height, n, n);
+        gluDeleteQuadric(side);
+    }
+
+    if (bottomRadius > 0.0) drawDisk(bottomRadius, n, GLU_INSIDE);
+
+    if (topRadius > 0.0) {
+        GLint savedMode = GL_MODELVIEW;
+        glGetIntegerv(GL_MATRIX_MODE, &savedMode);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslated(0.0, 0.0, height);
+        drawDisk(topRadius, n, GLU_OUTSIDE);
+        glPopMatrix();
+        glMatrixMode(static_cast<GLenum>(savedMode));
+    }
+}
+
+void drawAxes() {
+    glPushMatrix();
+    glScalef(5.0f, 5.0f, 5.0f);
+    glShadeModel(GL_FLAT);
+    glDisable(GL_LIGHTING);
+
+    glBegin(GL_LINES);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(1.0f, 0.0f, 0.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 1.0f, 0.0f);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 1.0f);
+    glEnd();
+
+    // The raster colour is latched by glRasterPos, so the colour comes first.
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glRasterPos3f(1.2f, 0.0f, 0.0f);
+    drawText("X");
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glRasterPos3f(0.0f, 1.2f, 0.0f);
+    drawText("Y");
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glRasterPos3f(0.0f, 0.0f, 1.2f);
+    drawText("Z");
+
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+}
+
+void drawText(const char* text) {
+    if (!text) return;
+    if (fontBase == 0) buildFont();
+    // Only the 128 reserved names belong to the font; other bytes would call foreign lists.
+    std::string bytes;
+    for (const char* c = text; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 128) bytes += *c;
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(fontBase);
+    glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
+    glPopAttrib();
+}

@@ -1,0 +1,163 @@
+#include <GL/glew.h>
+// glew.h must come before any other OpenGL header.
+#include <FL/Fl.H>
+
+#include <exception>
+
+#include "animationContext.h"
+#include "dialogs.h"
+#include "drawPrimitives.h"
+#include "drawState.h"
+#include "model.h"
+#include "modelerView.h"
+#include "particleSystem.h"
+#include "vault.h"
+
+namespace {
+
+const char* const NO_VERTEX_SHADERS =
+    "Your hardware does not support vertex shaders.\nPlease make sure you have OpenGL "
+    "compatible\nhardware and are not under remote desktop.";
+const char* const NO_FRAGMENT_SHADERS =
+    "Your hardware does not support fragment (pixel) shaders.Please make sure you have OpenGL "
+    "compatible\nhardware and are not under remote desktop.";
+
+std::string loaderFailure(const std::string& error) {
+    return "GLEW failed to initialize:\n" + error +
+           "\n\nPlease make sure you have OpenGL compatible\nhardware and are not under remote "
+           "desktop.";
+}
+
+}  // namespace
+
+int mouseActionFor(int button, int state) {
+    switch (button) {
+        case FL_LEFT_MOUSE:
+            if (state & FL_SHIFT) return MOUSE_PAN;
+            if (state & FL_CTRL) return MOUSE_DOLLY;
+            return MOUSE_ROTATE;
+        case FL_MIDDLE_MOUSE:
+            return MOUSE_PAN;
+        case FL_RIGHT_MOUSE:
+            return MOUSE_DOLLY;
+        default:
+            return MOUSE_NONE;
+    }
+}
+
+ModelerView::ModelerView(int x, int y, int w, int h, const char* label)
+    : Fl_Gl_Window(x, y, w, h, label), camera_(std::make_unique<ViewCamera>(w, h)) {}
+
+ModelerView::~ModelerView() = default;
+
+void ModelerView::setModel(Model* model) {
+    model_ = model;
+    redraw();
+}
+
+void ModelerView::requestReload() {
+    reloadPending = true;
+    redraw();
+}
+
+// ---- Drawing ---------------------------------------------------------------
+
+bool ModelerView::initExtensionLoader(std::string& error) {
+    GLenum result = glewInit();
+    if (result == GLEW_OK) return true;
+    error = reinterpret_cast<const char*>(glewGetErrorString(result));
+    return false;
+}
+
+bool ModelerView::hasExtension(const char* name) {
+    return glewIsSupported(name);
+}
+
+bool ModelerView::prepareContext() {
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+
+    std::string error;
+    if (!initExtensionLoader(error)) {
+        showAlert(loaderFailure(error));
+        return false;
+    }
+    if (!hasExtension("GL_ARB_vertex_shader")) {
+        showAlert(NO_VERTEX_SHADERS);
+        return false;
+    }
+    if (!hasExtension("GL_ARB_fragment_shader")) {
+        showAlert(NO_FRAGMENT_SHADERS);
+        return false;
+    }
+    return true;
+}
+
+bool ModelerView::reloadResources() {
+    try {
+        if (model_ && !model_->reloadResources()) return false;
+        if (ShaderVault::sourceCollectionArmed() && !ShaderVault::writeSourceTable()) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void ModelerView::draw() {
+    if (drawSuspended || !shown()) return;
+    drawSuspended = true;
+    make_current();
+
+    // A failed check leaves the window suspended for good: the alert is shown once.
+    if (!valid() && !prepareContext()) return;
+    drawSuspended = false;
+
+    if (reloadPending) {
+        reloadPending = false;
+        // The loaders have told the user what failed; the next frame goes on without them.
+        if (!reloadResources()) return;
+    }
+
+    camera_->resize(w(), h());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    camera_->applyProjection();
+    camera_->applyView();
+
+    if (DrawState::instance()->showMarkers) drawAxes();
+
+    if (AnimationContext* context = AnimationContext::instance()) {
+        if (ParticleSystem* particles = context->particleSystem()) {
+            particles->updateSimulation(context->currentTime());
+            particles->drawParticles(context->currentTime());
+        }
+    }
+
+    if (model_) model_->draw();
+}
+
+// ---- Mouse -----------------------------------------------------------------
+
+int ModelerView::handle(int event) {
+    int x = Fl::event_x(), y = Fl::event_y();
+    switch (event) {
+        case FL_PUSH: {
+            int action = mouseActionFor(Fl::event_button(), Fl::event_state());
+            if (action != MOUSE_NONE) camera_->clickMouse(action, x, y);
+            break;
+        }
+        case FL_RELEASE: {
+            int button = Fl::event_button();
+            if (button == FL_LEFT_MOUSE || button == FL_MIDDLE_MOUSE || button == FL_RIGHT_MOUSE)
+                camera_->releaseMouse();
+            break;
+        }
+        case FL_DRAG:
+            camera_->dragMouse(x, y);
+            break;
+        default:
+            return 0;
+    }
+    redraw();
+    return 1;
+}
