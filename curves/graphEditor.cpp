@@ -1,0 +1,479 @@
+#include "graphEditor.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "bSplineCurveEvaluator.h"
+#include "bezierCurveEvaluator.h"
+#include "c2iCurveEvaluator.h"
+#include "crCurveEvaluator.h"
+#include "linearCurveEvaluator.h"
+
+// ---- Mouse events
+
+int mouseActionCode(MouseEvent event, int button, Modifiers modifiers, ButtonFlags& buttons) {
+    bool right = false;
+    switch (event) {
+        case MouseEvent::Push:
+            if (button == LEFT_BUTTON && !buttons.leftDown) {
+                buttons.leftDown = true;
+            } else if (button == RIGHT_BUTTON && !buttons.rightDown) {
+                buttons.rightDown = true;
+                right = true;
+            } else {
+                return ACTION_NONE;
+            }
+            break;
+        case MouseEvent::Release:
+            if (button == LEFT_BUTTON && buttons.leftDown) {
+                buttons.leftDown = false;
+            } else if (button == RIGHT_BUTTON && buttons.rightDown) {
+                buttons.rightDown = false;
+                right = true;
+            } else {
+                return ACTION_NONE;
+            }
+            break;
+        case MouseEvent::Drag:
+            if (buttons.leftDown) {
+                right = false;
+            } else if (buttons.rightDown) {
+                right = true;
+            } else {
+                return ACTION_NONE;
+            }
+            break;
+    }
+
+    // The codes come in rows of three (press, drag, release): left then right for each modifier.
+    int modifierRow = 0;
+    if (modifiers.shift)
+        modifierRow = 1;
+    else if (modifiers.ctrl)
+        modifierRow = 2;
+    else if (modifiers.alt && !right)
+        modifierRow = 3;
+    const int eventColumn = event == MouseEvent::Push ? 0 : event == MouseEvent::Drag ? 1 : 2;
+    return 1 + 9 * modifierRow + (right ? 6 : 0) + eventColumn;
+}
+
+// ---- Grid helpers
+
+float gridStep(float span, int lineCount) {
+    if (lineCount <= 0 || !(span > 0) || !std::isfinite(span)) return 0.0f;
+    const double exponent = std::ceil(std::log10(static_cast<double>(span) / lineCount));
+    return static_cast<float>(std::pow(10.0, static_cast<int>(exponent)));
+}
+
+std::vector<int> gridLinePositions(float lo, float hi, float step, float last, int pixels) {
+    std::vector<int> positions;
+    if (!(step > 0) || !std::isfinite(step) || !(hi > lo)) return positions;
+    const float scale = pixels / (hi - lo);
+    float v = std::ceil(lo / step) * step;
+    for (;;) {
+        positions.push_back(static_cast<int>((v - lo) * scale));
+        const float next = v + step;
+        // A step lost in the value's precision would never end the loop.
+        if (!(next > v) || next > last || next > hi) break;
+        v = next;
+    }
+    return positions;
+}
+
+std::pair<float, float> orderedRange(float minValue, float maxValue) {
+    if (!std::isfinite(minValue) || !std::isfinite(maxValue)) return {0.0f, 1.0f};
+    if (minValue > maxValue) std::swap(minValue, maxValue);
+    if (!(minValue < maxValue)) maxValue = minValue + 1.0f;
+    return {minValue, maxValue};
+}
+
+// ---- Construction
+
+GraphEditor::GraphEditor() {
+    evaluators_[CURVE_LINEAR] = std::make_unique<LinearCurveEvaluator>();
+    evaluators_[CURVE_BSPLINE] = std::make_unique<BSplineCurveEvaluator>();
+    evaluators_[CURVE_BEZIER] = std::make_unique<BezierCurveEvaluator>();
+    evaluators_[CURVE_CATMULL_ROM] = std::make_unique<CRCurveEvaluator>();
+    evaluators_[CURVE_C2_INTERPOLATING] = std::make_unique<C2ICurveEvaluator>();
+}
+
+GraphEditor::~GraphEditor() = default;
+
+// ---- Curves
+
+int GraphEditor::addCurve(float value, float minValue, float maxValue) {
+    auto curve = std::make_unique<Curve>(animationLength_, value);
+    curve->setEvaluator(evaluators_[CURVE_LINEAR].get());
+    curves_.push_back(std::move(curve));
+    valueRanges_.push_back(orderedRange(minValue, maxValue));
+    curveTypes_.push_back(CURVE_LINEAR);
+    selections_.emplace_back();
+    return curveCount() - 1;
+}
+
+Curve* GraphEditor::curve(int index) {
+    assert(index >= 0 && index < curveCount() && "curve index out of range");
+    return curves_[index].get();
+}
+
+const Curve* GraphEditor::curve(int index) const {
+    assert(index >= 0 && index < curveCount() && "curve index out of range");
+    return curves_[index].get();
+}
+
+const CurveEvaluator* GraphEditor::evaluator(int type) const {
+    if (type < 0 || type >= CURVE_TYPE_COUNT) return nullptr;
+    return evaluators_[type].get();
+}
+
+// ---- Shown curves
+
+void GraphEditor::setActiveCurve(int index, bool on) {
+    if (index < 0 || index >= curveCount()) return;
+    auto found = std::find(activeCurves_.begin(), activeCurves_.end(), index);
+    if (on) {
+        if (found == activeCurves_.end()) {
+            activeCurves_.push_back(index);
+            std::sort(activeCurves_.begin(), activeCurves_.end());
+        }
+    } else {
+        clearSelections();
+        if (index == currentCurve_) currentCurve_ = -1;
+        if (found != activeCurves_.end()) activeCurves_.erase(found);
+    }
+    currentCurve_ = activeCurves_.size() == 1 ? activeCurves_.front() : -1;
+}
+
+// ---- Type and wrap
+
+void GraphEditor::assignType(int index, int type) {
+    curves_[index]->setEvaluator(evaluators_[type].get());
+    curveTypes_[index] = type;
+    curves_[index]->invalidate();
+}
+
+void GraphEditor::setCurrentCurveType(int type) {
+    if (currentCurve_ < 0 || type < 0 || type >= CURVE_TYPE_COUNT) return;
+    assignType(currentCurve_, type);
+}
+
+int GraphEditor::currentCurveType() const {
+    return currentCurve_ < 0 ? -1 : curveTypes_[currentCurve_];
+}
+
+void GraphEditor::setCurveType(int index, int type) {
+    if (index < 0 || index >= curveCount() || type < 0 || type >= CURVE_TYPE_COUNT) return;
+    assignType(index, type);
+}
+
+int GraphEditor::curveType(int index) const {
+    return index < 0 || index >= curveCount() ? -1 : curveTypes_[index];
+}
+
+void GraphEditor::setCurrentCurveWrap(bool wrap) {
+    if (currentCurve_ >= 0) curves_[currentCurve_]->setWrap(wrap);
+}
+
+int GraphEditor::currentCurveWrap() const {
+    return currentCurve_ < 0 ? -1 : (curves_[currentCurve_]->wrap() ? 1 : 0);
+}
+
+// ---- Time
+
+void GraphEditor::setCurrentTime(float t) {
+    if (t >= 0 && t <= animationLength_) currentTime_ = t;
+}
+
+void GraphEditor::setAnimationLength(float length) {
+    if (!(length > 0) || !std::isfinite(length)) return;
+    animationLength_ = length;
+    for (auto& curve : curves_) {
+        curve->setAnimationLength(length);
+        curve->invalidate();
+    }
+}
+
+// ---- Mappings
+
+CurvePoint GraphEditor::windowToCurve(int index, const CurvePoint& p, int w, int h) const {
+    const float fw = static_cast<float>(std::max(w, 1));
+    const float fh = static_cast<float>(std::max(h, 1));
+    const auto [lo, hi] = valueRanges_[index];
+    return {((p.x / fw) * view_.width() + view_.xMin) * animationLength_,
+            (((fh - p.y) / fh) * view_.height() + view_.yMin) * (hi - lo) + lo};
+}
+
+CurvePoint GraphEditor::curveToWindow(int index, const CurvePoint& p, int w, int h) const {
+    const float fw = static_cast<float>(std::max(w, 1));
+    const float fh = static_cast<float>(std::max(h, 1));
+    const auto [lo, hi] = valueRanges_[index];
+    return {(p.x - animationLength_ * view_.xMin) / (view_.width() * animationLength_) * fw,
+            fh - ((p.y - lo) / (hi - lo) - view_.yMin) / view_.height() * fh};
+}
+
+Rect2D GraphEditor::visibleCurveSpace(int index) const {
+    const auto [lo, hi] = valueRanges_[index];
+    Rect2D space;
+    space.xMin = view_.xMin * animationLength_;
+    space.xMax = view_.xMax * animationLength_;
+    space.yMin = lo + (hi - lo) * view_.yMin;
+    space.yMax = lo + (hi - lo) * view_.yMax;
+    return space;
+}
+
+// ---- Selections
+
+void GraphEditor::setSelection(int index, std::vector<int> points) {
+    selections_[index] = std::move(points);
+}
+
+void GraphEditor::clearSelections() {
+    for (auto& selection : selections_) selection.clear();
+}
+
+void GraphEditor::dropStaleSelections() {
+    for (int k = 0; k < curveCount(); ++k) {
+        const int count = curves_[k]->controlPointCount();
+        auto& selection = selections_[k];
+        selection.erase(std::remove_if(selection.begin(), selection.end(),
+                                       [count](int i) { return i < 0 || i >= count; }),
+                        selection.end());
+    }
+}
+
+bool GraphEditor::isSelected(int index, int point) const {
+    const auto& selection = selections_[index];
+    return std::find(selection.begin(), selection.end(), point) != selection.end();
+}
+
+// ---- Grid
+
+GridLines GraphEditor::gridLines(int w, int h) const {
+    GridLines grid;
+    if (currentCurve_ < 0) return grid;
+    const auto [lo, hi] = valueRanges_[currentCurve_];
+    const float tS = animationLength_ * view_.xMin;
+    const float tE = animationLength_ * view_.xMax;
+    const float vLow = lo + view_.yMin * (hi - lo);
+    const float vHigh = hi - (1 - view_.yMax) * (hi - lo);
+    const int nx = w / GRID_CELL_PIXELS;
+    const int ny = h / GRID_CELL_PIXELS;
+    if (nx <= 0) return grid;
+    grid.timeX = gridLinePositions(tS, tE, gridStep(tE - tS, nx), animationLength_, w);
+    if (ny > 0) grid.valueY = gridLinePositions(vLow, vHigh, gridStep(vHigh - vLow, ny), vHigh, h);
+    return grid;
+}
+
+// ---- Mouse
+
+bool GraphEditor::mouseEvent(MouseEvent event, int button, Modifiers modifiers, int x, int y) {
+    CurvePoint dragDelta;
+    if (event == MouseEvent::Drag)
+        dragDelta = CurvePoint(static_cast<float>(x - mouseX_), static_cast<float>(y - mouseY_));
+    mouseX_ = x;
+    mouseY_ = y;
+    const int code = mouseActionCode(event, button, modifiers, buttons_);
+    if (code == ACTION_NONE) return false;
+    pending_.push_back({code, CurvePoint(static_cast<float>(x), static_cast<float>(y)), dragDelta});
+    return true;
+}
+
+bool GraphEditor::performPendingAction(int w, int h) {
+    if (pending_.empty()) return false;
+    const PendingAction action = pending_.front();
+    pending_.pop_front();
+    performAction(action.code, action.pointer, action.dragDelta, w, h);
+    return true;
+}
+
+void GraphEditor::performAction(int code, const CurvePoint& pointer, const CurvePoint& dragDelta,
+                                int w, int h) {
+    dropStaleSelections();
+    switch (code) {
+        case ACTION_CLICK:
+            click(pointer, w, h);
+            break;
+        case ACTION_MOVE_POINTS:
+            moveSelected(pointer, w, h);
+            break;
+        case ACTION_ZOOM:
+            zoom(dragDelta, w, h);
+            break;
+        case ACTION_DELETE_POINT:
+            deletePoint(pointer, w, h);
+            break;
+        case ACTION_PAN:
+            pan(dragDelta, w, h);
+            break;
+        case ACTION_END_PAN:
+            showOverview_ = false;
+            break;
+        case ACTION_MAKE_CURRENT:
+            makeCurrent(pointer, w, h);
+            break;
+        case ACTION_START_ZOOM_BOX:
+        case ACTION_START_SELECTION_BOX:
+            rubberBand_.setMinCorner(pointer.x, pointer.y);
+            rubberBand_.setMaxCorner(pointer.x, pointer.y);
+            if (code == ACTION_START_ZOOM_BOX)
+                rubberBandZooming_ = true;
+            else
+                rubberBandSelecting_ = true;
+            break;
+        case ACTION_RESIZE_ZOOM_BOX:
+        case ACTION_RESIZE_SELECTION_BOX:
+            rubberBand_.setMaxCorner(pointer.x, pointer.y);
+            break;
+        case ACTION_ZOOM_TO_BOX:
+            zoomToBox(pointer, w, h);
+            break;
+        case ACTION_SELECT_IN_BOX:
+            selectInBox(pointer, w, h);
+            break;
+        default:
+            break;  // the remaining codes have no action
+    }
+}
+
+// ---- Actions
+
+bool GraphEditor::hits(int index, const CurvePoint& point, const CurvePoint& pointer, int w,
+                       int h) const {
+    const CurvePoint q = curveToWindow(index, point, w, h);
+    return 2 * std::fabs(q.x - pointer.x) <= 9 && 2 * std::fabs(q.y - pointer.y) <= 9;
+}
+
+int GraphEditor::hitControlPoint(int index, const CurvePoint& pointer, int w, int h) const {
+    const Curve& c = *curves_[index];
+    if (c.controlPointCount() == 0) return -1;
+    CurvePoint nearest;
+    const int i = c.nearestControlPoint(windowToCurve(index, pointer, w, h), nearest);
+    return hits(index, nearest, pointer, w, h) ? i : -1;
+}
+
+void GraphEditor::click(const CurvePoint& p, int w, int h) {
+    // Recorded even with no current curve: a drag that follows moves the selection from here,
+    // not from wherever an earlier drag ended.
+    lastDragPoint_ = p;
+    if (currentCurve_ < 0) return;
+
+    const int hit = hitControlPoint(currentCurve_, p, w, h);
+    if (hit >= 0) {
+        if (!isSelected(currentCurve_, hit)) {
+            clearSelections();
+            selections_[currentCurve_].push_back(hit);
+        }
+        return;
+    }
+    // A click on a selected point of another shown curve keeps the selection for dragging.
+    for (int a : activeCurves_) {
+        const int i = hitControlPoint(a, p, w, h);
+        if (i >= 0 && isSelected(a, i)) return;
+    }
+
+    Curve& c = *curves_[currentCurve_];
+    const CurvePoint q = windowToCurve(currentCurve_, p, w, h);
+    c.addControlPoint(q);
+    clearSelections();
+    CurvePoint nearest;
+    selections_[currentCurve_].push_back(c.nearestControlPoint(q, nearest));
+}
+
+void GraphEditor::moveSelected(CurvePoint p, int w, int h) {
+    if (activeCurves_.empty()) return;
+    p.x = std::clamp(p.x, 0.0f, static_cast<float>(w - 1));
+    p.y = std::clamp(p.y, 0.0f, static_cast<float>(h - 1));
+    for (int a : activeCurves_) {
+        const CurvePoint d = windowToCurve(a, p, w, h) - windowToCurve(a, lastDragPoint_, w, h);
+        curves_[a]->moveControlPoints(selections_[a], d, valueRanges_[a].first,
+                                      valueRanges_[a].second);
+    }
+    lastDragPoint_ = p;
+}
+
+void GraphEditor::deletePoint(const CurvePoint& p, int w, int h) {
+    if (currentCurve_ < 0) return;
+    const int hit = hitControlPoint(currentCurve_, p, w, h);
+    if (hit < 0) return;
+    curves_[currentCurve_]->removeControlPoint(hit);
+    clearSelections();
+}
+
+void GraphEditor::makeCurrent(const CurvePoint& p, int w, int h) {
+    for (int a : activeCurves_) {
+        const CurvePoint q = windowToCurve(a, p, w, h);
+        if (hits(a, curves_[a]->pointAt(q.x), p, w, h)) {
+            currentCurve_ = a;
+            return;
+        }
+    }
+}
+
+void GraphEditor::zoom(const CurvePoint& delta, int w, int h) {
+    const float mx = (view_.xMin + view_.xMax) / 2;
+    const float my = (view_.yMin + view_.yMax) / 2;
+    const float sx = 1 - delta.x / std::max(w, 1);
+    const float sy = 1 + delta.y / std::max(h, 1);
+    Rect2D next((view_.xMin - mx) * sx + mx, (view_.xMax - mx) * sx + mx,
+                (view_.yMin - my) * sy + my, (view_.yMax - my) * sy + my);
+    const float lo = -VIEW_MARGIN;
+    const float hi = 1 + VIEW_MARGIN;
+    next.xMin = std::clamp(next.xMin, lo, hi);
+    next.xMax = std::clamp(next.xMax, lo, hi);
+    next.yMin = std::clamp(next.yMin, lo, hi);
+    next.yMax = std::clamp(next.yMax, lo, hi);
+    if (next.width() > 0 && next.height() > 0) view_ = next;
+}
+
+void GraphEditor::pan(const CurvePoint& delta, int w, int h) {
+    showOverview_ = true;
+    float hx = view_.width() * -delta.x / std::max(w, 1);
+    float hy = view_.height() * delta.y / std::max(h, 1);
+    hx = std::max(hx, -view_.xMin);
+    hx = std::min(hx, 1 - view_.xMax);
+    hy = std::max(hy, -view_.yMin);
+    hy = std::min(hy, 1 - view_.yMax);
+    view_.xMin += hx;
+    view_.xMax += hx;
+    view_.yMin += hy;
+    view_.yMax += hy;
+}
+
+void GraphEditor::zoomToBox(const CurvePoint& p, int w, int h) {
+    // Only a box that was started is finished: a Ctrl release after a plain right press must not
+    // zoom to a box the user never drew.
+    if (!rubberBandZooming_) return;
+    rubberBand_.setMaxCorner(p.x, p.y);
+    rubberBand_.normalize();
+    rubberBandZooming_ = false;
+    if (!(rubberBand_.width() > 0 && rubberBand_.height() > 0)) return;
+    const Rect2D v = view_;
+    const float fw = static_cast<float>(std::max(w, 1));
+    const float fh = static_cast<float>(std::max(h, 1));
+    Rect2D next;
+    next.xMin = v.width() * rubberBand_.xMin / fw + v.xMin;
+    next.xMax = v.width() * rubberBand_.xMax / fw + v.xMin;
+    next.yMin = v.height() * (fh - rubberBand_.yMax) / fh + v.yMin;
+    next.yMax = v.height() * (fh - rubberBand_.yMin) / fh + v.yMin;
+    // Zooming in past float precision would leave an empty view and break the mappings.
+    if (next.width() > 0 && next.height() > 0) view_ = next;
+}
+
+void GraphEditor::selectInBox(const CurvePoint& p, int w, int h) {
+    if (!rubberBandSelecting_) return;
+    rubberBand_.setMaxCorner(p.x, p.y);
+    rubberBand_.normalize();
+    rubberBandSelecting_ = false;
+    clearSelections();
+    if (!(rubberBand_.width() > 0 && rubberBand_.height() > 0)) return;
+    for (int a : activeCurves_) {
+        const auto& points = curves_[a]->controlPoints();
+        for (int j = 0; j < static_cast<int>(points.size()); ++j) {
+            const CurvePoint q = curveToWindow(a, points[j], w, h);
+            if (q.x >= rubberBand_.xMin && q.x <= rubberBand_.xMax && q.y >= rubberBand_.yMin &&
+                q.y <= rubberBand_.yMax)
+                selections_[a].push_back(j);
+        }
+    }
+}

@@ -1,0 +1,234 @@
+// The curve editor's state and edit actions, free of any window system or graphics API: the
+// curves with their ranges, types and selections, the shared evaluators, the view, and the
+// mapping from mouse events to actions. GraphWidget draws this state and forwards its events.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "curve.h"
+#include "curveEvaluator.h"
+#include "curvePoint.h"
+#include "rect2D.h"
+
+// ---- Mouse events and action codes
+
+enum class MouseEvent { Push, Drag, Release };
+
+// Toolkit button numbers; the editor handles only these two.
+constexpr int LEFT_BUTTON = 1;
+constexpr int RIGHT_BUTTON = 3;
+
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// Which buttons the editor saw go down and not yet up.
+struct ButtonFlags {
+    bool leftDown = false;
+    bool rightDown = false;
+};
+
+enum GraphAction {
+    ACTION_NONE = 0,  // the event produced no code
+    ACTION_CLICK = 1,
+    ACTION_MOVE_POINTS = 2,
+    ACTION_LEFT_RELEASE = 3,
+    ACTION_RIGHT_PRESS = 7,
+    ACTION_ZOOM = 8,
+    ACTION_RIGHT_RELEASE = 9,
+    ACTION_DELETE_POINT = 10,
+    ACTION_SHIFT_LEFT_DRAG = 11,
+    ACTION_SHIFT_LEFT_RELEASE = 12,
+    ACTION_SHIFT_RIGHT_PRESS = 16,
+    ACTION_PAN = 17,
+    ACTION_END_PAN = 18,
+    ACTION_MAKE_CURRENT = 19,
+    ACTION_CTRL_LEFT_DRAG = 20,
+    ACTION_CTRL_LEFT_RELEASE = 21,
+    ACTION_START_ZOOM_BOX = 25,
+    ACTION_RESIZE_ZOOM_BOX = 26,
+    ACTION_ZOOM_TO_BOX = 27,
+    ACTION_START_SELECTION_BOX = 28,
+    ACTION_RESIZE_SELECTION_BOX = 29,
+    ACTION_SELECT_IN_BOX = 30,
+};
+
+// The action code of a mouse event, or ACTION_NONE. Shift, Ctrl and Alt are tested in that order
+// (Alt not for the right button). A press is taken only while its button is up and marks it down,
+// a release only while it is down and marks it up; a drag belongs to the left button if it is
+// down, else to the right one.
+int mouseActionCode(MouseEvent event, int button, Modifiers modifiers, ButtonFlags& buttons);
+
+// ---- Constants
+
+// The view that shows the whole curve space with a small margin.
+constexpr float VIEW_MARGIN = 0.01f;
+inline Rect2D fullView() {
+    return Rect2D(-VIEW_MARGIN, 1 + VIEW_MARGIN, -VIEW_MARGIN, 1 + VIEW_MARGIN);
+}
+
+// Colours of the shown curves by their position in the shown list, modulo 6 (RGB bytes).
+constexpr std::array<std::array<unsigned char, 3>, 6> CURVE_PALETTE = {{
+    {204, 204, 204},
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+}};
+
+// Grid cells are about this many pixels wide.
+constexpr int GRID_CELL_PIXELS = 15;
+
+// ---- Grid helpers
+
+// The spacing of grid lines over a span divided into lineCount cells: the power of ten at or
+// above span / lineCount. Zero when no grid can be drawn (no cells, empty or invalid span).
+float gridStep(float span, int lineCount);
+
+// Pixel positions of grid lines, one every step from the first multiple of step at or above lo
+// while the value stays at or below last (at least one line), in a window of `pixels` spanning
+// lo..hi. Lines beyond hi would fall outside the window and are left out.
+std::vector<int> gridLinePositions(float lo, float hi, float step, float last, int pixels);
+
+struct GridLines {
+    std::vector<int> timeX;   // vertical lines, pixels from the left
+    std::vector<int> valueY;  // horizontal lines, pixels from the bottom
+};
+
+// Value range of a curve as given by its property. A reversed range is put in order; an empty or
+// invalid one is widened to one unit, so that the mappings stay defined.
+std::pair<float, float> orderedRange(float minValue, float maxValue);
+
+// ---- The editor
+
+class GraphEditor {
+  public:
+    GraphEditor();
+    virtual ~GraphEditor();
+    GraphEditor(const GraphEditor&) = delete;
+    GraphEditor& operator=(const GraphEditor&) = delete;
+
+    // ---- Curves
+    // Creates a linear curve with the editor's length and the value as its default; returns its
+    // index.
+    int addCurve(float value, float minValue, float maxValue);
+    Curve* curve(int index);  // no range check
+    const Curve* curve(int index) const;
+    int curveCount() const { return static_cast<int>(curves_.size()); }
+    std::pair<float, float> valueRange(int index) const { return valueRanges_[index]; }
+    const CurveEvaluator* evaluator(int type) const;  // null for a number outside 0..4
+
+    // ---- Shown curves and the current one
+    void setActiveCurve(int index, bool on);
+    const std::vector<int>& activeCurves() const { return activeCurves_; }
+    int currentCurve() const { return currentCurve_; }
+
+    // ---- Type and wrap
+    void setCurrentCurveType(int type);
+    int currentCurveType() const;  // -1 with no current curve
+    void setCurveType(int index, int type);
+    int curveType(int index) const;  // -1 for an index out of range
+    void setCurrentCurveWrap(bool wrap);
+    int currentCurveWrap() const;  // -1 with no current curve, else 0 or 1
+
+    // ---- Time
+    void setCurrentTime(float t);  // ignored outside 0..animationLength
+    float currentTime() const { return currentTime_; }
+    void setAnimationLength(float length);  // ignored unless positive
+    float animationLength() const { return animationLength_; }
+
+    // ---- View and mappings (window pixels, y downwards; w, h the window's size)
+    void zoomAll() { view_ = fullView(); }
+    const Rect2D& view() const { return view_; }
+    void setView(const Rect2D& view) { view_ = view; }
+    CurvePoint windowToCurve(int index, const CurvePoint& p, int w, int h) const;
+    CurvePoint curveToWindow(int index, const CurvePoint& p, int w, int h) const;
+    // The part of curve `index`'s (time, value) space that the view shows.
+    Rect2D visibleCurveSpace(int index) const;
+
+    // ---- Selections
+    const std::vector<int>& selection(int index) const { return selections_[index]; }
+    void setSelection(int index, std::vector<int> points);
+    void clearSelections();
+    // Other commands (script loading, camera keyframes) change points behind the editor's back;
+    // forget selected indices that no longer name a point.
+    void dropStaleSelections();
+
+    // ---- Drag state shown while drawing
+    const Rect2D& rubberBand() const { return rubberBand_; }
+    bool rubberBandSelecting() const { return rubberBandSelecting_; }
+    bool rubberBandZooming() const { return rubberBandZooming_; }
+    bool showOverview() const { return showOverview_; }
+    const CurvePoint& lastDragPoint() const { return lastDragPoint_; }
+    const ButtonFlags& buttons() const { return buttons_; }
+
+    // Grid of the current curve for a window of w x h pixels; empty with no current curve.
+    GridLines gridLines(int w, int h) const;
+
+    // ---- Mouse
+    // Records the pointer and turns the event into an action code; returns true when it produced
+    // one, which then waits for performPendingAction.
+    bool mouseEvent(MouseEvent event, int button, Modifiers modifiers, int x, int y);
+    bool hasPendingAction() const { return !pending_.empty(); }
+    int pendingAction() const { return pending_.empty() ? ACTION_NONE : pending_.front().code; }
+    // Performs the oldest waiting action; false when none was waiting.
+    bool performPendingAction(int w, int h);
+    // Performs one action with the pointer (press, release and drag codes) and the movement since
+    // the previous event (zoom and pan).
+    void performAction(int code, const CurvePoint& pointer, const CurvePoint& dragDelta, int w,
+                       int h);
+
+  private:
+    struct PendingAction {
+        int code;
+        CurvePoint pointer;
+        CurvePoint dragDelta;
+    };
+
+    bool hits(int index, const CurvePoint& point, const CurvePoint& pointer, int w, int h) const;
+    // Index of curve `index`'s control point under the pointer, or -1.
+    int hitControlPoint(int index, const CurvePoint& pointer, int w, int h) const;
+    bool isSelected(int index, int point) const;
+    void assignType(int index, int type);
+
+    void click(const CurvePoint& p, int w, int h);
+    void moveSelected(CurvePoint p, int w, int h);
+    void deletePoint(const CurvePoint& p, int w, int h);
+    void makeCurrent(const CurvePoint& p, int w, int h);
+    void zoom(const CurvePoint& delta, int w, int h);
+    void pan(const CurvePoint& delta, int w, int h);
+    void zoomToBox(const CurvePoint& p, int w, int h);
+    void selectInBox(const CurvePoint& p, int w, int h);
+
+    std::array<std::unique_ptr<CurveEvaluator>, CURVE_TYPE_COUNT> evaluators_;
+    std::vector<std::unique_ptr<Curve>> curves_;
+    std::vector<std::pair<float, float>> valueRanges_;
+    std::vector<int> curveTypes_;
+    std::vector<std::vector<int>> selections_;
+    std::vector<int> activeCurves_;
+    int currentCurve_ = -1;
+
+    float animationLength_ = 20.0f;
+    float currentTime_ = 0.0f;
+
+    Rect2D view_ = fullView();
+    Rect2D rubberBand_;
+    bool rubberBandSelecting_ = false;
+    bool rubberBandZooming_ = false;
+    bool showOverview_ = false;
+    CurvePoint lastDragPoint_;
+
+    ButtonFlags buttons_;
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+    // Every event's action is kept until the next draw, so that a press and release handled
+    // before one redraw are both performed, in order.
+    std::deque<PendingAction> pending_;
+};

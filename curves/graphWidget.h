@@ -1,0 +1,36 @@
+// The curve editor window: draws the editor's curves, grid, time line and drag boxes, and turns
+// mouse events into the editor's actions, performed at the next draw and followed by the
+// callback.
+#pragma once
+
+#include <FL/Fl_Gl_Window.H>
+
+#include "graphEditor.h"
+
+class GraphWidget : public Fl_Gl_Window, public GraphEditor {
+  public:
+    GraphWidget(int x, int y, int w, int h, const char* label = nullptr);
+    ~GraphWidget() override;
+
+    // Mappings for this window's current size.
+    using GraphEditor::curveToWindow;
+    using GraphEditor::windowToCurve;
+    CurvePoint windowToCurve(int index, const CurvePoint& p) const {
+        return GraphEditor::windowToCurve(index, p, w(), h());
+    }
+    CurvePoint curveToWindow(int index, const CurvePoint& p) const {
+        return GraphEditor::curveToWindow(index, p, w(), h());
+    }
+
+    int handle(int event) override;
+
+  protected:
+    void draw() override;
+
+  private:
+    void drawGrid();
+    void drawTimeLine();
+    void drawCurves();
+    void drawOverview();
+    void drawRubberBand();
+};
