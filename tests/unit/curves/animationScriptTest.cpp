@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "animationScript.h"
+
+namespace {
+
+AnimationScript sampleScript() {
+    AnimationScript script;
+    script.length = 12.5f;
+    script.movieWidth = 720;
+    script.movieHeight = 480;
+    script.framesPerSecond = 24;
+    script.curves = {
+        {0, {{0, 1}, {2.5f, 1.0f / 3.0f}}, 12.5f, false},
+        {3, {}, 20.0f, true},
+        {7, {{1, -2}}, 5.0f, true},
+    };
+    return script;
+}
+
+bool readText(const std::string& text, AnimationScript& script, std::string& error) {
+    std::istringstream in(text);
+    return readAnimationScript(in, script, error);
+}
+
+}  // namespace
+
+TEST(AnimationScript, WritesOneItemPerLine) {
+    std::ostringstream out;
+    ASSERT_TRUE(writeAnimationScript(out, sampleScript()));
+    EXPECT_EQ(out.str(),
+              "12.5\n720\n480\n24\n3\n"
+              "0\n2\n0\n1\n2.5\n0.333333\n12.5\n0\n"
+              "3\n0\n20\n1\n"
+              "7\n1\n1\n-2\n5\n1\n");
+}
+
+TEST(AnimationScript, ReadsBackWhatItWrote) {
+    std::stringstream text;
+    writeAnimationScript(text, sampleScript());
+    AnimationScript read;
+    std::string error;
+    ASSERT_TRUE(readAnimationScript(text, read, error)) << error;
+    const AnimationScript expected = sampleScript();
+    EXPECT_EQ(read.length, expected.length);
+    EXPECT_EQ(read.movieWidth, 720);
+    EXPECT_EQ(read.movieHeight, 480);
+    EXPECT_EQ(read.framesPerSecond, 24);
+    ASSERT_EQ(read.curves.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.curves[i].type, expected.curves[i].type) << i;
+        EXPECT_EQ(read.curves[i].animationLength, expected.curves[i].animationLength) << i;
+        EXPECT_EQ(read.curves[i].wrap, expected.curves[i].wrap) << i;
+        ASSERT_EQ(read.curves[i].controlPoints.size(), expected.curves[i].controlPoints.size());
+    }
+    EXPECT_NEAR(read.curves[0].controlPoints[1].y, 1.0f / 3.0f, 1e-6f);
+}
+
+TEST(AnimationScript, LineBreaksDoNotMatterAndTrailingTextIsNotRead) {
+    AnimationScript script;
+    std::string error;
+    ASSERT_TRUE(readText("10 100 100 30 1  4 1 2.5 7 10 0  whatever", script, error)) << error;
+    EXPECT_EQ(script.movieWidth, 100);
+    EXPECT_EQ(script.curves.at(0).type, 4);
+    EXPECT_EQ(script.curves[0].controlPoints, std::vector<CurvePoint>({{2.5f, 7}}));
+}
+
+TEST(AnimationScript, RefusesWithTheReason) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "animation length missing or not a number"},
+        {"abc", "animation length missing or not a number"},
+        {"0 720 480 24 0", "animation length must be greater than 0"},
+        {"-3 720 480 24 0", "animation length must be greater than 0"},
+        {"10 wide 480 24 0", "movie width missing or not an integer"},
+        {"10 720", "movie height missing or not an integer"},
+        {"10 720 480 2.5 0", "curve count missing or not an integer"},
+        {"10 720 480", "frames per second missing or not an integer"},
+        {"10 720 480 0 0", "frames per second must be at least 1"},
+        {"10 720 480 24", "curve count missing or not an integer"},
+        {"10 720 480 24 -1", "curve count is negative"},
+        {"10 720 480 24 2  0 0 10 0", "curve 1: type number missing or not an integer"},
+        {"10 720 480 24 2  0 0 10 0  1 x", "curve 1: malformed block"},
+        {"10 720 480 24 1  0 2 1 1 2 2 10", "curve 0: malformed block"},
+        {"10 720 480 24 3  0 0 10 0  0 0 10 1  2 5 1 1", "curve 2: malformed block"},
+        {"10 720 480 24 2000000000  0 0 10 0", "curve 1: type number missing or not an integer"},
+    };
+    for (const Case& c : cases) {
+        AnimationScript script;
+        std::string error;
+        EXPECT_FALSE(readText(c.text, script, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
