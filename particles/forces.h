@@ -5,41 +5,41 @@
 #include "vec.h"
 
 class Force {
-public:
+  public:
     virtual ~Force() = default;
     virtual void apply(Particle& p, float t) = 0;
 };
 
 class Gravity : public Force {
-public:
+  public:
     explicit Gravity(const Vec3& acceleration) : acceleration(acceleration) {}
     void apply(Particle& p, float t) override;
     Vec3 acceleration;
 };
 
 class AntiGravity : public Force {
-public:
+  public:
     explicit AntiGravity(const Vec3& forceVector) : forceVector(forceVector) {}
     void apply(Particle& p, float t) override;
     Vec3 forceVector;
 };
 
 class Wind : public Force {
-public:
+  public:
     explicit Wind(const Vec3& forceVector) : forceVector(forceVector) {}
     void apply(Particle& p, float t) override;
     Vec3 forceVector;
 };
 
 class Drag : public Force {
-public:
+  public:
     explicit Drag(float coefficient) : coefficient(coefficient) {}
     void apply(Particle& p, float t) override;
     float coefficient;
 };
 
 class Floor : public Force {
-public:
+  public:
     explicit Floor(float floorHeight) : floorHeight(floorHeight) {}
     void apply(Particle& p, float t) override;
     void setRestitution(float r) { restitution = r; }

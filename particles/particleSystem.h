@@ -2,15 +2,16 @@
 // that the run can be played back and scrubbed.
 #pragma once
 
-#include <list>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "particle.h"
 
 class ParticleSystem {
-public:
-    using Frame = std::vector<std::unique_ptr<PointObj>>;
+  public:
+    // A frame holds one snapshot position per particle that was live at its step.
+    using Frame = PointFrame;
 
     ParticleSystem() = default;
     virtual ~ParticleSystem();
@@ -41,12 +42,21 @@ public:
     float bakeFps() const { return bakeFps_; }
     // Index of the baked frame shown at time t (may be out of range).
     int frameIndex(float t) const;
+    // The frame drawParticles shows at t, or null; a time without a frame is reported on
+    // standard output exactly as drawParticles reports it.
+    const Frame* frameToDraw(float t) const;
 
-    const std::list<std::unique_ptr<Particle>>& particles() const { return particles_; }
+    const std::vector<std::unique_ptr<Particle>>& particles() const { return particles_; }
     const std::vector<Frame>& bakedFrames() const { return bake_vector; }
+    // Heap bytes held by the baked frames.
+    std::size_t bakedMemoryBytes() const;
 
-private:
-    std::list<std::unique_ptr<Particle>> particles_;
+  private:
+    // One Euler step of one live particle.
+    static void integrate(Particle& p, float t, float dt);
+
+    // In insertion order; removal keeps the order of the rest.
+    std::vector<std::unique_ptr<Particle>> particles_;
     float currentTime_ = -1.0f;
     std::vector<Frame> bake_vector;
     float bakeFps_ = 30.0f;

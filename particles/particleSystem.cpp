@@ -1,0 +1,168 @@
+#include "particleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "animationContext.h"
+#include "forces.h"
+
+namespace {
+
+bool isFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+ParticleSystem::~ParticleSystem() = default;
+
+void ParticleSystem::addParticle(Particle* particle) {
+    if (particle) particles_.emplace_back(particle);
+}
+
+// ---- Drawing -----------------------------------------------------------------
+
+int ParticleSystem::frameIndex(float t) const {
+    // Single precision on purpose: the 0.1 only has to absorb the rounding of float times.
+    float elapsed = t - bakeStartTime_;
+    float scaled = elapsed * bakeFps_;
+    float k = std::floor(scaled - 0.1f);
+    if (std::isnan(k)) return -1;
+    if (k >= 2147483648.0f) return 2147483647;
+    if (k < -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(k);
+}
+
+const ParticleSystem::Frame* ParticleSystem::frameToDraw(float t) const {
+    if (bake_vector.empty()) return nullptr;
+    int k = frameIndex(t);
+    if (k >= 0 && static_cast<std::size_t>(k) < bake_vector.size()) return &bake_vector[k];
+    std::printf("drawParticles() no bake_vector[%d]\n", k);
+    return nullptr;
+}
+
+void ParticleSystem::drawParticles(float t) {
+    if (const Frame* frame = frameToDraw(t)) frame->draw();
+}
+
+// ---- Stepping ----------------------------------------------------------------
+
+void ParticleSystem::updateSimulation(float t) {
+    if (!simulating) return;
+    if (t < currentTime_) {
+        // Moving the time back ends the run; its frames stay for playback.
+        stopSimulation(t);
+        return;
+    }
+    clearForces();
+    computeForces(t);
+    updateParticles(t);
+    bakeParticles(t);
+}
+
+void ParticleSystem::clearForces() {
+    for (auto& p : particles_) p->force = Vec3(0.0f, 0.0f, 0.0f);
+}
+
+void ParticleSystem::computeForces(float t) {
+    for (auto& p : particles_) {
+        if (!p->forces) continue;
+        for (Force* f : *p->forces) f->apply(*p, t);
+    }
+}
+
+void ParticleSystem::integrate(Particle& p, float t, float dt) {
+    Vec3 position = p.position + p.velocity * dt;  // the velocity from before this step
+    Vec3 velocity = p.velocity;
+    // Without a positive mass the acceleration would be infinite or undefined: such a particle
+    // is not accelerated by its forces and just keeps its velocity.
+    if (p.mass > 0.0f) velocity += (p.force / p.mass) * dt;
+    if (!isFinite(position) || !isFinite(velocity)) {
+        // A very light particle under drag can blow up; it keeps its last finite state and
+        // leaves at the next step rather than carry infinities into the frames.
+        p.dead = true;
+        return;
+    }
+    p.position = position;
+    p.velocity = velocity;
+    p.updateAge(t);
+}
+
+void ParticleSystem::updateParticles(float t) {
+    float dt = t - currentTime_;
+    currentTime_ = t;
+    if (dt < 0.0f) {
+        resetSimulation(t);
+        startSimulation(t);
+        return;
+    }
+    // Drop the dead and step the rest in one pass, keeping the order of the survivors.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        std::unique_ptr<Particle>& p = particles_[i];
+        if (p->dead) {
+            p.reset();
+            continue;
+        }
+        integrate(*p, t, dt);
+        if (kept != i) particles_[kept] = std::move(p);
+        ++kept;
+    }
+    particles_.resize(kept);
+}
+
+void ParticleSystem::bakeParticles(float /*t*/) {
+    // The time is not stored: a frame's index stands for it.
+    std::vector<Vec3> positions;
+    positions.reserve(particles_.size());
+    for (const auto& p : particles_) positions.push_back(p->position);
+    bake_vector.emplace_back(std::move(positions));
+}
+
+// ---- Runs --------------------------------------------------------------------
+
+void ParticleSystem::resetSimulation(float t) {
+    resetParticles();
+    currentTime_ = t;
+    bakeStartTime_ = t;
+    simulating = false;
+    stateChanged_ = true;
+}
+
+void ParticleSystem::startSimulation(float t) {
+    bakeStartTime_ = t;
+    currentTime_ = t;
+    if (AnimationContext* context = AnimationContext::instance())
+        bakeFps_ = static_cast<float>(context->framesPerSecond());
+    clearBaked();
+    resetParticles();
+    bakeEndTime_ = -1.0f;
+    simulating = true;
+    stateChanged_ = true;
+}
+
+void ParticleSystem::stopSimulation(float t) {
+    bakeEndTime_ = currentTime_;
+    currentTime_ = t;
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const std::unique_ptr<Particle>& p) { return p->mortal; }),
+                     particles_.end());
+    simulating = false;
+    stateChanged_ = true;
+}
+
+void ParticleSystem::clearBaked() {
+    // Give the memory back, not just the frames.
+    std::vector<Frame>().swap(bake_vector);
+}
+
+void ParticleSystem::resetParticles() {
+    for (auto& p : particles_) p->restoreInitialState();
+}
+
+std::size_t ParticleSystem::bakedMemoryBytes() const {
+    std::size_t bytes = bake_vector.capacity() * sizeof(Frame);
+    for (const Frame& f : bake_vector) bytes += f.memoryBytes();
+    return bytes;
+}
