@@ -11,6 +11,9 @@ class SimpleCameraModel : public Model, public ICamera {
   public:
     SimpleCameraModel(const char* name, const Vec3& lookAt, float azimuth, float elevation,
                       float dolly, float twist, float fov);
+    // The properties' listeners point at this camera.
+    SimpleCameraModel(const SimpleCameraModel&) = delete;
+    SimpleCameraModel& operator=(const SimpleCameraModel&) = delete;
 
     // ---- ICamera
     void setView(const Vec3& eye, const Vec3& lookAt, const Vec3& up, float fov,
