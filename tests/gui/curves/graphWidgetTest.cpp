@@ -1,0 +1,306 @@
+// The curve editor window driven by synthesized mouse events: actions performed at the next draw,
+// the callback after each, and what the frames show.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "graphWidget.h"
+
+namespace {
+
+constexpr int W = 540;
+constexpr int H = 140;
+
+using Rgb = std::array<unsigned char, 3>;
+const Rgb BLACK{0, 0, 0};
+const Rgb WHITE{255, 255, 255};
+const Rgb RED{255, 0, 0};
+const Rgb GREEN{0, 255, 0};
+
+// Keeps a copy of every frame it draws, read from the back buffer before it is shown.
+class ProbedGraphWidget : public GraphWidget {
+  public:
+    using GraphWidget::GraphWidget;
+
+    int draws = 0;
+
+    // The last frame's pixel at window column x and row y counted from the bottom.
+    Rgb pixel(int x, int row) const {
+        const size_t i = (static_cast<size_t>(row) * w() + x) * 3;
+        return {frame_[i], frame_[i + 1], frame_[i + 2]};
+    }
+    bool rowHas(int row, int x0, int x1, const Rgb& colour) const {
+        for (int x = x0; x <= x1; ++x)
+            if (pixel(x, row) == colour) return true;
+        return false;
+    }
+
+  protected:
+    void draw() override {
+        GraphWidget::draw();
+        frame_.resize(static_cast<size_t>(w()) * h() * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w(), h(), GL_RGB, GL_UNSIGNED_BYTE, frame_.data());
+        ++draws;
+    }
+
+  private:
+    std::vector<unsigned char> frame_;
+};
+
+// A 540 x 140 editor in its own window. Curves span the values 0..10, so that with the initial
+// view the curve point (10 s, 5) is at window point (270, 70).
+class GraphWidgetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window = std::make_unique<Fl_Window>(W, H, "curve editor");
+        graph = new ProbedGraphWidget(0, 0, W, H);
+        window->end();
+        graph->callback(onCallback, this);
+        window->show();
+        while (!graph->shown() || !graph->visible() || graph->draws == 0) Fl::wait(0.01);
+    }
+    void TearDown() override {
+        window->hide();
+        Fl::check();
+    }
+
+    static void onCallback(Fl_Widget* widget, void* data) {
+        auto* self = static_cast<GraphWidgetTest*>(data);
+        EXPECT_EQ(widget, self->graph);
+        self->callbackCurrentCurves.push_back(self->graph->currentCurve());
+    }
+
+    int addShownCurve() {
+        const int k = graph->addCurve(0, 0, 10);
+        graph->setActiveCurve(k, true);
+        return k;
+    }
+
+    // One event as the toolkit would deliver it, then the redraw it asked for.
+    void mouse(int event, int button, int modifiers, int x, int y) {
+        Fl::e_x = x;
+        Fl::e_y = y;
+        Fl::e_x_root = x;
+        Fl::e_y_root = y;
+        Fl::e_state = modifiers;
+        Fl::e_keysym = FL_Button + button;
+        EXPECT_EQ(graph->handle(event), 1);
+        Fl::flush();
+    }
+    void press(int button, int modifiers, int x, int y) { mouse(FL_PUSH, button, modifiers, x, y); }
+    void dragTo(int button, int modifiers, int x, int y) {
+        mouse(FL_DRAG, button, modifiers, x, y);
+    }
+    void release(int button, int modifiers, int x, int y) {
+        mouse(FL_RELEASE, button, modifiers, x, y);
+    }
+    void click(int modifiers, int x, int y) {
+        press(FL_LEFT_MOUSE, modifiers, x, y);
+        release(FL_LEFT_MOUSE, modifiers, x, y);
+    }
+    // Draws a fresh frame showing the state after the last actions.
+    void showFrame() {
+        graph->redraw();
+        Fl::flush();
+    }
+    CurvePoint toWindow(int k, float t, float v) const {
+        return graph->curveToWindow(k, CurvePoint(t, v));
+    }
+    const std::vector<CurvePoint>& points(int k) { return graph->curve(k)->controlPoints(); }
+
+    std::unique_ptr<Fl_Window> window;
+    ProbedGraphWidget* graph = nullptr;
+    std::vector<int> callbackCurrentCurves;  // the editor's current curve at each callback
+};
+
+}  // namespace
+
+TEST_F(GraphWidgetTest, ClickSelectsWithinFourPixelsAndAddsBeyond) {
+    const int k = addShownCurve();
+    graph->curve(k)->addControlPoint({10, 5});
+    graph->curve(k)->addControlPoint({15, 5});
+    const CurvePoint other = toWindow(k, 15, 5);
+
+    press(FL_LEFT_MOUSE, 0, 274, 66);
+    EXPECT_EQ(graph->selection(k), std::vector<int>{0});
+    EXPECT_EQ(callbackCurrentCurves, std::vector<int>{k});
+    release(FL_LEFT_MOUSE, 0, 274, 66);
+    EXPECT_EQ(callbackCurrentCurves.size(), 2u);  // a release has no action, but still calls back
+
+    // The frame after the click: the selected point red, the other one white.
+    showFrame();
+    EXPECT_EQ(graph->pixel(270, H - 70), RED);
+    EXPECT_EQ(graph->pixel(static_cast<int>(other.x), H - 70), WHITE);
+
+    click(0, 265, 70);
+    ASSERT_EQ(points(k).size(), 3u);
+    const CurvePoint added = graph->windowToCurve(k, CurvePoint(265, 70));
+    EXPECT_FLOAT_EQ(points(k)[0].x, added.x);
+    EXPECT_FLOAT_EQ(points(k)[0].y, added.y);
+    EXPECT_EQ(graph->selection(k), std::vector<int>{0});
+    EXPECT_EQ(callbackCurrentCurves.size(), 4u);
+}
+
+TEST_F(GraphWidgetTest, DragMovesSelectedPointsOfAllShownCurves) {
+    const int a = addShownCurve();
+    const int b = addShownCurve();
+    graph->curve(a)->addControlPoint({5, 5});   // (137.6, 70)
+    graph->curve(a)->addControlPoint({10, 2});  // (270, 111.2)
+    graph->curve(b)->addControlPoint({6, 8});   // (164.1, 28.8)
+
+    // Alt+left drag selects the first points of both curves.
+    press(FL_LEFT_MOUSE, FL_ALT, 120, 20);
+    dragTo(FL_LEFT_MOUSE, FL_ALT, 150, 50);
+    EXPECT_TRUE(graph->rubberBandSelecting());
+    release(FL_LEFT_MOUSE, FL_ALT, 180, 90);
+    EXPECT_EQ(graph->selection(a), std::vector<int>{0});
+    EXPECT_EQ(graph->selection(b), std::vector<int>{0});
+    EXPECT_EQ(graph->currentCurve(), -1);
+
+    // Pick curve a, then drag its selected point far to the right.
+    click(FL_CTRL, 138, 70);
+    ASSERT_EQ(graph->currentCurve(), a);
+    press(FL_LEFT_MOUSE, 0, 138, 70);
+    EXPECT_EQ(graph->selection(b), std::vector<int>{0});  // the selection stays for the drag
+    dragTo(FL_LEFT_MOUSE, 0, 300, 70);
+    dragTo(FL_LEFT_MOUSE, 0, 400, 70);
+    release(FL_LEFT_MOUSE, 0, 400, 70);
+
+    const float moved = (400 - 138) * 20.4f / W;
+    EXPECT_NEAR(points(a)[0].x, 10 - 0.0001f, 1e-5f);  // stopped short of its neighbour at 10 s
+    EXPECT_NEAR(points(a)[0].y, 5, 1e-4f);
+    EXPECT_EQ(points(a)[1], CurvePoint(10, 2));
+    EXPECT_NEAR(points(b)[0].x, 6 + moved, 1e-3f);
+    EXPECT_NEAR(points(b)[0].y, 8, 1e-4f);
+    EXPECT_EQ(callbackCurrentCurves.size(), 3u + 2u + 4u);
+}
+
+TEST_F(GraphWidgetTest, ShiftClickDeletesButKeepsTheLastPoint) {
+    const int k = addShownCurve();
+    graph->curve(k)->addControlPoint({10, 5});
+    graph->curve(k)->addControlPoint({15, 5});
+    const CurvePoint second = toWindow(k, 15, 5);
+
+    click(0, 270, 70);
+    click(FL_SHIFT, static_cast<int>(second.x), 72);
+    ASSERT_EQ(points(k).size(), 1u);
+    EXPECT_EQ(points(k)[0], CurvePoint(10, 5));
+    EXPECT_TRUE(graph->selection(k).empty());
+
+    click(0, 270, 70);
+    click(FL_SHIFT, 270, 70);
+    ASSERT_EQ(points(k).size(), 1u);
+    EXPECT_TRUE(graph->selection(k).empty());
+}
+
+TEST_F(GraphWidgetTest, CtrlClickPicksTheCurrentCurveAmongTwoShown) {
+    const int a = addShownCurve();
+    const int b = addShownCurve();
+    graph->curve(a)->addControlPoint({0, 2});  // flat at 2: y 111.2
+    graph->curve(b)->addControlPoint({0, 8});  // flat at 8: y 28.8
+    ASSERT_EQ(graph->currentCurve(), -1);
+
+    click(0, 300, 50);  // no current curve: nothing is added
+    EXPECT_EQ(points(a).size(), 1u);
+    EXPECT_EQ(points(b).size(), 1u);
+
+    click(FL_CTRL, 300, 70);  // between the curves
+    EXPECT_EQ(graph->currentCurve(), -1);
+    click(FL_CTRL, 300, 33);
+    EXPECT_EQ(graph->currentCurve(), b);
+    click(FL_CTRL | FL_ALT, 300, 107);  // Ctrl decides over Alt
+    EXPECT_EQ(graph->currentCurve(), a);
+    // The callback of each Ctrl press already sees its result.
+    EXPECT_EQ(callbackCurrentCurves, (std::vector<int>{-1, -1, -1, -1, b, b, a, a}));
+}
+
+TEST_F(GraphWidgetTest, RightDragZoomsAndShiftRightDragPansWithOverview) {
+    press(FL_RIGHT_MOUSE, 0, 270, 70);
+    dragTo(FL_RIGHT_MOUSE, 0, 324, 56);  // 54 right, 14 up: zoom in by 0.9 on both axes
+    release(FL_RIGHT_MOUSE, 0, 324, 56);
+    EXPECT_NEAR(graph->view().xMin, 0.041f, 1e-5f);
+    EXPECT_NEAR(graph->view().xMax, 0.959f, 1e-5f);
+    EXPECT_NEAR(graph->view().yMin, 0.041f, 1e-5f);
+    EXPECT_NEAR(graph->view().yMax, 0.959f, 1e-5f);
+
+    graph->zoomAll();
+    press(FL_RIGHT_MOUSE, FL_SHIFT, 270, 70);
+    dragTo(FL_RIGHT_MOUSE, FL_SHIFT, 250, 80);
+    EXPECT_NEAR(graph->view().xMin, -0.02f, 1e-6f);
+    EXPECT_NEAR(graph->view().xMax, 1.0f, 1e-6f);
+    EXPECT_NEAR(graph->view().yMin, -0.02f, 1e-6f);
+    EXPECT_NEAR(graph->view().yMax, 1.0f, 1e-6f);
+    dragTo(FL_RIGHT_MOUSE, FL_SHIFT, 200, 100);
+    EXPECT_NEAR(graph->view().xMin, -0.02f, 1e-6f);
+    EXPECT_NEAR(graph->view().yMax, 1.0f, 1e-6f);
+
+    // The overview's green unit square: its left side at x = 3 / 4.1 of the width.
+    showFrame();
+    const int overviewRow = H * 4 / 5;
+    EXPECT_TRUE(graph->rowHas(overviewRow, 390, 400, GREEN));
+    release(FL_RIGHT_MOUSE, FL_SHIFT, 200, 100);
+    showFrame();
+    EXPECT_FALSE(graph->showOverview());
+    EXPECT_FALSE(graph->rowHas(overviewRow, 390, 400, GREEN));
+    EXPECT_EQ(callbackCurrentCurves.size(), 3u + 4u);
+}
+
+TEST_F(GraphWidgetTest, CtrlRightDragZoomsToTheBox) {
+    press(FL_RIGHT_MOUSE, FL_CTRL, 54, 126);
+    dragTo(FL_RIGHT_MOUSE, FL_CTRL, 200, 100);
+    showFrame();
+    EXPECT_TRUE(graph->rubberBandZooming());
+    // The red box outline: its left side at x = 54 crosses the row 30 pixels up.
+    EXPECT_TRUE(graph->rowHas(30, 52, 56, RED));
+    release(FL_RIGHT_MOUSE, FL_CTRL, 270, 70);
+    EXPECT_FALSE(graph->rubberBandZooming());
+    EXPECT_NEAR(graph->view().xMin, 0.092f, 1e-5f);
+    EXPECT_NEAR(graph->view().xMax, 0.5f, 1e-5f);
+    EXPECT_NEAR(graph->view().yMin, 0.092f, 1e-5f);
+    EXPECT_NEAR(graph->view().yMax, 0.5f, 1e-5f);
+    showFrame();
+    EXPECT_FALSE(graph->rowHas(30, 52, 56, RED));
+}
+
+TEST_F(GraphWidgetTest, EventsWithoutCodeNeitherRedrawNorCallBack) {
+    const int before = graph->draws;
+    dragTo(FL_LEFT_MOUSE, 0, 100, 100);    // no button down
+    release(FL_RIGHT_MOUSE, 0, 100, 100);  // not pressed here
+    graph->handle(FL_MOVE);                // left to the base window
+    Fl::flush();
+    mouse(FL_PUSH, FL_MIDDLE_MOUSE, 0, 100, 100);  // unhandled button
+    EXPECT_EQ(graph->draws, before);
+    EXPECT_TRUE(callbackCurrentCurves.empty());
+}
+
+TEST_F(GraphWidgetTest, TimeLineIsRedAtTheCurrentTime) {
+    graph->setCurrentTime(10);  // (0.5 + 0.01) / 1.02 of the width: x = 270
+    graph->setCurrentTime(25);  // beyond the animation: ignored
+    showFrame();
+    for (int row : {5, 70, 130}) {
+        EXPECT_EQ(graph->pixel(269, row), RED) << row;
+        EXPECT_EQ(graph->pixel(270, row), RED) << row;
+        EXPECT_EQ(graph->pixel(266, row), BLACK) << row;
+        EXPECT_EQ(graph->pixel(273, row), BLACK) << row;
+    }
+}
+
+TEST_F(GraphWidgetTest, GridOfTheCurrentCurveStaysInPlaceFromFrameToFrame) {
+    addShownCurve();
+    // Lines every second: 1 s at (1 + 0.2) * 540 / 20.4 = 31.8 pixels, drawn at column 31.
+    for (int frame = 0; frame < 3; ++frame) {
+        showFrame();
+        const Rgb grey = graph->pixel(31, 100);
+        EXPECT_EQ(grey[0], grey[1]) << frame;
+        EXPECT_EQ(grey[1], grey[2]) << frame;
+        EXPECT_NEAR(grey[0], 0.3 * 255, 1.0) << frame;
+        EXPECT_EQ(graph->pixel(34, 100), BLACK) << frame;
+    }
+}
