@@ -7,7 +7,9 @@ namespace {
 
 // ---- Arithmetic in GF(2^8) modulo x^8 + x^4 + x^3 + x + 1
 
-uint8_t xtime(uint8_t b) { return static_cast<uint8_t>((b << 1) ^ ((b & 0x80) ? 0x1b : 0x00)); }
+uint8_t xtime(uint8_t b) {
+    return static_cast<uint8_t>((b << 1) ^ ((b & 0x80) ? 0x1b : 0x00));
+}
 
 uint8_t gmul(uint8_t a, uint8_t b) {
     uint8_t product = 0;
@@ -19,7 +21,9 @@ uint8_t gmul(uint8_t a, uint8_t b) {
     return product;
 }
 
-uint8_t rotl8(uint8_t b, int n) { return static_cast<uint8_t>((b << n) | (b >> (8 - n))); }
+uint8_t rotl8(uint8_t b, int n) {
+    return static_cast<uint8_t>((b << n) | (b >> (8 - n)));
+}
 
 // ---- Substitution boxes, derived once from the field inverse and the affine map
 
@@ -155,7 +159,9 @@ void CRijndael::makeKey(const uint8_t* key, const uint8_t* chain, int keyLength,
     initialized_ = true;
 }
 
-void CRijndael::resetChain() { std::memcpy(chain_, initialChain_, blockSize_); }
+void CRijndael::resetChain() {
+    std::memcpy(chain_, initialChain_, blockSize_);
+}
 
 // ---- One block
 

@@ -7,12 +7,12 @@
 
 // A refused cipher call; what() is the reason ("Empty key", "Incorrect key length", ...).
 class CipherError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class CRijndael {
-public:
+  public:
     enum Mode { MODE_ECB = 0, MODE_CBC = 1, MODE_CFB = 2 };
 
     CRijndael() = default;
@@ -39,7 +39,7 @@ public:
     int blockSize() const { return blockSize_; }
     int rounds() const { return rounds_; }
 
-private:
+  private:
     static constexpr int MAX_BLOCK = 32;
     static constexpr int MAX_ROUNDS = 14;
 

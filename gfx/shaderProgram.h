@@ -5,7 +5,7 @@
 
 // One shader of a program.
 class ShaderSource {
-public:
+  public:
     ShaderSource(const char* fileName, unsigned int shaderType)
         : fileName(fileName), shaderType(shaderType) {}
 
@@ -21,7 +21,7 @@ public:
 };
 
 class ShaderProgram {
-public:
+  public:
     // Any of the names may be null; shaders are kept in the order vertex, fragment, geometry.
     ShaderProgram(const char* vertexFile, const char* fragmentFile, const char* geometryFile);
     ~ShaderProgram();
@@ -35,7 +35,7 @@ public:
     unsigned int programId() const { return programId_; }
     const std::vector<ShaderSource>& shaders() const { return shaders_; }
 
-private:
+  private:
     std::vector<ShaderSource> shaders_;
     unsigned int programId_ = 0;
 };

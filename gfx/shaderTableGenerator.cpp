@@ -19,7 +19,7 @@ namespace {
 
 // Alerts of the loading code become build errors.
 class BuildDialogs : public Dialogs {
-public:
+  public:
     void alert(const std::string& message) override {
         std::cerr << "korvel_shadertable: " << message << "\n";
     }
@@ -38,7 +38,9 @@ BuildDialogs buildDialogs;
 
 }  // namespace
 
-Dialogs& Dialogs::instance() { return buildDialogs; }
+Dialogs& Dialogs::instance() {
+    return buildDialogs;
+}
 void Dialogs::install(Dialogs*) {}
 
 int main(int argc, char** argv) {

@@ -17,7 +17,9 @@ Texture2D::Texture2D(const char* fileName, int envMode) : envMode_(envMode), fil
            "envMode == GL_DECAL");
 }
 
-Texture2D::~Texture2D() { release(); }
+Texture2D::~Texture2D() {
+    release();
+}
 
 bool Texture2D::load() {
     if (textureId_ != 0) release();

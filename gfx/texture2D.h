@@ -2,7 +2,7 @@
 #pragma once
 
 class Texture2D {
-public:
+  public:
     // envMode is one of GL_BLEND, GL_MODULATE, GL_REPLACE, GL_DECAL.
     Texture2D(const char* fileName, int envMode);
     ~Texture2D();
@@ -17,7 +17,7 @@ public:
     int envMode() const { return envMode_; }
     const char* fileName() const { return fileName_; }
 
-private:
+  private:
     unsigned int textureId_ = 0;
     int envMode_;
     const char* fileName_;

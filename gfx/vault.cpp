@@ -111,9 +111,13 @@ std::optional<std::string> findSource(const char* fileName) {
 
 // ---- Collection
 
-void armSourceCollection() { collected.emplace(); }
+void armSourceCollection() {
+    collected.emplace();
+}
 
-bool sourceCollectionArmed() { return collected.has_value(); }
+bool sourceCollectionArmed() {
+    return collected.has_value();
+}
 
 void recordSource(const std::string& fileName, const std::string& source) {
     if (collected) (*collected)[fileName] = source;

@@ -14,14 +14,14 @@
 
 // ---- The table, defined by the generated "shaders.cpp"
 
-extern const char* SHADER_KEY;         // 40 letters and digits; the first 16 are the cipher key
-extern int SHADER_COUNT;               // number of entries
+extern const char* SHADER_KEY;          // 40 letters and digits; the first 16 are the cipher key
+extern int SHADER_COUNT;                // number of entries
 extern const char* SHADER_FILENAMES[];  // file name of each entry, ascending byte order
 extern const char* SHADER_DATA[];       // encrypted source of each entry, uppercase hexadecimal
 
 // A vault operation that failed; any message the user needed has already been shown.
 class VaultError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -1,8 +1,7 @@
-#include "imageRGB.h"
-
 #include <gtest/gtest.h>
 
 #include "CImg.h"
+#include "imageRGB.h"
 #include "scratchDir.h"
 
 namespace {
@@ -10,14 +9,20 @@ namespace {
 using cimg_library::CImg;
 
 class ImageRGBTest : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir;
 };
 
 // Pixel (x, y) of the test pictures, y counted from the top.
-unsigned char red(int x, int y) { return static_cast<unsigned char>(10 * x + 100 * y); }
-unsigned char green(int x, int y) { return static_cast<unsigned char>(200 - x - 50 * y); }
-unsigned char blue(int x, int y) { return static_cast<unsigned char>(7 + 3 * x + y); }
+unsigned char red(int x, int y) {
+    return static_cast<unsigned char>(10 * x + 100 * y);
+}
+unsigned char green(int x, int y) {
+    return static_cast<unsigned char>(200 - x - 50 * y);
+}
+unsigned char blue(int x, int y) {
+    return static_cast<unsigned char>(7 + 3 * x + y);
+}
 
 TEST_F(ImageRGBTest, rowsComeBottomFirst) {
     CImg<unsigned char> picture(3, 2, 1, 3);
@@ -35,7 +40,8 @@ TEST_F(ImageRGBTest, rowsComeBottomFirst) {
     EXPECT_EQ(image->height, 2);
     std::vector<unsigned char> expected;
     for (int y : {1, 0})
-        for (int x = 0; x < 3; ++x) expected.insert(expected.end(), {red(x, y), green(x, y), blue(x, y)});
+        for (int x = 0; x < 3; ++x)
+            expected.insert(expected.end(), {red(x, y), green(x, y), blue(x, y)});
     EXPECT_EQ(image->pixels, expected);
 }
 

@@ -1,9 +1,9 @@
-#include "rijndael.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "rijndael.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ TEST(Rijndael, roundCountFollowsTheLargerOfKeyAndBlock) {
     const uint8_t key[32] = {};
     struct {
         int keyLength, blockSize, rounds;
-    } cases[] = {{16, 16, 10}, {24, 16, 12}, {32, 16, 14}, {16, 24, 12}, {16, 32, 14}, {24, 32, 14}};
+    } cases[] = {{16, 16, 10}, {24, 16, 12}, {32, 16, 14},
+                 {16, 24, 12}, {16, 32, 14}, {24, 32, 14}};
     for (const auto& c : cases) {
         CRijndael cipher;
         cipher.makeKey(key, nullptr, c.keyLength, c.blockSize);

@@ -11,7 +11,7 @@
 #include <string>
 
 class ScratchDir {
-public:
+  public:
     ScratchDir() : previous_(std::filesystem::current_path()) {
         char pattern[] = "/tmp/korvel-gfx-XXXXXX";
         if (!mkdtemp(pattern)) std::abort();
@@ -45,17 +45,17 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
 
 // The sixteen shader files of the scene's eight programs, in ascending byte order.
 inline const char* const SCENE_SHADER_FILES[] = {
-    "sample_ashikhmin.frag",   "sample_ashikhmin.vert", "sample_cartoon.frag",
-    "sample_cartoon.vert",     "sample_diffraction.frag", "sample_diffraction.vert",
-    "sample_schlick.frag",     "sample_schlick.vert",   "sample_shader.frag",
-    "sample_shader.vert",      "sample_texture.frag",   "sample_texture.vert",
-    "sample_ward.frag",        "sample_ward.vert",      "shader.frag",
+    "sample_ashikhmin.frag", "sample_ashikhmin.vert",   "sample_cartoon.frag",
+    "sample_cartoon.vert",   "sample_diffraction.frag", "sample_diffraction.vert",
+    "sample_schlick.frag",   "sample_schlick.vert",     "sample_shader.frag",
+    "sample_shader.vert",    "sample_texture.frag",     "sample_texture.vert",
+    "sample_ward.frag",      "sample_ward.vert",        "shader.frag",
     "shader.vert",
 };

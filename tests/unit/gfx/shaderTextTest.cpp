@@ -1,17 +1,16 @@
-#include "shaderText.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "scratchDir.h"
 #include "scriptedDialogs.h"
+#include "shaderText.h"
 #include "vault.h"
 
 namespace {
 
 class ShaderText : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir;
     ScriptedDialogs dialogs;
 };

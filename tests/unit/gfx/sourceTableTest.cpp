@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 
 #include "scratchDir.h"
 #include "vault.h"
@@ -9,8 +11,15 @@ namespace {
 
 const std::string KEY = "k3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK3yk3yK";
 
+// The lines with a line end between them and none after the last.
+std::string joinLines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 class SourceTable : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir;
 };
 
@@ -26,8 +35,8 @@ TEST_F(SourceTable, collectionRecordsOnlyWhileArmedAndLaterTextsReplace) {
     ShaderVault::recordSource("b.frag", "second");
     const auto* sources = ShaderVault::collectedSources();
     ASSERT_NE(sources, nullptr);
-    EXPECT_EQ(*sources, (std::map<std::string, std::string>{{"a.vert", "other"},
-                                                            {"b.frag", "second"}}));
+    EXPECT_EQ(*sources,
+              (std::map<std::string, std::string>{{"a.vert", "other"}, {"b.frag", "second"}}));
 
     EXPECT_TRUE(ShaderVault::writeSourceTable("table.cpp", KEY));
     EXPECT_FALSE(ShaderVault::sourceCollectionArmed());
@@ -47,19 +56,21 @@ TEST_F(SourceTable, layoutOfTwoEntries) {
     const std::string h2 = ShaderVault::encryptSource(shortSource, KEY.c_str());
     ASSERT_EQ(h1.size(), 160u);
     ASSERT_EQ(h2.size(), 64u);
-    const std::string expected = "#include \"vault.h\"\n"
-                                 "const char* SHADER_KEY = \"" + KEY + "\";\n"
-                                 "int SHADER_COUNT = 2;\n"
-                                 "const char* SHADER_FILENAMES[] = {\n"
-                                 "\"a.frag\",\n"
-                                 "\"z.vert\"\n"
-                                 "};\n"
-                                 "const char* SHADER_DATA[] = {\n"
-                                 "\"" + h1.substr(0, 70) + "\"\n"
-                                 "\"" + h1.substr(70, 70) + "\"\n"
-                                 "\"" + h1.substr(140) + "\",\n"
-                                 "\"" + h2 + "\"\n"
-                                 "};";
+    const std::string expected = joinLines({
+        "#include \"vault.h\"",
+        "const char* SHADER_KEY = \"" + KEY + "\";",
+        "int SHADER_COUNT = 2;",
+        "const char* SHADER_FILENAMES[] = {",
+        "\"a.frag\",",
+        "\"z.vert\"",
+        "};",
+        "const char* SHADER_DATA[] = {",
+        "\"" + h1.substr(0, 70) + "\"",
+        "\"" + h1.substr(70, 70) + "\"",
+        "\"" + h1.substr(140) + "\",",
+        "\"" + h2 + "\"",
+        "};",
+    });
     EXPECT_EQ(ScratchDir::readFile(dir.path() / "shaders.cpp"), expected);
 }
 
@@ -67,11 +78,13 @@ TEST_F(SourceTable, layoutWithoutEntries) {
     ShaderVault::armSourceCollection();
     ASSERT_TRUE(ShaderVault::writeSourceTable("shaders.cpp", KEY));
     EXPECT_EQ(ScratchDir::readFile(dir.path() / "shaders.cpp"),
-              "#include \"vault.h\"\n"
-              "const char* SHADER_KEY = \"" + KEY + "\";\n"
-              "int SHADER_COUNT = 0;\n"
-              "const char* SHADER_FILENAMES[1];\n"
-              "const char* SHADER_DATA[1];");
+              joinLines({
+                  "#include \"vault.h\"",
+                  "const char* SHADER_KEY = \"" + KEY + "\";",
+                  "int SHADER_COUNT = 0;",
+                  "const char* SHADER_FILENAMES[1];",
+                  "const char* SHADER_DATA[1];",
+              }));
 }
 
 TEST_F(SourceTable, defaultsToShadersCppWithAFreshKey) {

@@ -1,5 +1,3 @@
-#include "vault.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "rijndael.h"
 #include "scratchDir.h"
 #include "scriptedDialogs.h"
+#include "vault.h"
 
 namespace {
 
@@ -34,11 +33,11 @@ TEST(Hex, aBadCharacterEndsItsPair) {
         size_t n;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {"a0", 1, {0x00}},              // lower case is not a digit here
-        {"A?", 1, {0x0A}},              // the value reached before the bad character
-        {"?A", 1, {0x00}},              // the second character is never read
-        {"1G2F", 2, {0x01, 0x2F}},      // the next pair starts afresh
-        {"F", 2, {0x0F, 0x00}},         // past the end of the text counts as bad
+        {"a0", 1, {0x00}},          // lower case is not a digit here
+        {"A?", 1, {0x0A}},          // the value reached before the bad character
+        {"?A", 1, {0x00}},          // the second character is never read
+        {"1G2F", 2, {0x01, 0x2F}},  // the next pair starts afresh
+        {"F", 2, {0x0F, 0x00}},     // past the end of the text counts as bad
     };
     for (const auto& c : cases) EXPECT_EQ(ShaderVault::hexDecode(c.text, c.n), c.bytes) << c.text;
 }
@@ -133,9 +132,9 @@ TEST(TableKey, isFortyLettersOrDigitsAndFreshEachTime) {
     for (int i = 0; i < 4; ++i) {
         std::string key = ShaderVault::makeTableKey();
         EXPECT_EQ(key.size(), 40u);
-        EXPECT_TRUE(std::all_of(key.begin(), key.end(),
-                                [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-            << key;
+        EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+        })) << key;
         keys.insert(key);
     }
     EXPECT_EQ(keys.size(), 4u);
@@ -164,8 +163,8 @@ TEST(CompiledTable, findSourceGivesEachFileTextPadded) {
 
 TEST(CompiledTable, findSourceMatchesNamesExactly) {
     ASSERT_TRUE(ShaderVault::findSource("shader.vert"));
-    for (const char* name : {"Shader.vert", "SHADER.VERT", "shader.ver", "shader.vert ", "",
-                             "missing.frag"})
+    for (const char* name :
+         {"Shader.vert", "SHADER.VERT", "shader.ver", "shader.vert ", "", "missing.frag"})
         EXPECT_FALSE(ShaderVault::findSource(name)) << '"' << name << '"';
     EXPECT_FALSE(ShaderVault::findSource(nullptr));
 }
