@@ -35,6 +35,8 @@ class GfxGL : public ::testing::Test {
     void SetUp() override {
         window = std::make_unique<GlTestWindow>();
         window->use();
+        // Made after the window: without a display the toolkit ends the process at once.
+        dir = std::make_unique<ScratchDir>();
         ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
         while (glGetError() != GL_NO_ERROR) {
         }
@@ -53,14 +55,14 @@ class GfxGL : public ::testing::Test {
     }
 
     ScriptedDialogs dialogs;
-    ScratchDir dir;
     std::unique_ptr<GlTestWindow> window;
+    std::unique_ptr<ScratchDir> dir;
 };
 
 // ---- Shader programs
 
 TEST_F(GfxGL, allEightProgramsBuildFromTheShaderFiles) {
-    for (const char* name : SCENE_SHADER_FILES) dir.copyResource(name);
+    for (const char* name : SCENE_SHADER_FILES) dir->copyResource(name);
     ShaderVault::armSourceCollection();
     for (const auto& files : PROGRAM_FILES) {
         ShaderProgram program(files[0], files[1], nullptr);
@@ -90,7 +92,7 @@ TEST_F(GfxGL, aFolderWithoutShaderFilesBuildsAllEightFromTheTable) {
 
 TEST_F(GfxGL, aShaderFilePresentIsPreferredAndTheTableTakesOverWithoutIt) {
     // A file that cannot compile proves which text the compiler got.
-    dir.write("shader.vert", BROKEN_SHADER);
+    dir->write("shader.vert", BROKEN_SHADER);
     ShaderProgram program("shader.vert", "shader.frag", nullptr);
     EXPECT_FALSE(program.load());
     EXPECT_EQ(program.programId(), 0u);
@@ -98,15 +100,15 @@ TEST_F(GfxGL, aShaderFilePresentIsPreferredAndTheTableTakesOverWithoutIt) {
     EXPECT_EQ(dialogs.alerts[0].rfind("Failed to compile shader shader.vert:\n", 0), 0u)
         << dialogs.alerts[0];
 
-    std::filesystem::remove(dir.path() / "shader.vert");
+    std::filesystem::remove(dir->path() / "shader.vert");
     EXPECT_TRUE(program.load());
     EXPECT_TRUE(linked(program));
     EXPECT_EQ(dialogs.alerts.size(), 1u);
 }
 
 TEST_F(GfxGL, reloadingReplacesTheProgram) {
-    dir.copyResource("shader.vert");
-    dir.copyResource("shader.frag");
+    dir->copyResource("shader.vert");
+    dir->copyResource("shader.frag");
     ShaderProgram program("shader.vert", "shader.frag", nullptr);
     ASSERT_TRUE(program.load());
     const GLuint first = program.programId();
@@ -136,8 +138,8 @@ TEST_F(GfxGL, aNameInNeitherPlaceIsReportedAndLeavesNoProgram) {
 }
 
 TEST_F(GfxGL, aSyntaxErrorShowsTheCompilerLogAndLeavesNoObjects) {
-    dir.copyResource("shader.vert");
-    dir.write("broken.frag", BROKEN_SHADER);
+    dir->copyResource("shader.vert");
+    dir->write("broken.frag", BROKEN_SHADER);
     ShaderProgram program("shader.vert", "broken.frag", nullptr);
     EXPECT_FALSE(program.load());
     ASSERT_EQ(dialogs.alerts.size(), 1u);
@@ -153,10 +155,10 @@ TEST_F(GfxGL, aSyntaxErrorShowsTheCompilerLogAndLeavesNoObjects) {
 
 TEST_F(GfxGL, aLinkFailureShowsTheLinkerLog) {
     // Each compiles alone; the fragment stage reads a varying nothing writes.
-    dir.write("plain.vert", "#version 120\nvoid main() { gl_Position = ftransform(); }\n");
-    dir.write("reads.frag",
-              "#version 120\nvarying vec3 missing;\n"
-              "void main() { gl_FragColor = vec4(missing, 1.0); }\n");
+    dir->write("plain.vert", "#version 120\nvoid main() { gl_Position = ftransform(); }\n");
+    dir->write("reads.frag",
+               "#version 120\nvarying vec3 missing;\n"
+               "void main() { gl_FragColor = vec4(missing, 1.0); }\n");
     ShaderProgram program("plain.vert", "reads.frag", nullptr);
     EXPECT_FALSE(program.load());
     ASSERT_EQ(dialogs.alerts.size(), 1u);
@@ -171,7 +173,7 @@ TEST_F(GfxGL, aShaderFileWithWindowsLineEndsBuildsAsItIs) {
     std::string text = ScratchDir::readFile(ScratchDir::resource("sample_shader.frag"));
     std::string crlf;
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    dir.write("sample_shader.frag", crlf);
+    dir->write("sample_shader.frag", crlf);
     ShaderVault::armSourceCollection();
     ShaderProgram program("sample_shader.vert", "sample_shader.frag", nullptr);
     EXPECT_TRUE(program.load()) << testing::PrintToString(dialogs.alerts);
@@ -181,7 +183,7 @@ TEST_F(GfxGL, aShaderFileWithWindowsLineEndsBuildsAsItIs) {
 // ---- Texture
 
 TEST_F(GfxGL, theCheckerTextureLoadsWithMipmapsFromTheImage) {
-    dir.copyResource("checkers.png");
+    dir->copyResource("checkers.png");
     Texture2D texture("checkers.png", GL_REPLACE);
     ASSERT_TRUE(texture.load());
     EXPECT_TRUE(dialogs.alerts.empty());
@@ -216,12 +218,12 @@ TEST_F(GfxGL, theCheckerTextureLoadsWithMipmapsFromTheImage) {
 }
 
 TEST_F(GfxGL, aMissingImageIsReportedAndTheOldTextureIsGone) {
-    dir.copyResource("checkers.png");
+    dir->copyResource("checkers.png");
     Texture2D texture("checkers.png", GL_MODULATE);
     ASSERT_TRUE(texture.load());
     const GLuint old = texture.textureId();
 
-    std::filesystem::remove(dir.path() / "checkers.png");
+    std::filesystem::remove(dir->path() / "checkers.png");
     EXPECT_FALSE(texture.load());
     EXPECT_EQ(dialogs.alerts, std::vector<std::string>{"Failed to load texture checkers.png."});
     EXPECT_EQ(texture.textureId(), 0u);
