@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::size_t PREFETCH_AHEAD = 4;
+
 bool isFinite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -55,10 +57,41 @@ void ParticleSystem::updateSimulation(float t) {
         stopSimulation(t);
         return;
     }
-    clearForces();
-    computeForces(t);
-    updateParticles(t);
-    bakeParticles(t);
+    step(t);
+}
+
+// clearForces, computeForces, updateParticles and bakeParticles, taken particle by particle in
+// one pass: a force acts on its own particle only, so the result is the same, and each particle
+// is brought into the cache once per step instead of four times.
+void ParticleSystem::step(float t) {
+    float dt = t - currentTime_;  // never negative here: updateSimulation stops on a step back
+    currentTime_ = t;
+    bakeScratch_.resize(particles_.size());
+    std::size_t kept = 0;
+    const std::size_t n = particles_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Particles are scattered over the heap as they are born and die; ask for the next ones
+        // early so that large populations do not wait on memory.
+        if (i + PREFETCH_AHEAD < n) {
+            const char* ahead = reinterpret_cast<const char*>(particles_[i + PREFETCH_AHEAD].get());
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 64, 1);
+        }
+        std::unique_ptr<Particle>& p = particles_[i];
+        if (p->dead) {
+            p.reset();
+            continue;
+        }
+        p->force = Vec3(0.0f, 0.0f, 0.0f);
+        applyForces(*p, t);
+        integrate(*p, t, dt);
+        bakeScratch_[kept] = p->position;
+        if (kept != i) particles_[kept] = std::move(p);
+        ++kept;
+    }
+    particles_.resize(kept);
+    // Copied out at its exact size so that a frame holds no spare capacity.
+    bake_vector.emplace_back(std::vector<Vec3>(bakeScratch_.begin(), bakeScratch_.begin() + kept));
 }
 
 void ParticleSystem::clearForces() {
@@ -66,10 +99,12 @@ void ParticleSystem::clearForces() {
 }
 
 void ParticleSystem::computeForces(float t) {
-    for (auto& p : particles_) {
-        if (!p->forces) continue;
-        for (Force* f : *p->forces) f->apply(*p, t);
-    }
+    for (auto& p : particles_) applyForces(*p, t);
+}
+
+void ParticleSystem::applyForces(Particle& p, float t) {
+    if (!p.forces) return;
+    for (Force* f : *p.forces) f->apply(p, t);
 }
 
 void ParticleSystem::integrate(Particle& p, float t, float dt) {

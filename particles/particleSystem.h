@@ -20,6 +20,8 @@ class ParticleSystem {
 
     virtual void drawParticles(float t);
     virtual void bakeParticles(float t);
+    // Does the work of clearForces, computeForces, updateParticles and bakeParticles in one pass
+    // over the particles, with the result of the four in turn.
     virtual void updateSimulation(float t);
     virtual void resetSimulation(float t);
     virtual void startSimulation(float t);
@@ -52,6 +54,9 @@ class ParticleSystem {
     std::size_t bakedMemoryBytes() const;
 
   private:
+    // One step of the whole system and its bake (the work of updateSimulation).
+    void step(float t);
+    static void applyForces(Particle& p, float t);
     // One Euler step of one live particle.
     static void integrate(Particle& p, float t, float dt);
 
@@ -64,4 +69,5 @@ class ParticleSystem {
     float bakeEndTime_ = -1.0f;
     bool simulating = false;
     bool stateChanged_ = false;
+    std::vector<Vec3> bakeScratch_;  // reused by every step
 };

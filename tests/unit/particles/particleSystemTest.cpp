@@ -313,3 +313,44 @@ TEST_F(RunningSystem, VeryLightDirtNeverBakesNonFinitePositions) {
     for (const auto& frame : system.bakedFrames())
         for (const Vec3& q : frame) ASSERT_TRUE(isFinite(q)) << q.x << " " << q.y << " " << q.z;
 }
+
+// updateSimulation takes its four operations particle by particle in one pass; the result must be
+// that of calling them one after the other over the whole list.
+TEST_F(RunningSystem, StepEqualsTheFourOperationsInTurn) {
+    floorForce->setRestitution(0.9f);
+    ParticleSystem byOps;
+    system.startSimulation(0.0f);
+    byOps.startSimulation(0.0f);
+    for (int i = 0; i < 60; ++i) {
+        Vec3 p(0.1f * i - 3, 0.05f * (i % 17), 0.02f * i);
+        Vec3 v(0.3f - 0.01f * i, (i % 5) - 2.0f, 0.5f);
+        float mass = (i % 11) * 0.3f - 0.3f;  // includes zero and below
+        float lifetime = 0.2f + 0.05f * (i % 13);
+        const ForceList* forces = i % 3 ? dirtForces : smokeForces;
+        system.addParticle(new Particle(p, v, mass, 0.0f, lifetime, forces));
+        byOps.addParticle(new Particle(p, v, mass, 0.0f, lifetime, forces));
+    }
+    for (int k = 1; k <= 40; ++k) {
+        float t = k / 24.0f;
+        system.updateSimulation(t);
+        byOps.clearForces();
+        byOps.computeForces(t);
+        byOps.updateParticles(t);
+        byOps.bakeParticles(t);
+    }
+    ASSERT_EQ(system.particles().size(), byOps.particles().size());
+    EXPECT_LT(system.particles().size(), 60u) << "some must have died on the way";
+    for (size_t i = 0; i < system.particles().size(); ++i) {
+        EXPECT_EQ(system.particles()[i]->position, byOps.particles()[i]->position) << i;
+        EXPECT_EQ(system.particles()[i]->velocity, byOps.particles()[i]->velocity) << i;
+        EXPECT_EQ(system.particles()[i]->dead, byOps.particles()[i]->dead) << i;
+    }
+    ASSERT_EQ(system.bakedFrames().size(), byOps.bakedFrames().size());
+    for (size_t k = 0; k < system.bakedFrames().size(); ++k) {
+        const auto& a = system.bakedFrames()[k];
+        const auto& b = byOps.bakedFrames()[k];
+        ASSERT_EQ(a.size(), b.size()) << "frame " << k;
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "frame " << k;
+    }
+    EXPECT_FLOAT_EQ(system.currentTime(), byOps.currentTime());
+}
