@@ -166,7 +166,8 @@ void drawAxes() {
 
 void drawText(const char* text) {
     if (!text) return;
-    if (fontBase == 0) buildFont();
+    // Built once; again only if every context sharing the lists has gone meanwhile.
+    if (fontBase == 0 || !glIsList(fontBase + 'A')) buildFont();
     // Only the 128 reserved names belong to the font; other bytes would call foreign lists.
     std::string bytes;
     for (const char* c = text; *c; ++c)

@@ -156,6 +156,9 @@ int ModelerView::handle(int event) {
             camera_->dragMouse(x, y);
             break;
         default:
+            // Showing and hiding must still reach the window, or a subwindow never appears;
+            // the event itself counts as not handled here.
+            Fl_Gl_Window::handle(event);
             return 0;
     }
     redraw();

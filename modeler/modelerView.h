@@ -26,7 +26,7 @@ class ModelerView : public Fl_Gl_Window {
     // One whole frame. Public so that the ".ray" export can run a frame directly; makes the
     // window's context current itself.
     void draw() override;
-    // Presses, releases and drags move the view camera; everything else is left alone.
+    // Presses, releases and drags move the view camera; everything else goes to the window.
     int handle(int event) override;
 
   protected:
