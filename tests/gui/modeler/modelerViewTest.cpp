@@ -79,7 +79,10 @@ class ModelerViewTest : public testing::Test {
         view->setModel(&model);
         window.show();
         while (!view->shown() || !view->visible()) Fl::wait(0.01);
-        Fl::check();
+        // The first frame comes with the window's first expose event, which a busy server may
+        // deliver late; every first frame reloads.
+        for (int i = 0; i < 1000 && model.reloads == 0; ++i) Fl::wait(0.01);
+        ASSERT_EQ(model.reloads, 1);
     }
     std::vector<unsigned char> readPixels() {
         view->make_current();
@@ -128,11 +131,7 @@ TEST_F(ModelerViewTest, FirstFrameLoadsResourcesOnceAndDrawsTheModel) {
 
 TEST_F(ModelerViewTest, FailedReloadEndsOnlyThatFrame) {
     model.reloadSucceeds = false;
-    view->setModel(&model);
-    window.show();
-    while (!view->shown()) Fl::wait(0.01);
-    view->draw();
-    EXPECT_EQ(model.reloads, 1);
+    show();  // the first frame tries to load
     EXPECT_EQ(model.draws, 0);
     view->draw();  // no retry, a normal frame
     EXPECT_EQ(model.reloads, 1);
