@@ -1,6 +1,7 @@
 #include "curve.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animationScript.h"
 #include "curveEvaluator.h"
@@ -10,9 +11,33 @@ namespace {
 // Gap kept between a moved point and an unselected neighbour, in seconds.
 const float MOVE_GAP = 0.0001f;
 
+const std::size_t MAX_MERGED_RUNS = 32;
+
+// Evaluators emit a few ascending runs (segments, then end points or folded wrap points):
+// merging those runs keeps an evaluation linear in its size. Many runs (a curve zig-zagging in
+// time) get a plain sort.
 void sortByTime(std::vector<CurvePoint>& points) {
-    // Evaluators mostly emit in time order already; skip the sort then.
-    if (!std::is_sorted(points.begin(), points.end())) std::sort(points.begin(), points.end());
+    std::vector<std::size_t> runs = {0};
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i] < points[i - 1]) runs.push_back(i);
+    }
+    if (runs.size() == 1) return;
+    if (runs.size() > MAX_MERGED_RUNS) {
+        std::sort(points.begin(), points.end());
+        return;
+    }
+    runs.push_back(points.size());
+    while (runs.size() > 2) {
+        std::vector<std::size_t> merged;
+        std::size_t r = 0;
+        for (; r + 2 < runs.size(); r += 2) {
+            std::inplace_merge(points.begin() + runs[r], points.begin() + runs[r + 1],
+                               points.begin() + runs[r + 2]);
+            merged.push_back(runs[r]);
+        }
+        for (; r < runs.size(); ++r) merged.push_back(runs[r]);
+        runs.swap(merged);
+    }
 }
 
 }  // namespace
@@ -45,7 +70,68 @@ void Curve::update() const {
                              defaultValue_);
     }
     sortByTime(evaluatedPoints_);
+    buildLookup();
     dirty_ = false;
+}
+
+void Curve::buildLookup() const {
+    const std::vector<CurvePoint>& e = evaluatedPoints_;
+    const std::size_t m = e.size();
+    lookup_.clear();
+    if (m < 2) return;
+    const float start = e.front().x;
+    const float span = e.back().x - start;
+    const std::size_t buckets = m - 1;
+    const float scale = static_cast<float>(buckets) / span;
+    if (!(span > 0.0f) || !std::isfinite(scale)) return;
+
+    // Entry b: the first point from index 1 on not before the time where bucket b begins.
+    lookup_.resize(buckets + 1);
+    std::size_t j = 1;
+    for (std::size_t b = 0; b <= buckets; ++b) {
+        const float boundary = start + static_cast<float>(b) / scale;
+        while (j < m - 1 && e[j].x < boundary) ++j;
+        lookup_[b] = static_cast<std::uint32_t>(j);
+    }
+    lookupStart_ = start;
+    lookupScale_ = scale;
+}
+
+// The first evaluated point from index 1 on whose time is not below t, for t within the
+// evaluated times: the end of the segment a scan from the start stops at, equal times included.
+std::size_t Curve::segmentEnd(float t) const {
+    const std::vector<CurvePoint>& e = evaluatedPoints_;
+    const std::size_t m = e.size();
+    std::size_t lo = 1;
+    std::size_t hi = m - 1;
+    if (!lookup_.empty()) {
+        const std::size_t buckets = lookup_.size() - 1;
+        const float f = (t - lookupStart_) * lookupScale_;
+        std::size_t b = 0;
+        if (f >= static_cast<float>(buckets)) {
+            b = buckets - 1;
+        } else if (f > 0.0f) {
+            b = std::min(static_cast<std::size_t>(f), buckets - 1);
+        }
+        const std::size_t bucketLo = lookup_[b];
+        const std::size_t bucketHi = lookup_[b + 1];
+        // Rounding can put t in a neighbouring bucket; the table is used only when the answer
+        // provably lies within its range.
+        if ((bucketLo == 1 || e[bucketLo - 1].x < t) && e[bucketHi].x >= t) {
+            lo = bucketLo;
+            hi = bucketHi;
+        }
+    }
+    // Halve [lo, hi] down to the first point not below t; e[hi] is never below t.
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (e[mid].x < t) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
 }
 
 // ---- Queries
@@ -59,11 +145,7 @@ float Curve::valueAt(float t) const {
     if (t < e[0].x) return e[0].y;
     if (t > e[m - 1].x) return e[m - 1].y;
 
-    // The segment ends at the first point from index 1 on whose time is not below t: the same
-    // segment a scan from the start finds, equal times included.
-    const auto end = std::lower_bound(e.begin() + 1, e.end(), t,
-                                      [](const CurvePoint& p, float time) { return p.x < time; });
-    const std::size_t k = static_cast<std::size_t>(end - e.begin()) - 1;
+    const std::size_t k = segmentEnd(t) - 1;
     const CurvePoint& a = e[k];
     const CurvePoint& b = e[k + 1];
     if (a.x == b.x) return a.y;

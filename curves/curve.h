@@ -2,6 +2,8 @@
 // which the curve is linear.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <vector>
@@ -58,12 +60,19 @@ class Curve {
 
   private:
     void update() const;
+    // Lookup of the segment that holds a time: a table of evaluated-point positions over equal
+    // time steps, rebuilt with each evaluation, narrows the search to a few points.
+    void buildLookup() const;
+    std::size_t segmentEnd(float t) const;
 
     float defaultValue_;
     const CurveEvaluator* evaluator_ = nullptr;
     std::vector<CurvePoint> controlPoints_;
     mutable std::vector<CurvePoint> evaluatedPoints_;
     mutable bool dirty_ = true;
+    mutable std::vector<std::uint32_t> lookup_;
+    mutable float lookupStart_ = 0.0f;
+    mutable float lookupScale_ = 0.0f;
     float animationLength_;
     bool wrap_ = false;
 };

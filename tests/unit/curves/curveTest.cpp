@@ -128,6 +128,35 @@ TEST(Curve, EditingMarksTheCurveDirty) {
     }
 }
 
+TEST(Curve, EvaluatedPointsAreSortedByTime) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> time(-1.0f, 11.0f);
+    // Ascending runs as the evaluators emit them, a few or very many, with repeated times.
+    for (int runs : {1, 2, 3, 7, 31, 32, 33, 200}) {
+        std::vector<CurvePoint> emitted;
+        for (int r = 0; r < runs; ++r) {
+            std::vector<CurvePoint> run;
+            for (int i = 0; i < 20; ++i) run.emplace_back(std::floor(time(rng) * 4) / 4, float(i));
+            std::sort(run.begin(), run.end());
+            emitted.insert(emitted.end(), run.begin(), run.end());
+        }
+        FixedEvaluator fixed(emitted);
+        Curve curve(10.0f, 0.0f);
+        curve.setEvaluator(&fixed);
+        curve.addControlPoint({0, 0});
+        curve.addControlPoint({1, 0});
+        std::vector<CurvePoint> sorted = curve.evaluatedPoints();
+        EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << runs << " runs";
+        // The same points, only reordered.
+        auto byTimeThenValue = [](const CurvePoint& a, const CurvePoint& b) {
+            return a.x < b.x || (a.x == b.x && a.y < b.y);
+        };
+        std::sort(sorted.begin(), sorted.end(), byTimeThenValue);
+        std::sort(emitted.begin(), emitted.end(), byTimeThenValue);
+        EXPECT_EQ(sorted, emitted) << runs << " runs";
+    }
+}
+
 TEST(Curve, ValueIsConstantOutsideTheEvaluatedPointsAndLinearBetween) {
     FixedEvaluator fixed({{1, 2}, {3, 6}, {5, 0}});
     Curve curve(10.0f, 0.0f);
@@ -152,16 +181,24 @@ TEST(Curve, EqualTimesAnswerTheFirstPointAtThatTime) {
     EXPECT_FLOAT_EQ(curve.valueAt(0.5f), 2.5f);
 }
 
-TEST(Curve, BinarySearchMatchesTheLinearScan) {
+TEST(Curve, LookupMatchesTheLinearScan) {
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> count(0, 40);
+    std::uniform_int_distribution<int> count(0, 300);
     std::uniform_int_distribution<int> slot(-3, 12);  // few distinct times: many repeats
+    std::uniform_real_distribution<float> anyTime(-2.0f, 7.0f);
     std::uniform_real_distribution<float> value(-10.0f, 10.0f);
 
     for (int trial = 0; trial < 300; ++trial) {
+        // Some curves have only repeated times, some none, most a mixture; clusters of points
+        // make the lookup table's buckets uneven.
+        const double repeatShare = (trial % 3) * 0.5;
+        std::bernoulli_distribution repeat(repeatShare);
         std::vector<CurvePoint> e;
         const int m = count(rng);
-        for (int i = 0; i < m; ++i) e.emplace_back(slot(rng) * 0.5f, value(rng));
+        for (int i = 0; i < m; ++i) {
+            const float x = repeat(rng) ? slot(rng) * 0.5f : anyTime(rng);
+            e.emplace_back(x, value(rng));
+        }
         std::sort(e.begin(), e.end());
 
         FixedEvaluator fixed(e);
@@ -170,12 +207,43 @@ TEST(Curve, BinarySearchMatchesTheLinearScan) {
         curve.addControlPoint({0, 0});
         curve.addControlPoint({1, 0});
 
-        for (int q = -10; q <= 30; ++q) {
-            const float t = q * 0.25f;  // hits every evaluated time exactly, and between
+        std::vector<float> queries;
+        for (int q = -10; q <= 30; ++q) queries.push_back(q * 0.25f);  // every slot time
+        for (const CurvePoint& p : e) {
+            queries.push_back(p.x);
+            queries.push_back(std::nextafter(p.x, -100.0f));
+            queries.push_back(std::nextafter(p.x, 100.0f));
+        }
+        for (int q = 0; q < 50; ++q) queries.push_back(anyTime(rng));
+        queries.push_back(NAN);
+        for (float t : queries) {
             const float expected = valueByLinearScan(e, 0.75f, t);
-            EXPECT_EQ(curve.valueAt(t), expected) << "trial " << trial << " t " << t;
+            const float actual = curve.valueAt(t);
+            const bool same = actual == expected || (std::isnan(actual) && std::isnan(expected));
+            ASSERT_TRUE(same) << "trial " << trial << " t " << t << ": " << actual << " vs "
+                              << expected;
         }
     }
+}
+
+TEST(Curve, LookupNearABucketBoundaryMatchesTheLinearScan) {
+    // Times a rounding step either side of where the lookup table's buckets begin (16 points
+    // over this span): the table's first guess is one bucket off for t = 1.27561831.
+    const std::vector<CurvePoint> e = {
+        {-9.3164978f, 0},  {-7.80333805f, 97}, {-4.77702045f, 42}, {-4.7770195f, 97},
+        {-4.7770195f, 81}, {-1.75070035f, 8},  {1.27561831f, 37},  {1.27561843f, 49},
+        {1.27561879f, 2},  {5.8150959f, 18},   {5.81509733f, 17},  {8.84141636f, 19},
+        {10.3545723f, 66}, {10.3545742f, 36},  {10.3545752f, 16},  {13.3808937f, 1}};
+    FixedEvaluator fixed(e);
+    Curve curve(5.0f, 0.0f);
+    curve.setEvaluator(&fixed);
+    curve.addControlPoint({0, 0});
+    curve.addControlPoint({1, 0});
+    for (const CurvePoint& p : e) {
+        for (float t : {p.x, std::nextafter(p.x, -100.0f), std::nextafter(p.x, 100.0f)})
+            EXPECT_EQ(curve.valueAt(t), valueByLinearScan(e, 0.0f, t)) << t;
+    }
+    EXPECT_EQ(curve.valueAt(1.27561831f), 37.0f);
 }
 
 TEST(Curve, NearestControlPointTiesGoToTheLowerIndex) {
