@@ -356,7 +356,7 @@ void AppController::askMovieDimensions() {
 void AppController::saveRaytracerFile() {
     auto name = askFileName(Dialogs::SAVE_FILE, "RAY File (*.ray)\t*.ray", "Save Raytracer File");
     if (!name) return;
-    DrawState& state = DrawState::instance();
+    DrawState& state = *DrawState::instance();
     if (!state.openRayFile(name->c_str())) {
         showAlert("Error opening file.");
         return;

@@ -180,7 +180,7 @@ void AppController::startRendering() {
     rightTile->init_sizes();
     window->resizable(nullptr);
 
-    DrawState::instance().setShowMarkers(false);
+    DrawState::instance()->showMarkers = false;
     setSimulate(true);
     simulateToggle->value(1);
     rendering = true;

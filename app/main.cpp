@@ -3,9 +3,11 @@
 #include <FL/Fl.H>
 #include <FL/gl.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "appController.h"
+#include "display.h"
 #include "fltkDialogs.h"
 #include "forces.h"
 #include "random.h"
@@ -13,6 +15,10 @@
 #include "scene.h"
 
 int main(int, char**) {
+    if (!openDisplay()) {
+        std::fprintf(stderr, "Cannot open the display.\n");
+        return 1;
+    }
     Fl::gl_visual(FL_RGB);
     loadSampleCurveFile("curves/sample1_curve.apts");
 

@@ -55,25 +55,25 @@ void onOpenScript(Fl_Widget* w, void*) { menuController(w)->openScript(); }
 void onSaveScript(Fl_Widget* w, void*) { menuController(w)->saveScript(); }
 
 void setDrawMode(Fl_Widget* w, int mode) {
-    DrawState::instance().setDrawMode(mode);
+    DrawState::instance()->setDrawMode(mode);
     menuController(w)->modelView->redraw();
 }
-void onNormal(Fl_Widget* w, void*) { setDrawMode(w, DrawState::NORMAL); }
-void onFlatShaded(Fl_Widget* w, void*) { setDrawMode(w, DrawState::FLATSHADE); }
-void onWireframe(Fl_Widget* w, void*) { setDrawMode(w, DrawState::WIREFRAME); }
+void onNormal(Fl_Widget* w, void*) { setDrawMode(w, NORMAL); }
+void onFlatShaded(Fl_Widget* w, void*) { setDrawMode(w, FLATSHADE); }
+void onWireframe(Fl_Widget* w, void*) { setDrawMode(w, WIREFRAME); }
 
 void setQuality(Fl_Widget* w, int quality) {
-    DrawState::instance().setQuality(quality);
+    DrawState::instance()->setQuality(quality);
     menuController(w)->modelView->redraw();
 }
-void onHighQuality(Fl_Widget* w, void*) { setQuality(w, DrawState::HIGH); }
-void onMediumQuality(Fl_Widget* w, void*) { setQuality(w, DrawState::MEDIUM); }
-void onLowQuality(Fl_Widget* w, void*) { setQuality(w, DrawState::LOW); }
-void onPoorQuality(Fl_Widget* w, void*) { setQuality(w, DrawState::POOR); }
+void onHighQuality(Fl_Widget* w, void*) { setQuality(w, HIGH); }
+void onMediumQuality(Fl_Widget* w, void*) { setQuality(w, MEDIUM); }
+void onLowQuality(Fl_Widget* w, void*) { setQuality(w, LOW); }
+void onPoorQuality(Fl_Widget* w, void*) { setQuality(w, POOR); }
 
 void onMarkers(Fl_Widget* w, void*) {
     const Fl_Menu_Item* item = pickedItem(w);
-    DrawState::instance().setShowMarkers(item && item->value() != 0);
+    DrawState::instance()->showMarkers = item && item->value() != 0;
     menuController(w)->modelView->redraw();
 }
 

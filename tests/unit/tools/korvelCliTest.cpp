@@ -57,7 +57,7 @@ float parseFloat(const std::string& cell) {
 }
 
 // One curve of the script, as the test builds it again through the Curve API.
-struct CurveSpec {
+struct CurveCase {
     int type;
     std::vector<CurvePoint> points;
     float length;
@@ -67,7 +67,7 @@ struct CurveSpec {
 // Control points shared by several types, so each type is seen with the same shape.
 const std::vector<CurvePoint> WAVE = {{0.5f, 0}, {1.5f, 4}, {2.5f, -1}, {3, 2}, {4.25f, 1}};
 
-const std::vector<CurveSpec> SPECS = {
+const std::vector<CurveCase> CURVES = {
     {0, {{2, 1}, {6, 5}}, 10, false},  // hand-known: 3 at t = 4
     {0, {{2, 1}, {6, 5}}, 10, true},   // hand-known: 14 / 6 at t = 0
     {1, WAVE, 5, false},
@@ -84,8 +84,8 @@ const std::vector<CurveSpec> SPECS = {
 
 std::string scriptText(float length, int fps) {
     std::ostringstream text;
-    text << length << "\n720\n480\n" << fps << "\n" << SPECS.size() << "\n";
-    for (const CurveSpec& s : SPECS) {
+    text << length << "\n720\n480\n" << fps << "\n" << CURVES.size() << "\n";
+    for (const CurveCase& s : CURVES) {
         text << s.type << "\n" << s.points.size() << "\n";
         for (const CurvePoint& p : s.points) text << p.x << "\n" << p.y << "\n";
         text << s.length << "\n" << (s.wrap ? 1 : 0) << "\n";
@@ -104,7 +104,7 @@ struct ReferenceCurves {
 
     ReferenceCurves() {
         const CurveEvaluator* byType[] = {&linear, &bSpline, &bezier, &catmullRom, &c2};
-        for (const CurveSpec& s : SPECS) {
+        for (const CurveCase& s : CURVES) {
             auto curve = std::make_unique<Curve>(s.length, 0.0f);
             curve->setEvaluator(s.type >= 0 && s.type <= 4 ? byType[s.type] : &linear);
             for (const CurvePoint& p : s.points) curve->addControlPoint(p);
@@ -116,14 +116,14 @@ struct ReferenceCurves {
 
 std::string expectedHeader() {
     std::string header = "time";
-    for (std::size_t i = 0; i < SPECS.size(); ++i) header += "," + std::to_string(i);
+    for (std::size_t i = 0; i < CURVES.size(); ++i) header += "," + std::to_string(i);
     return header;
 }
 
 void expectRowMatches(const std::vector<std::string>& row, float t, const ReferenceCurves& ref) {
-    ASSERT_EQ(row.size(), SPECS.size() + 1);
+    ASSERT_EQ(row.size(), CURVES.size() + 1);
     EXPECT_EQ(parseFloat(row[0]), t);
-    for (std::size_t i = 0; i < SPECS.size(); ++i)
+    for (std::size_t i = 0; i < CURVES.size(); ++i)
         EXPECT_EQ(parseFloat(row[i + 1]), ref.curves[i]->valueAt(t)) << "curve " << i << " t " << t;
 }
 
@@ -194,7 +194,7 @@ TEST(KorvelCli, PointsPrintsEveryCurvesEvaluatedPoints) {
 
     const ReferenceCurves ref;
     std::size_t row = 1;
-    for (std::size_t i = 0; i < SPECS.size(); ++i) {
+    for (std::size_t i = 0; i < CURVES.size(); ++i) {
         for (const CurvePoint& p : ref.curves[i]->evaluatedPoints()) {
             ASSERT_LT(row, rows.size());
             ASSERT_EQ(rows[row].size(), 3u);

@@ -1,0 +1,99 @@
+// The real application, built in-process as main builds it, with scripted dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Tree.H>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appController.h"
+#include "forces.h"
+#include "graphWidget.h"
+#include "modelerView.h"
+#include "scene.h"
+#include "scriptedDialogs.h"
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The program runs from its resource folder.
+        ASSERT_EQ(chdir(KORVEL_BIN_DIR), 0);
+        dialogs = std::make_unique<ScriptedDialogs>();
+        controller = std::make_unique<AppController>();
+        scene = new Scene();
+        controller->setScene(scene);
+        if (!dirtForces) buildForceLists();
+        controller->showWindow();
+        settle();
+    }
+
+    void TearDown() override {
+        controller->window->hide();
+        settle();
+    }
+
+    // Lets the toolkit handle pending events and redraws.
+    static void settle() {
+        for (int i = 0; i < 5; ++i) Fl::check();
+        Fl::flush();
+    }
+
+    GraphWidget* editor() { return controller->curveEditor(); }
+
+    // Sends a mouse event to a widget as the toolkit would (position in the widget's window),
+    // then lets it draw, which is when the curve editor performs the action.
+    static void mouse(Fl_Widget* w, int event, int x, int y, int button = 1, int modifiers = 0) {
+        Fl::e_x = x;
+        Fl::e_y = y;
+        Fl::e_keysym = FL_Button + button;
+        int buttonBit = button == 1 ? FL_BUTTON1 : button == 2 ? FL_BUTTON2 : FL_BUTTON3;
+        Fl::e_state = modifiers | (event == FL_RELEASE ? 0 : buttonBit);
+        Fl::e_number = event;
+        w->handle(event);
+        w->redraw();
+        settle();
+    }
+
+    // The first widget under g (depth first) whose label is `label`.
+    static Fl_Widget* find(Fl_Group* g, const char* label) {
+        for (int i = 0; i < g->children(); ++i) {
+            Fl_Widget* w = g->child(i);
+            if (w->label() && std::strcmp(w->label(), label) == 0) return w;
+            if (Fl_Group* sub = w->as_group())
+                if (Fl_Widget* found = find(sub, label)) return found;
+        }
+        return nullptr;
+    }
+    Fl_Widget* find(const char* label) { return find(controller->window, label); }
+
+    // Leaves of a tree in walk order.
+    static std::vector<Fl_Tree_Item*> leaves(Fl_Tree* tree) {
+        std::vector<Fl_Tree_Item*> out;
+        for (Fl_Tree_Item* i = tree->first(); i; i = tree->next(i))
+            if (!i->has_children()) out.push_back(i);
+        return out;
+    }
+
+    // The curves-tree leaf of the property named `name` under a group named `group`.
+    Fl_Tree_Item* curveLeaf(const char* group, const char* name) {
+        for (Fl_Tree_Item* i = controller->curvesTree->first(); i;
+             i = controller->curvesTree->next(i)) {
+            if (!i->has_children() && std::strcmp(i->label(), name) == 0 && i->parent() &&
+                std::strcmp(i->parent()->label(), group) == 0)
+                return i;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<AppController> controller;
+    Scene* scene = nullptr;  // owned by the controller
+};

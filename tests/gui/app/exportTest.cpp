@@ -1,0 +1,238 @@
+#include "appFixture.h"  // first: the test framework before the X headers
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Progress.H>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "drawState.h"
+#include "imageExport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Reads a PNG with libpng directly: width, height and RGB rows top first.
+struct PngImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+bool readPng(const fs::path& path, PngImage& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+// The size an independent reader reports ("WxH"), through ImageMagick.
+std::string identify(const fs::path& path) {
+    std::string cmd = "identify -format '%wx%h' '" + path.string() + "' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return "";
+    char buf[64] = {0};
+    size_t n = fread(buf, 1, sizeof buf - 1, p);
+    pclose(p);
+    return std::string(buf, n);
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+class Export : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        char tmpl[] = "/tmp/korvel-export-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        AppFixture::TearDown();
+    }
+    // Runs the playback timer by hand until the rendering has ended.
+    int renderAll(int limit = 2000) {
+        int ticks = 0;
+        while (controller->isRendering() && ticks < limit) {
+            controller->tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+    fs::path dir;
+};
+
+TEST(SaveRgbImage, TurnsTheBufferUpright) {
+    char tmpl[] = "/tmp/korvel-rgb-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    // 4 x 2, bottom row (first in the buffer) red, top row blue.
+    std::vector<unsigned char> buffer;
+    for (int i = 0; i < 4; ++i) buffer.insert(buffer.end(), {255, 0, 0});
+    for (int i = 0; i < 4; ++i) buffer.insert(buffer.end(), {0, 0, 255});
+    saveRgbImage(dir / "tiny.png", buffer.data(), 4, 2, ".png", 95);
+    PngImage image;
+    ASSERT_TRUE(readPng(dir / "tiny.png", image));
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 2);
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(image.rgb[3 * x + 2], 255) << "top row is blue";
+        EXPECT_EQ(image.rgb[3 * x], 0);
+        EXPECT_EQ(image.rgb[12 + 3 * x], 255) << "bottom row is red";
+    }
+    // Another extension writes nothing; a folder that cannot be written throws.
+    saveRgbImage(dir / "tiny.bmp", buffer.data(), 4, 2, ".bmp", 95);
+    EXPECT_FALSE(fs::exists(dir / "tiny.bmp"));
+    EXPECT_ANY_THROW(saveRgbImage("/proc/tiny.png", buffer.data(), 4, 2, ".png", 95));
+    EXPECT_ANY_THROW(saveRgbImage("/dev/full", buffer.data(), 4, 2, ".png", 95));
+    fs::remove_all(dir);
+}
+
+TEST_F(Export, SaveImageWritesPngAndJpegOfTheViewsSize) {
+    dialogs->answerFile((dir / "shot").string(), 0);
+    controller->saveImage();
+    EXPECT_TRUE(dialogs->alerts.empty());
+    EXPECT_EQ(identify(dir / "shot.png"), "550x350");
+    PngImage image;
+    ASSERT_TRUE(readPng(dir / "shot.png", image));
+    EXPECT_EQ(image.width, 550);
+
+    // JPEG asks for the quality; 150 writes what 100 writes.
+    dialogs->answerFile((dir / "q100.jpg").string(), 1);
+    dialogs->jpegAnswers = {100};
+    controller->saveImage();
+    dialogs->answerFile((dir / "q150.jpg").string(), 1);
+    dialogs->jpegAnswers = {150};
+    controller->saveImage();
+    dialogs->answerFile((dir / "q20.jpg").string(), 1);
+    dialogs->jpegAnswers = {20};
+    controller->saveImage();
+    EXPECT_EQ(dialogs->jpegPrompts, 3);
+    EXPECT_EQ(identify(dir / "q100.jpg"), "550x350");
+    EXPECT_EQ(readAll(dir / "q150.jpg"), readAll(dir / "q100.jpg"));
+    EXPECT_LT(fs::file_size(dir / "q20.jpg"), fs::file_size(dir / "q100.jpg"));
+
+    // Closing the quality window cancels: nothing is written.
+    dialogs->answerFile((dir / "closed.jpg").string(), 1);
+    dialogs->jpegAnswers = {std::nullopt};
+    controller->saveImage();
+    EXPECT_FALSE(fs::exists(dir / "closed.jpg"));
+    EXPECT_TRUE(dialogs->alerts.empty());
+}
+
+TEST_F(Export, SaveImageReportsAFileThatCannotBeWritten) {
+    dialogs->answerFile("/proc/korvel.png", 0);
+    controller->saveImage();
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0], "Error saving the image.");
+}
+
+TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
+    AppController& c = *controller;
+    c.menuBar->picked(c.menuBar->find_item("View/Show Light/Camera Markers"));
+    ASSERT_TRUE(DrawState::instance()->showMarkers);
+
+    dialogs->answerFile((dir / "take.png").string(), 0);
+    c.startRendering();
+    ASSERT_TRUE(c.isRendering());
+    EXPECT_FALSE(c.menuBar->visible());
+    EXPECT_FALSE(c.leftPanel->visible());
+    EXPECT_FALSE(c.lowerPanel->visible());
+    EXPECT_EQ(c.modelView->w(), 720);
+    EXPECT_EQ(c.modelView->h(), 480);
+    EXPECT_FALSE(DrawState::instance()->showMarkers);
+    EXPECT_TRUE(c.simulate());
+    ASSERT_NE(c.progressRow(), nullptr);
+
+    renderAll();
+    EXPECT_FALSE(c.isRendering());
+    EXPECT_EQ(c.currentTime(), 20.0f);
+    EXPECT_TRUE(fs::exists(dir / "take0000.png"));
+    EXPECT_TRUE(fs::exists(dir / "take0479.png"));
+    EXPECT_FALSE(fs::exists(dir / "take0480.png"));
+    int count = 0;
+    for (auto& e : fs::directory_iterator(dir)) count += e.path().extension() == ".png";
+    EXPECT_EQ(count, 480);
+    EXPECT_EQ(identify(dir / "take0000.png"), "720x480");
+    EXPECT_EQ(identify(dir / "take0479.png"), "720x480");
+
+    // Layout restored; the progress row goes at the next tick; the markers stay off while the
+    // menu item still shows them on.
+    EXPECT_TRUE(c.menuBar->visible());
+    EXPECT_EQ(c.window->w(), 800);
+    EXPECT_EQ(c.window->h(), 625);
+    EXPECT_EQ(c.modelView->x(), 250);
+    EXPECT_NE(c.progressRow(), nullptr);
+    c.tick();
+    EXPECT_EQ(c.progressRow(), nullptr);
+    EXPECT_FALSE(DrawState::instance()->showMarkers);
+    EXPECT_TRUE(c.menuBar->find_item("View/Show Light/Camera Markers")->value());
+
+    // Frame 0000 shows time 1/24: the view drawn again at that time gives the same pixels.
+    c.modelView->resize(c.modelView->x(), c.modelView->y(), 720, 480);
+    c.setTime(1.0f / 24.0f);
+    ASSERT_TRUE(c.writeImage((dir / "again.png").string(), 0, 95));
+    PngImage frame, again;
+    ASSERT_TRUE(readPng(dir / "take0000.png", frame));
+    ASSERT_TRUE(readPng(dir / "again.png", again));
+    EXPECT_TRUE(frame.rgb == again.rgb);
+}
+
+TEST_F(Export, CancelKeepsTheFramesAndRestoresTheWindow) {
+    AppController& c = *controller;
+    dialogs->answerFile((dir / "cut.jpg").string(), 1);
+    dialogs->jpegAnswers = {80};
+    c.startRendering();
+    ASSERT_TRUE(c.isRendering());
+    for (int i = 0; i < 5; ++i) c.tick();
+    Fl_Widget* cancel = find(c.window, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->do_callback();
+    EXPECT_FALSE(c.isRendering());
+    EXPECT_FALSE(c.isPlaying());
+    EXPECT_TRUE(fs::exists(dir / "cut0004.jpg"));
+    EXPECT_FALSE(fs::exists(dir / "cut0005.jpg"));
+    EXPECT_EQ(identify(dir / "cut0000.jpg"), "720x480");
+    EXPECT_EQ(c.window->w(), 800);
+    EXPECT_EQ(c.window->h(), 625);
+    EXPECT_TRUE(c.leftPanel->visible());
+    EXPECT_TRUE(c.lowerPanel->visible());
+    EXPECT_EQ(c.modelView->w(), 550);
+    EXPECT_EQ(c.modelView->h(), 350);
+    EXPECT_NE(c.progressRow(), nullptr);
+    c.tick();
+    EXPECT_EQ(c.progressRow(), nullptr);
+}
+
+TEST_F(Export, AFrameThatCannotBeWrittenStopsTheRenderingWithOneAlert) {
+    AppController& c = *controller;
+    fs::path folder = dir / "frames";
+    fs::create_directory(folder);
+    dialogs->answerFile((folder / "f.png").string(), 0);
+    c.startRendering();
+    c.tick();
+    c.tick();
+    // The folder disappears under the rendering.
+    fs::remove_all(folder);
+    renderAll();
+    EXPECT_FALSE(c.isRendering());
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0], "Error saving movie frame " + (folder / "f0002.png").string() + ".");
+}

@@ -1,0 +1,222 @@
+#include "appFixture.h"  // first: the test framework before the X headers
+#include <FL/Fl_Value_Slider.H>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "curve.h"
+#include "scriptFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// Everything a script stores, as text, to compare states before and after.
+std::string snapshot(AppController& c) {
+    std::ostringstream s;
+    GraphWidget* e = c.curveEditor();
+    s << e->animationLength() << ' ' << c.movieWidth << ' ' << c.movieHeight << ' '
+      << c.framesPerSecond() << '\n';
+    for (int i = 0; i < e->curveCount(); ++i) {
+        s << e->curveType(i) << ' ';
+        e->curve(i)->write(s);
+    }
+    return s.str();
+}
+
+}  // namespace
+
+class Scripts : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        char tmpl[] = "/tmp/korvel-script-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        AppFixture::TearDown();
+    }
+
+    void save(const fs::path& p) {
+        dialogs->answerFile(p.string(), 0);
+        controller->saveScript();
+    }
+    void load(const fs::path& p) {
+        dialogs->answerFile(p.string(), 0);
+        controller->openScript();
+    }
+    fs::path write(const char* name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
+    AppController& c = *controller;
+    GraphWidget* e = editor();
+    c.setMovieLength(15.0f);
+    c.movieWidth = 640;
+    c.movieHeight = 360;
+    c.setFramesPerSecond(30);
+    for (int i = 0; i < e->curveCount(); ++i) e->setCurveType(i, i % 5);
+    e->curve(27)->addControlPoint({1.25f, -33.3333f});
+    e->curve(27)->addControlPoint({7.5f, 120.123456f});
+    e->curve(27)->addControlPoint({14.0f, 0.000123457f});
+    e->curve(40)->addControlPoint({2.0f, 45.0f});
+    e->curve(27)->setWrap(true);
+    std::string before = snapshot(c);
+
+    save(dir / "anim");  // no extension: ".ani" is added
+    ASSERT_TRUE(dialogs->alerts.empty());
+    fs::path file = dir / "anim.ani";
+    ASSERT_TRUE(fs::exists(file));
+
+    auto text = lines(readAll(file));
+    EXPECT_EQ(text[0], "15");
+    EXPECT_EQ(text[1], "640");
+    EXPECT_EQ(text[2], "360");
+    EXPECT_EQ(text[3], "30");
+    EXPECT_EQ(text[4], "47");
+    // 5 header lines, then 2n + 4 lines per curve: 45 curves without points, theta with 3,
+    // the camera's elevation curve with 1.
+    EXPECT_EQ(text.size(), 5u + 45 * 4 + (2 * 3 + 4) + (2 * 1 + 4));
+    size_t thetaStart = 5 + 27 * 4;
+    EXPECT_EQ(text[thetaStart], "2");      // type number of curve 27
+    EXPECT_EQ(text[thetaStart + 1], "3");  // its point count
+    EXPECT_EQ(text[thetaStart + 2], "1.25");
+    EXPECT_EQ(text[thetaStart + 3], "-33.3333");
+
+    // Change everything, then load.
+    c.setMovieLength(20.0f);
+    c.movieWidth = 720;
+    c.movieHeight = 480;
+    c.setFramesPerSecond(24);
+    for (int i = 0; i < e->curveCount(); ++i) e->setCurveType(i, 0);
+    e->curve(27)->setWrap(false);
+    e->curve(3)->addControlPoint({5.0f, 0.5f});
+    load(file);
+    EXPECT_TRUE(dialogs->alerts.empty());
+    EXPECT_EQ(snapshot(c), before);
+}
+
+TEST_F(Scripts, RefusedScriptsChangeNothing) {
+    AppController& c = *controller;
+    std::ostringstream good;
+    good << "10\n100\n100\n12\n47\n";
+    for (int i = 0; i < 47; ++i) good << "1\n1\n2\n0.5\n10\n0\n";
+    const std::string valid = good.str();
+
+    std::string shortBlock = valid.substr(0, valid.size() - 4);  // last block loses its end
+    std::string notANumber = valid;
+    notANumber.replace(notANumber.find("\n0.5\n"), 5, "\nabc\n");
+    std::string wrongCount = valid;
+    wrongCount.replace(wrongCount.find("\n47\n"), 4, "\n46\n");
+    const struct {
+        const char* name;
+        std::string text;
+    } bad[] = {{"zero length", "0" + valid.substr(2)},
+               {"negative length", "-1" + valid.substr(2)},
+               {"wrong curve count", wrongCount},
+               {"short last block", shortBlock},
+               {"not a number", notANumber},
+               {"frame rate 0", "10\n100\n100\n0\n" + valid.substr(valid.find("47\n"))}};
+
+    std::string before = snapshot(c);
+    for (const auto& b : bad) {
+        dialogs->alerts.clear();
+        load(write("bad.ani", b.text));
+        ASSERT_EQ(dialogs->alerts.size(), 1u) << b.name;
+        EXPECT_EQ(dialogs->alerts[0], "Error loading the model animation script.") << b.name;
+        EXPECT_EQ(snapshot(c), before) << b.name;
+    }
+
+    // The same script, well-formed, loads; sizes outside the prompt's bounds are accepted and
+    // the slider keeps its range.
+    dialogs->alerts.clear();
+    load(write("good.ani", valid));
+    EXPECT_TRUE(dialogs->alerts.empty());
+    EXPECT_EQ(c.movieWidth, 100);
+    EXPECT_EQ(c.movieHeight, 100);
+    EXPECT_EQ(c.framesPerSecond(), 12);
+    EXPECT_FLOAT_EQ(editor()->animationLength(), 10.0f);
+    EXPECT_DOUBLE_EQ(c.timeSlider->maximum(), 20.0);
+    EXPECT_EQ(editor()->curveType(5), 1);
+    EXPECT_FLOAT_EQ(editor()->curve(5)->valueAt(7.0f), 0.5f);
+
+    // A missing file is refused the same way.
+    dialogs->alerts.clear();
+    load(dir / "missing.ani");
+    EXPECT_EQ(dialogs->alerts.size(), 1u);
+}
+
+TEST_F(Scripts, UnknownTypeNumberKeepsTheTypeAndStillReadsTheBlock) {
+    std::ostringstream text;
+    text << "20\n720\n480\n24\n47\n";
+    for (int i = 0; i < 47; ++i) {
+        if (i == 30)
+            text << "7\n2\n1\n3\n4\n5\n20\n1\n";
+        else
+            text << "0\n0\n20\n0\n";
+    }
+    editor()->setCurveType(30, 3);
+    load(write("seven.ani", text.str()));
+    EXPECT_TRUE(dialogs->alerts.empty());
+    EXPECT_EQ(editor()->curveType(30), 3);
+    EXPECT_EQ(editor()->curve(30)->controlPointCount(), 2);
+    EXPECT_TRUE(editor()->curve(30)->wrap());
+}
+
+TEST_F(Scripts, SaveFailuresAreReportedAndKeepThePreviousFile) {
+    fs::path file = dir / "keep.ani";
+    save(file);
+    ASSERT_TRUE(dialogs->alerts.empty());
+    std::string original = readAll(file);
+    editor()->curve(0)->addControlPoint({1.0f, 0.5f});
+
+    // A full device under the temporary file.
+    temporaryFileOpener = [](const std::string& path, std::string& temporaryName) -> std::FILE* {
+        temporaryName = fs::path(path).parent_path() / "to-full-device";
+        if (symlink("/dev/full", temporaryName.c_str()) != 0) return nullptr;
+        return std::fopen(temporaryName.c_str(), "w");
+    };
+    save(file);
+    temporaryFileOpener = openTemporaryBeside;
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0], "Error saving the model animation script.");
+    EXPECT_EQ(readAll(file), original);
+
+    // A folder where nothing can be created.
+    dialogs->alerts.clear();
+    save("/proc/korvel.ani");
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0], "Error saving the model animation script.");
+
+    // Cancelling the extension question writes nothing.
+    dialogs->alerts.clear();
+    dialogs->choiceAnswers = {0};
+    dialogs->answerFile((dir / "other.txt").string(), 0);
+    controller->saveScript();
+    EXPECT_FALSE(fs::exists(dir / "other.txt"));
+    EXPECT_FALSE(fs::exists(dir / "other.ani"));
+    EXPECT_TRUE(dialogs->alerts.empty());
+}
