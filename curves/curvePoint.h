@@ -21,10 +21,14 @@ struct CurvePoint {
     bool operator<(const CurvePoint& o) const { return x < o.x; }
 };
 
-inline CurvePoint operator*(float s, const CurvePoint& p) { return p * s; }
+inline CurvePoint operator*(float s, const CurvePoint& p) {
+    return p * s;
+}
 
 // Text form: x, newline, y, newline, with the stream's default float formatting.
 inline std::ostream& operator<<(std::ostream& out, const CurvePoint& p) {
     return out << p.x << '\n' << p.y << '\n';
 }
-inline std::istream& operator>>(std::istream& in, CurvePoint& p) { return in >> p.x >> p.y; }
+inline std::istream& operator>>(std::istream& in, CurvePoint& p) {
+    return in >> p.x >> p.y;
+}
