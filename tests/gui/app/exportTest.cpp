@@ -173,14 +173,12 @@ TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     EXPECT_EQ(identify(dir / "take0000.png"), "720x480");
     EXPECT_EQ(identify(dir / "take0479.png"), "720x480");
 
-    // Layout restored; the progress row goes at the next tick; the markers stay off while the
-    // menu item still shows them on.
+    // Layout restored; the tick that reached the end also removed the progress row; the markers
+    // stay off while the menu item still shows them on.
     EXPECT_TRUE(c.menuBar->visible());
     EXPECT_EQ(c.window->w(), 800);
     EXPECT_EQ(c.window->h(), 625);
     EXPECT_EQ(c.modelView->x(), 250);
-    EXPECT_NE(c.progressRow(), nullptr);
-    c.tick();
     EXPECT_EQ(c.progressRow(), nullptr);
     EXPECT_FALSE(DrawState::instance()->showMarkers);
     EXPECT_TRUE(c.menuBar->find_item("View/Show Light/Camera Markers")->value());
