@@ -2,6 +2,10 @@
 # Starts korvel from its resource folder as a person would, checks its window, screenshots it,
 # quits through "File" > "Exit" and checks the exit status.
 set -euo pipefail
+# A private display: other tests' windows must not be mistaken for ours.
+if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
+  KORVEL_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
+fi
 bin=$1
 out=$(mktemp -d /tmp/korvel-e2e-XXXXXX)
 trap 'rm -rf "$out"' EXIT

@@ -32,6 +32,10 @@ protected:
         controller->setScene(scene);
         if (!dirtForces) buildForceLists();
         controller->showWindow();
+        // Wait until the server has mapped the window and both OpenGL views have drawn once:
+        // the curve editor performs mouse actions when it draws.
+        for (int i = 0; i < 1000 && !(editor()->valid() && controller->modelView->valid()); ++i)
+            Fl::wait(0.01);
         settle();
     }
 
