@@ -14,6 +14,7 @@
 #include "cameraModel.h"
 #include "curve.h"
 #include "drawState.h"
+#include "frameWriter.h"
 #include "graphWidget.h"
 #include "indicatorWindow.h"
 #include "model.h"

@@ -11,6 +11,7 @@
 
 class Curve;
 class Fl_Box;
+class FrameWriter;
 class Fl_Button;
 class Fl_Check_Button;
 class Fl_Choice;
@@ -115,6 +116,8 @@ public:
     bool writeImage(const std::string& name, int type, int quality);
     void writeMovieFrame(float t);
     void endRendering();
+    // Waits until the movie frames handed to the background writer are on disk.
+    void flushMovieFrames();
     bool isRendering() const { return rendering; }
     Fl_Group* progressRow() const { return progressGroup; }
 
@@ -158,6 +161,8 @@ public:
 private:
     void buildMainWindow();
     void removeProgressRow();
+    // Draws the model view into its back buffer and reads it back (RGB, bottom row first).
+    void drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h);
     ICamera* linkableCamera();
 
     std::unique_ptr<Model> scene_;
@@ -181,5 +186,5 @@ private:
     Fl_Progress* progressBar = nullptr;
     int frameCounter = 0;
     int savedWidth = 0, savedHeight = 0;
-    bool frameWriteFailed = false;
+    std::unique_ptr<FrameWriter> frameWriter;
 };

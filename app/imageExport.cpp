@@ -20,6 +20,7 @@
 
 #include "appController.h"
 #include "drawState.h"
+#include "frameWriter.h"
 #include "graphWidget.h"
 #include "modelerView.h"
 #include "specialTile.h"
@@ -102,18 +103,24 @@ void splitExtension(const std::string& name, std::string& base, std::string& ext
 
 // ---- The controller's image commands -----------------------------------------------
 
-bool AppController::writeImage(const std::string& name, int type, int quality) {
-    int w = modelView->w();
-    int h = modelView->h();
+void AppController::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h) {
+    w = modelView->w();
+    h = modelView->h();
     modelView->make_current();
     modelView->draw();
 
-    std::vector<unsigned char> buffer(static_cast<size_t>(w) * h * 3);
+    buffer.resize(static_cast<size_t>(w) * h * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, w);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, buffer.data());
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+}
+
+bool AppController::writeImage(const std::string& name, int type, int quality) {
+    std::vector<unsigned char> buffer;
+    int w, h;
+    drawAndReadView(buffer, w, h);
     try {
         saveRgbImage(name, buffer.data(), w, h, type == 1 ? ".jpg" : ".png", quality);
     } catch (const std::exception&) {
@@ -183,26 +190,39 @@ void AppController::startRendering() {
     DrawState::instance()->showMarkers = false;
     setSimulate(true);
     simulateToggle->value(1);
+    if (!frameWriter) frameWriter = std::make_unique<FrameWriter>();
     rendering = true;
     frameCounter = 0;
     startPlayback();
 }
 
 void AppController::writeMovieFrame(float t) {
-    std::string name = movieFrameName(movieBaseName, frameCounter, movieExtension);
-    ++frameCounter;
-    if (!writeImage(name, movieFileType, movieQuality)) {
+    // A frame written in the background failed: stop; ending the rendering reports it.
+    if (!frameWriter->firstFailure().empty()) {
         stopPlayback();
-        showAlert("Error saving movie frame " + name + ".");
         return;
     }
+    std::string name = movieFrameName(movieBaseName, frameCounter, movieExtension);
+    ++frameCounter;
+    std::vector<unsigned char> buffer;
+    int w, h;
+    drawAndReadView(buffer, w, h);
+    frameWriter->submit(std::move(name), std::move(buffer), w, h,
+                        movieFileType == 1 ? ".jpg" : ".png", movieQuality);
     progressBar->value(t);
     progressBar->redraw();
+}
+
+void AppController::flushMovieFrames() {
+    if (frameWriter) frameWriter->finish();
 }
 
 void AppController::endRendering() {
     if (!rendering) return;
     rendering = false;
+    frameWriter->finish();
+    std::string failed = frameWriter->firstFailure();
+    frameWriter->resetFailure();
     window->resizable(rightTile);
     menuBar->show();
     modelView->resize(250, 25, window->w() - 250, lowerPanel->y() - 25);
@@ -212,6 +232,7 @@ void AppController::endRendering() {
     rightTile->init_sizes();
     window->init_sizes();
     window->resize(window->x(), window->y(), savedWidth, savedHeight);
+    if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".");
 }
 
 void AppController::removeProgressRow() {

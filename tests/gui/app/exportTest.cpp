@@ -203,6 +203,7 @@ TEST_F(Export, CancelKeepsTheFramesAndRestoresTheWindow) {
     Fl_Widget* cancel = find(c.window, "Cancel");
     ASSERT_NE(cancel, nullptr);
     cancel->do_callback();
+    // Frames written in the background are all on disk once the rendering has ended.
     EXPECT_FALSE(c.isRendering());
     EXPECT_FALSE(c.isPlaying());
     EXPECT_TRUE(fs::exists(dir / "cut0004.jpg"));
@@ -227,6 +228,8 @@ TEST_F(Export, AFrameThatCannotBeWrittenStopsTheRenderingWithOneAlert) {
     c.startRendering();
     c.tick();
     c.tick();
+    c.flushMovieFrames();
+    EXPECT_TRUE(fs::exists(folder / "f0001.png"));
     // The folder disappears under the rendering.
     fs::remove_all(folder);
     renderAll();

@@ -1,0 +1,86 @@
+#include "frameWriter.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "imageExport.h"
+
+namespace {
+
+size_t workerCount() {
+    unsigned cores = std::thread::hardware_concurrency();
+    return std::max(1u, std::min(cores, 4u));
+}
+
+}  // namespace
+
+FrameWriter::FrameWriter() {
+    for (size_t i = 0; i < workerCount(); ++i) workers_.emplace_back([this] { run(); });
+}
+
+FrameWriter::~FrameWriter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void FrameWriter::submit(std::string name, std::vector<unsigned char> pixels, int w, int h,
+                         std::string extension, int quality) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.size() < workers_.size(); });
+    queue_.push_back({std::move(name), std::move(pixels), w, h, std::move(extension), quality,
+                      submitted_++});
+    changed_.notify_all();
+}
+
+void FrameWriter::finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+}
+
+std::string FrameWriter::firstFailure() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_;
+}
+
+void FrameWriter::resetFailure() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failure_.clear();
+    failedIndex_ = -1;
+}
+
+void FrameWriter::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, nothing left
+        Frame frame = std::move(queue_.front());
+        queue_.pop_front();
+        ++busy_;
+        // Frames after a failed one are not written: the rendering is being stopped.
+        bool skip = failedIndex_ >= 0 && frame.index > failedIndex_;
+        changed_.notify_all();
+        lock.unlock();
+
+        bool ok = true;
+        if (!skip) {
+            try {
+                saveRgbImage(frame.name, frame.pixels.data(), frame.w, frame.h, frame.extension,
+                             frame.quality);
+            } catch (const std::exception&) {
+                ok = false;
+            }
+        }
+
+        lock.lock();
+        if (!ok && (failedIndex_ < 0 || frame.index < failedIndex_)) {
+            failedIndex_ = frame.index;
+            failure_ = frame.name;
+        }
+        --busy_;
+        changed_.notify_all();
+    }
+}

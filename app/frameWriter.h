@@ -1,0 +1,51 @@
+// Encodes and writes movie frames on worker threads, so that drawing the next frames overlaps
+// with compressing the last ones (compression is the larger part of a frame's cost). As many
+// frames wait as there are workers; the next one waits for room. Only the pixels cross threads;
+// all toolkit and OpenGL work stays on the user-interface thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class FrameWriter {
+public:
+    FrameWriter();
+    ~FrameWriter();
+    FrameWriter(const FrameWriter&) = delete;
+    FrameWriter& operator=(const FrameWriter&) = delete;
+
+    // Queues one read-back frame (w x h RGB, bottom row first) to be written under `name`.
+    void submit(std::string name, std::vector<unsigned char> pixels, int w, int h,
+                std::string extension, int quality);
+    // Waits until every queued frame has been written.
+    void finish();
+    // The name of the earliest submitted frame that could not be written since the last reset,
+    // or empty.
+    std::string firstFailure();
+    void resetFailure();
+
+private:
+    struct Frame {
+        std::string name;
+        std::vector<unsigned char> pixels;
+        int w, h;
+        std::string extension;
+        int quality;
+        long index;  // submission order
+    };
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Frame> queue_;
+    int busy_ = 0;
+    bool stopping_ = false;
+    long submitted_ = 0;
+    long failedIndex_ = -1;
+    std::string failure_;
+    std::vector<std::thread> workers_;
+};
