@@ -25,7 +25,7 @@ class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         // The program runs from its resource folder.
-        ASSERT_EQ(chdir(KORVEL_BIN_DIR), 0);
+        ASSERT_EQ(chdir(resourceDir().c_str()), 0);
         dialogs = std::make_unique<ScriptedDialogs>();
         controller = std::make_unique<AppController>();
         scene = new Scene();
@@ -49,6 +49,8 @@ protected:
         for (int i = 0; i < 5; ++i) Fl::check();
         Fl::flush();
     }
+
+    virtual std::string resourceDir() { return KORVEL_BIN_DIR; }
 
     GraphWidget* editor() { return controller->curveEditor(); }
 
