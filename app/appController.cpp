@@ -28,7 +28,9 @@ namespace {
 
 AppController* theController = nullptr;
 
-void tickCallback(void* data) { static_cast<AppController*>(data)->tick(); }
+void tickCallback(void* data) {
+    static_cast<AppController*>(data)->tick();
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ AppController::~AppController() {
     if (theController == this) theController = nullptr;
 }
 
-AppController* AppController::instance() { return theController; }
+AppController* AppController::instance() {
+    return theController;
+}
 
 // ---- Start-up ----------------------------------------------------------------
 
@@ -97,11 +101,17 @@ int AppController::run() {
 
 // ---- Time and playback -------------------------------------------------------
 
-float AppController::currentTime() const { return curveEditor_->currentTime(); }
+float AppController::currentTime() const {
+    return curveEditor_->currentTime();
+}
 
-Curve* AppController::curve(int index) { return curveEditor_->curve(index); }
+Curve* AppController::curve(int index) {
+    return curveEditor_->curve(index);
+}
 
-void AppController::curvesChanged() { curveEditor_->redraw(); }
+void AppController::curvesChanged() {
+    curveEditor_->redraw();
+}
 
 void AppController::setTime(float t) {
     if (t == curveEditor_->currentTime() || inTimeChange) return;
@@ -281,8 +291,7 @@ std::optional<std::string> AppController::askFileName(Dialogs::ChooserType type,
 int AppController::chooseFile(const std::string& title, const std::string& filter, bool save,
                               const std::string& extensions, std::string& name) {
     for (;;) {
-        auto chosen =
-            askFileName(save ? Dialogs::SAVE_FILE : Dialogs::OPEN_FILE, filter, title);
+        auto chosen = askFileName(save ? Dialogs::SAVE_FILE : Dialogs::OPEN_FILE, filter, title);
         if (!chosen) return 0;
         int n = lastFilterIndex;
         int result = n + 1;

@@ -38,7 +38,7 @@ class SimpleCameraModel;
 class Special_Tile;
 
 class AppController : public AnimationContext {
-public:
+  public:
     AppController();
     ~AppController() override;
     AppController(const AppController&) = delete;
@@ -158,7 +158,7 @@ public:
     Fl_Button* clearButton = nullptr;
     Fl_Button* playButton = nullptr;
 
-private:
+  private:
     void buildMainWindow();
     void removeProgressRow();
     // Draws the model view into its back buffer and reads it back (RGB, bottom row first).

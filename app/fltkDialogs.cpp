@@ -14,7 +14,9 @@ FltkDialogs::FltkDialogs() = default;
 FltkDialogs::~FltkDialogs() = default;
 
 // User text is passed as an argument, never as the format, so a "%" in a file name is harmless.
-void FltkDialogs::alert(const std::string& message) { fl_alert("%s", message.c_str()); }
+void FltkDialogs::alert(const std::string& message) {
+    fl_alert("%s", message.c_str());
+}
 
 std::optional<std::string> FltkDialogs::input(const std::string& prompt,
                                               const std::string& defaultText) {

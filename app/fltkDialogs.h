@@ -9,7 +9,7 @@
 class Fl_Native_File_Chooser;
 
 class FltkDialogs : public Dialogs {
-public:
+  public:
     FltkDialogs();
     ~FltkDialogs() override;
 
@@ -22,7 +22,7 @@ public:
                                          const std::string& title) override;
     std::optional<int> askJpegQuality() override;
 
-private:
+  private:
     // Created on first use and reused, so the chooser remembers its last folder.
     std::unique_ptr<Fl_Native_File_Chooser> fileChooser;
 };

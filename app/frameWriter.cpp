@@ -31,8 +31,8 @@ void FrameWriter::submit(std::string name, std::vector<unsigned char> pixels, in
                          std::string extension, int quality) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < workers_.size(); });
-    queue_.push_back({std::move(name), std::move(pixels), w, h, std::move(extension), quality,
-                      submitted_++});
+    queue_.push_back(
+        {std::move(name), std::move(pixels), w, h, std::move(extension), quality, submitted_++});
     changed_.notify_all();
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 class FrameWriter {
-public:
+  public:
     FrameWriter();
     ~FrameWriter();
     FrameWriter(const FrameWriter&) = delete;
@@ -28,7 +28,7 @@ public:
     std::string firstFailure();
     void resetFailure();
 
-private:
+  private:
     struct Frame {
         std::string name;
         std::vector<unsigned char> pixels;

@@ -2,6 +2,7 @@
 // written through the image library.
 #include "imageExport.h"
 
+#include <CImg.h>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -11,8 +12,6 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Progress.H>
 #include <FL/gl.h>
-
-#include <CImg.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -33,7 +32,7 @@ const char* const IMAGE_EXTENSIONS = "png\tjpg";
 // The image library writes into our own stream so that every write error, the close included,
 // is seen: a frame that silently lost its end would be worse than one reported missing.
 class ImageFile {
-public:
+  public:
     explicit ImageFile(const std::string& name) : file_(std::fopen(name.c_str(), "wb")) {
         if (!file_) throw std::runtime_error("cannot create " + name);
     }
@@ -48,7 +47,7 @@ public:
         if (failed) throw std::runtime_error("write error");
     }
 
-private:
+  private:
     std::FILE* file_;
 };
 

@@ -8,7 +8,7 @@
 int indicatorPixel(float t, float rangeMin, float rangeMax, int w);
 
 class IndicatorWindow : public Fl_Double_Window {
-public:
+  public:
     IndicatorWindow(int x, int y, int w, int h, const char* label = nullptr);
     ~IndicatorWindow() override = default;
 
@@ -32,10 +32,10 @@ public:
     float simulatedRangeStart() const { return simulatedStart; }
     float simulatedRangeEnd() const { return simulatedEnd; }
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     float rangeMin = 0.0f, rangeMax = 1.0f;
     float time = 0.0f;
     float simulatedStart = 0.0f, simulatedEnd = 0.0f;

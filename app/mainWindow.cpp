@@ -36,40 +36,76 @@ AppController* menuController(Fl_Widget* w) {
     return static_cast<AppController*>(w->parent()->user_data());
 }
 
-const Fl_Menu_Item* pickedItem(Fl_Widget* w) { return static_cast<Fl_Menu_*>(w)->mvalue(); }
+const Fl_Menu_Item* pickedItem(Fl_Widget* w) {
+    return static_cast<Fl_Menu_*>(w)->mvalue();
+}
 
 void onWindowClose(Fl_Widget* w, void*) {
     // Only the window's close control ends the program; Escape does not.
     if (Fl::event() == FL_CLOSE) w->hide();
 }
 
-void onExit(Fl_Widget* w, void*) { menuController(w)->window->hide(); }
-void onSaveRaytracer(Fl_Widget* w, void*) { menuController(w)->saveRaytracerFile(); }
-void onSaveImage(Fl_Widget* w, void*) { menuController(w)->saveImage(); }
-void onReload(Fl_Widget* w, void*) { menuController(w)->modelView->requestReload(); }
-void onSaveMovie(Fl_Widget* w, void*) { menuController(w)->startRendering(); }
-void onMovieDimensions(Fl_Widget* w, void*) { menuController(w)->askMovieDimensions(); }
-void onFramesPerSecond(Fl_Widget* w, void*) { menuController(w)->askFramesPerSecond(); }
-void onMovieLength(Fl_Widget* w, void*) { menuController(w)->askMovieLength(); }
-void onOpenScript(Fl_Widget* w, void*) { menuController(w)->openScript(); }
-void onSaveScript(Fl_Widget* w, void*) { menuController(w)->saveScript(); }
+void onExit(Fl_Widget* w, void*) {
+    menuController(w)->window->hide();
+}
+void onSaveRaytracer(Fl_Widget* w, void*) {
+    menuController(w)->saveRaytracerFile();
+}
+void onSaveImage(Fl_Widget* w, void*) {
+    menuController(w)->saveImage();
+}
+void onReload(Fl_Widget* w, void*) {
+    menuController(w)->modelView->requestReload();
+}
+void onSaveMovie(Fl_Widget* w, void*) {
+    menuController(w)->startRendering();
+}
+void onMovieDimensions(Fl_Widget* w, void*) {
+    menuController(w)->askMovieDimensions();
+}
+void onFramesPerSecond(Fl_Widget* w, void*) {
+    menuController(w)->askFramesPerSecond();
+}
+void onMovieLength(Fl_Widget* w, void*) {
+    menuController(w)->askMovieLength();
+}
+void onOpenScript(Fl_Widget* w, void*) {
+    menuController(w)->openScript();
+}
+void onSaveScript(Fl_Widget* w, void*) {
+    menuController(w)->saveScript();
+}
 
 void setDrawMode(Fl_Widget* w, int mode) {
     DrawState::instance()->setDrawMode(mode);
     menuController(w)->modelView->redraw();
 }
-void onNormal(Fl_Widget* w, void*) { setDrawMode(w, NORMAL); }
-void onFlatShaded(Fl_Widget* w, void*) { setDrawMode(w, FLATSHADE); }
-void onWireframe(Fl_Widget* w, void*) { setDrawMode(w, WIREFRAME); }
+void onNormal(Fl_Widget* w, void*) {
+    setDrawMode(w, NORMAL);
+}
+void onFlatShaded(Fl_Widget* w, void*) {
+    setDrawMode(w, FLATSHADE);
+}
+void onWireframe(Fl_Widget* w, void*) {
+    setDrawMode(w, WIREFRAME);
+}
 
 void setQuality(Fl_Widget* w, int quality) {
     DrawState::instance()->setQuality(quality);
     menuController(w)->modelView->redraw();
 }
-void onHighQuality(Fl_Widget* w, void*) { setQuality(w, HIGH); }
-void onMediumQuality(Fl_Widget* w, void*) { setQuality(w, MEDIUM); }
-void onLowQuality(Fl_Widget* w, void*) { setQuality(w, LOW); }
-void onPoorQuality(Fl_Widget* w, void*) { setQuality(w, POOR); }
+void onHighQuality(Fl_Widget* w, void*) {
+    setQuality(w, HIGH);
+}
+void onMediumQuality(Fl_Widget* w, void*) {
+    setQuality(w, MEDIUM);
+}
+void onLowQuality(Fl_Widget* w, void*) {
+    setQuality(w, LOW);
+}
+void onPoorQuality(Fl_Widget* w, void*) {
+    setQuality(w, POOR);
+}
 
 void onMarkers(Fl_Widget* w, void*) {
     const Fl_Menu_Item* item = pickedItem(w);
@@ -87,26 +123,39 @@ void onPlay(Fl_Widget* w, void* data) {
     else
         c->startPlayback();
 }
-void onRewind(Fl_Widget* w, void* data) { controllerOf(w, data)->rewind(); }
-void onEnd(Fl_Widget* w, void* data) { controllerOf(w, data)->goToEnd(); }
+void onRewind(Fl_Widget* w, void* data) {
+    controllerOf(w, data)->rewind();
+}
+void onEnd(Fl_Widget* w, void* data) {
+    controllerOf(w, data)->goToEnd();
+}
 void onSimulate(Fl_Widget* w, void*) {
     AppController::instance()->setSimulate(static_cast<Fl_Check_Button*>(w)->value() != 0);
 }
-void onClear(Fl_Widget*, void*) { AppController::instance()->clearBakedParticles(); }
-void onLookThrough(Fl_Widget* w, void*) {
-    AppController::instance()->setLookThroughCamera(static_cast<Fl_Check_Button*>(w)->value() !=
-                                                    0);
+void onClear(Fl_Widget*, void*) {
+    AppController::instance()->clearBakedParticles();
 }
-void onPlotKeyframe(Fl_Widget*, void*) { AppController::instance()->plotKeyframe(); }
-void onClearKeyframe(Fl_Widget*, void*) { AppController::instance()->clearKeyframe(); }
+void onLookThrough(Fl_Widget* w, void*) {
+    AppController::instance()->setLookThroughCamera(static_cast<Fl_Check_Button*>(w)->value() != 0);
+}
+void onPlotKeyframe(Fl_Widget*, void*) {
+    AppController::instance()->plotKeyframe();
+}
+void onClearKeyframe(Fl_Widget*, void*) {
+    AppController::instance()->clearKeyframe();
+}
 void onCurveType(Fl_Widget* w, void* data) {
     controllerOf(w, data)->setCurveType(static_cast<Fl_Choice*>(w)->value());
 }
 void onWrap(Fl_Widget* w, void* data) {
     controllerOf(w, data)->setCurveWrap(static_cast<Fl_Check_Button*>(w)->value() != 0);
 }
-void onZoomAll(Fl_Widget* w, void* data) { controllerOf(w, data)->zoomAll(); }
-void onCurveEdited(Fl_Widget* w, void* data) { controllerOf(w, data)->curveEdited(); }
+void onZoomAll(Fl_Widget* w, void* data) {
+    controllerOf(w, data)->zoomAll();
+}
+void onCurveEdited(Fl_Widget* w, void* data) {
+    controllerOf(w, data)->curveEdited();
+}
 
 void onCurvesTree(Fl_Widget* w, void*) {
     auto* tree = static_cast<Fl_Tree*>(w);
@@ -137,7 +186,7 @@ void onModelerTree(Fl_Widget* w, void*) {
 constexpr int MENU_LABEL_SIZE = 14;
 
 #define KORVEL_ITEM(label, cb, flags) \
-    {label, 0, cb, nullptr, flags, FL_NORMAL_LABEL, FL_HELVETICA, MENU_LABEL_SIZE, 0}
+    { label, 0, cb, nullptr, flags, FL_NORMAL_LABEL, FL_HELVETICA, MENU_LABEL_SIZE, 0 }
 
 Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("File", nullptr, FL_SUBMENU),

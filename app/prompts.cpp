@@ -14,7 +14,8 @@ ExtensionCheck checkSaveExtension(const std::string& name, int n, const std::str
         start = tab + 1;
     }
     size_t end = extensions.find('\t', start);
-    result.ext = extensions.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    result.ext =
+        extensions.substr(start, end == std::string::npos ? std::string::npos : end - start);
 
     size_t dot = name.rfind('.');
     size_t separator = name.find_last_of("/\\");
@@ -57,4 +58,6 @@ std::optional<int> parseMovieHeight(const std::string& answer) {
     return h;
 }
 
-std::string movieLengthDefault(float length) { return std::to_string(static_cast<int>(length)); }
+std::string movieLengthDefault(float length) {
+    return std::to_string(static_cast<int>(length));
+}

@@ -23,10 +23,10 @@ std::string replaceExtension(const std::string& name, const std::string& ext);
 
 // ---- Settings prompts: the value when the answer is valid
 
-std::optional<int> parseFramesPerSecond(const std::string& answer);   // 1 to 50
-std::optional<float> parseMovieLength(const std::string& answer);     // 1 to 600
-std::optional<int> parseMovieWidth(const std::string& answer);        // 300 to 2500
-std::optional<int> parseMovieHeight(const std::string& answer);       // 200 to 2500
+std::optional<int> parseFramesPerSecond(const std::string& answer);  // 1 to 50
+std::optional<float> parseMovieLength(const std::string& answer);    // 1 to 600
+std::optional<int> parseMovieWidth(const std::string& answer);       // 300 to 2500
+std::optional<int> parseMovieHeight(const std::string& answer);      // 200 to 2500
 
 // The default offered by the movie length prompt: the length truncated to an integer.
 std::string movieLengthDefault(float length);

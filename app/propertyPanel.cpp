@@ -54,7 +54,9 @@ void updateRadioButtons(SignalDispatcher* sender, void* widget, int) {
 
 // ---- Widget callbacks: user edits set the properties ------------------------------
 
-void redrawModelView() { AppController::instance()->modelView->redraw(); }
+void redrawModelView() {
+    AppController::instance()->modelView->redraw();
+}
 
 void onSlider(Fl_Widget* w, void* property) {
     static_cast<RangeProperty*>(property)->setValue(
@@ -102,8 +104,7 @@ void AppController::buildCurvesTree(Property* group, Fl_Tree_Item* parent) {
     Fl_Tree_Item* item = addItem(curvesTree, parent, group->name());
     item->labelfont(FL_HELVETICA_BOLD);
     auto* asGroup = dynamic_cast<GroupProperty*>(group);
-    if ((asGroup && asGroup->collapsed()) || dynamic_cast<RGBProperty*>(group))
-        item->close();
+    if ((asGroup && asGroup->collapsed()) || dynamic_cast<RGBProperty*>(group)) item->close();
 
     for (Property* p : *group->children()) {
         if (auto* range = dynamic_cast<RangeProperty*>(p)) {
@@ -202,9 +203,8 @@ void AppController::showGroup(GroupProperty* group) {
             size_t start = 0;
             for (;;) {
                 size_t bar = choices.find('|', start);
-                std::string label = choices.substr(start, bar == std::string::npos
-                                                              ? std::string::npos
-                                                              : bar - start);
+                std::string label = choices.substr(
+                    start, bar == std::string::npos ? std::string::npos : bar - start);
                 auto* button = new Fl_Round_Button(0, 0, w, 20);
                 button->type(FL_RADIO_BUTTON);
                 button->copy_label(label.c_str());

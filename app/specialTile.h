@@ -6,7 +6,7 @@
 #include <FL/Fl_Tile.H>
 
 class Special_Tile : public Fl_Tile {
-public:
+  public:
     Special_Tile(int x, int y, int w, int h, const char* label = nullptr)
         : Fl_Tile(x, y, w, h, label) {}
 

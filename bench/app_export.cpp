@@ -30,7 +30,7 @@ namespace {
 
 // Answers the movie file name; everything else is cancelled.
 class BenchDialogs : public Dialogs {
-public:
+  public:
     std::string movieName;
     void alert(const std::string& m) override { std::fprintf(stderr, "alert: %s\n", m.c_str()); }
     std::optional<std::string> input(const std::string&, const std::string&) override {
@@ -114,8 +114,8 @@ int main() {
         auto t1 = Clock::now();
         for (int i = 0; i < frames; ++i) {
             readBack();
-            writePngDirect((dir / ("direct" + std::to_string(i) + ".png")).string(), rgb.data(),
-                           w, h);
+            writePngDirect((dir / ("direct" + std::to_string(i) + ".png")).string(), rgb.data(), w,
+                           h);
         }
         auto t2 = Clock::now();
         realRates.push_back(frames / seconds(t0, t1));
@@ -150,9 +150,10 @@ int main() {
     std::printf("frame size                 %d x %d\n", w, h);
     std::printf("real writeMovieFrame path  %7.1f frames/s\n", realFps);
     std::printf("limit (readback + libpng)  %7.1f frames/s\n", limitFps);
-    std::printf("ratio real / limit         %7.3f (median of %d alternating rounds; range %.3f to %.3f)\n",
-                median(ratios), rounds, *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
+    std::printf(
+        "ratio real / limit         %7.3f (median of %d alternating rounds; range %.3f to %.3f)\n",
+        median(ratios), rounds, *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()));
     std::printf("per frame, ms: draw %.2f, readback %.2f, convert+CImg png %.2f, libpng %.2f\n",
                 1000 * seconds(t4, t5) / frames, 1000 * seconds(t5, t6) / frames,
                 1000 * seconds(t6, t7) / frames, 1000 * seconds(t7, t8) / frames);

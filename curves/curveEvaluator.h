@@ -16,7 +16,7 @@ enum CurveType {
 };
 
 class CurveEvaluator {
-public:
+  public:
     virtual ~CurveEvaluator() = default;
 
     // controlPoints holds at least two points, sorted by time. evaluatedPoints is emptied first;

@@ -4,6 +4,10 @@ namespace {
 AnimationContext* current = nullptr;
 }
 
-AnimationContext* AnimationContext::instance() { return current; }
+AnimationContext* AnimationContext::instance() {
+    return current;
+}
 
-void AnimationContext::install(AnimationContext* context) { current = context; }
+void AnimationContext::install(AnimationContext* context) {
+    current = context;
+}

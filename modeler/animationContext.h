@@ -6,7 +6,7 @@ class Curve;
 class ParticleSystem;
 
 class AnimationContext {
-public:
+  public:
     virtual ~AnimationContext() = default;
 
     virtual float currentTime() const = 0;

@@ -3,7 +3,7 @@
 namespace {
 
 class SilentDialogs : public Dialogs {
-public:
+  public:
     void alert(const std::string&) override {}
     std::optional<std::string> input(const std::string&, const std::string&) override {
         return std::nullopt;
@@ -21,6 +21,10 @@ Dialogs* installed = &silentDialogs;
 
 }  // namespace
 
-Dialogs& Dialogs::instance() { return *installed; }
+Dialogs& Dialogs::instance() {
+    return *installed;
+}
 
-void Dialogs::install(Dialogs* dialogs) { installed = dialogs ? dialogs : &silentDialogs; }
+void Dialogs::install(Dialogs* dialogs) {
+    installed = dialogs ? dialogs : &silentDialogs;
+}

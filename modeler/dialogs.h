@@ -6,7 +6,7 @@
 #include <string>
 
 class Dialogs {
-public:
+  public:
     enum ChooserType { OPEN_FILE = 0, SAVE_FILE = 1 };
 
     struct FileChoice {
@@ -37,4 +37,6 @@ public:
 };
 
 // Shorthand for the most common use.
-inline void showAlert(const std::string& message) { Dialogs::instance().alert(message); }
+inline void showAlert(const std::string& message) {
+    Dialogs::instance().alert(message);
+}

@@ -8,7 +8,7 @@
 // ---- Property --------------------------------------------------------------
 
 class Property : public SignalDispatcher {
-public:
+  public:
     explicit Property(const char* name) : name_(name) {}
     ~Property() override = default;
 
@@ -21,7 +21,7 @@ public:
     // Child properties, or null for a leaf.
     virtual std::vector<Property*>* children() { return nullptr; }
 
-private:
+  private:
     const char* name_;
     int curveIndex_ = -1;
 };
@@ -30,8 +30,9 @@ private:
 
 // Lists its children without owning them: they are members of the models.
 class GroupProperty : public Property {
-public:
-    GroupProperty(const char* name, bool collapsed = false) : Property(name), collapsed_(collapsed) {}
+  public:
+    GroupProperty(const char* name, bool collapsed = false)
+        : Property(name), collapsed_(collapsed) {}
 
     GroupProperty* add(Property* child) {
         children_.push_back(child);
@@ -43,7 +44,7 @@ public:
 
     std::vector<Property*>* children() override { return &children_; }
 
-private:
+  private:
     std::vector<Property*> children_;
     bool collapsed_;
 };
@@ -52,7 +53,7 @@ private:
 
 // A float with slider bounds; the stored value itself is never clamped.
 class RangeProperty : public Property {
-public:
+  public:
     RangeProperty(const char* name, float min, float max, float value, float step)
         : Property(name), value_(value), min_(min), max_(max), step_(step) {}
 
@@ -62,20 +63,20 @@ public:
     float step() const { return step_; }
     void setValue(float value);
 
-private:
+  private:
     float value_, min_, max_, step_;
 };
 
 // ---- BooleanProperty -------------------------------------------------------
 
 class BooleanProperty : public Property {
-public:
+  public:
     BooleanProperty(const char* name, bool value) : Property(name), value_(value) {}
 
     bool value() const { return value_; }
     void setValue(bool value);
 
-private:
+  private:
     bool value_;
 };
 
@@ -83,7 +84,7 @@ private:
 
 // A colour shown as a group of three 0..1 components named "Red", "Green" and "Blue".
 class RGBProperty : public Property {
-public:
+  public:
     RGBProperty(const char* name, float r, float g, float b);
 
     float red() const { return red_.value(); }
@@ -98,7 +99,7 @@ public:
 
     std::vector<Property*>* children() override { return group_.children(); }
 
-private:
+  private:
     GroupProperty group_;
     RangeProperty red_, green_, blue_;
 };
@@ -107,7 +108,7 @@ private:
 
 // Selects one of the "|"-separated labels of `choices` by index.
 class ChoiceProperty : public Property {
-public:
+  public:
     ChoiceProperty(const char* name, const char* choices, int value)
         : Property(name), value_(value), choices_(choices) {}
 
@@ -115,7 +116,7 @@ public:
     void setValue(int value);
     const char* choices() const { return choices_; }
 
-private:
+  private:
     int value_;
     const char* choices_;
 };

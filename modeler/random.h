@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class RandomSource {
-public:
+  public:
     static constexpr int MAX = 32767;
 
     explicit RandomSource(uint32_t seed = 1) { setSeed(seed); }
@@ -22,6 +22,6 @@ public:
     // The process-wide generator; the program seeds it once at start, tests to fixed values.
     static RandomSource& global();
 
-private:
+  private:
     uint32_t state_;
 };

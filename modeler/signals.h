@@ -9,7 +9,7 @@ class SignalDispatcher;
 using ListenerCallback = void (*)(SignalDispatcher* sender, void* userData, int code);
 
 class SignalDispatcher {
-public:
+  public:
     virtual ~SignalDispatcher() = default;
 
     void addListener(ListenerCallback callback, void* userData);
@@ -19,7 +19,7 @@ public:
 
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
-private:
+  private:
     struct Listener {
         ListenerCallback callback;
         void* userData;

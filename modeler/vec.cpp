@@ -19,7 +19,9 @@ Mat4 Mat4::operator*(const Mat4& b) const {
 }
 
 Vec4 Mat4::operator*(const Vec4& v) const {
-    auto row = [&](int i) { return m[4 * i] * v.x + m[4 * i + 1] * v.y + m[4 * i + 2] * v.z + m[4 * i + 3] * v.w; };
+    auto row = [&](int i) {
+        return m[4 * i] * v.x + m[4 * i + 1] * v.y + m[4 * i + 2] * v.z + m[4 * i + 3] * v.w;
+    };
     return {row(0), row(1), row(2), row(3)};
 }
 

@@ -5,7 +5,7 @@
 #include "vec.h"
 
 class ICamera : public SignalDispatcher {
-public:
+  public:
     ~ICamera() override = default;
 
     // Makes the camera match this view (fov in degrees).

@@ -12,8 +12,7 @@ Light::Light(const char* name, unsigned int lightId, float x_, float y_, float z
       y("Light Y", -10, 10, y_, 0.1f),
       z("Light Z", -10, 10, z_, 0.1f),
       lightId_(lightId) {
-    properties_.add(&isOn)->add(&diffuse)->add(&specular)->add(&ambient)->add(&x)->add(&y)->add(
-        &z);
+    properties_.add(&isOn)->add(&diffuse)->add(&specular)->add(&ambient)->add(&x)->add(&y)->add(&z);
     properties_.setCollapsed(true);
 }
 

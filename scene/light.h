@@ -5,7 +5,7 @@
 #include "properties.h"
 
 class Light : public Model {
-public:
+  public:
     Light(const char* name, unsigned int lightId, float x, float y, float z, float diffuseR,
           float diffuseG, float diffuseB, float specularR, float specularG, float specularB,
           float ambientR, float ambientG, float ambientB);
@@ -16,16 +16,16 @@ public:
     RGBProperty diffuse, specular, ambient;
     RangeProperty x, y, z;
 
-protected:
+  protected:
     // Sets the OpenGL light from the properties; w = 0 for a direction, 1 for a position.
     void applyLight(bool directional);
 
-private:
+  private:
     unsigned int lightId_;
 };
 
 class PointLight : public Light {
-public:
+  public:
     PointLight(const char* name, unsigned int lightId, float x, float y, float z, float diffuseR,
                float diffuseG, float diffuseB, float specularR, float specularG, float specularB,
                float ambientR, float ambientG, float ambientB, float quadratic, float linear,
@@ -37,7 +37,7 @@ public:
 };
 
 class DirectionalLight : public Light {
-public:
+  public:
     // The ambient colour of a directional light is always (0.1, 0.1, 0.1).
     DirectionalLight(const char* name, unsigned int lightId, float x, float y, float z,
                      float diffuseR, float diffuseG, float diffuseB, float specularR,

@@ -7,7 +7,7 @@ class ICamera;
 class ParticleSystem;
 
 class Model {
-public:
+  public:
     explicit Model(const char* name) : properties_(name, false) {}
     virtual ~Model() = default;
 
@@ -23,6 +23,6 @@ public:
 
     GroupProperty* properties() { return &properties_; }
 
-protected:
+  protected:
     GroupProperty properties_;
 };

@@ -14,8 +14,8 @@ RobotArm::RobotArm()
       dirtMass("dirt mass (dm)", 0, 20, 2, 0.1f),
       smokeLifetime("smoke lifetime (sl)", 0, 10, 2, 0.1f),
       restitution("surface restoration force (rf)", 0, 5, 0.9f, 0.1f) {
-    for (RangeProperty* p : {&baseRotation, &lowerTilt, &upperTilt, &clawRotation, &baseHeight,
-                             &lowerLength, &upperLength, &particleCount, &dirtLifetime, &dirtMass,
-                             &smokeLifetime, &restitution})
+    for (RangeProperty* p :
+         {&baseRotation, &lowerTilt, &upperTilt, &clawRotation, &baseHeight, &lowerLength,
+          &upperLength, &particleCount, &dirtLifetime, &dirtMass, &smokeLifetime, &restitution})
         properties_.add(p);
 }

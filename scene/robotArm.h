@@ -6,21 +6,21 @@
 #include "properties.h"
 
 class RobotArm : public Model {
-public:
+  public:
     RobotArm();
 
     void draw() override;
 
-    RangeProperty baseRotation;       // theta, degrees about y
-    RangeProperty lowerTilt;          // phi, degrees about z
-    RangeProperty upperTilt;          // psi, degrees about z
-    RangeProperty clawRotation;       // cr, degrees about z
-    RangeProperty baseHeight;         // h1
-    RangeProperty lowerLength;        // h2
-    RangeProperty upperLength;        // h3
-    RangeProperty particleCount;      // pc
-    RangeProperty dirtLifetime;       // dl
-    RangeProperty dirtMass;           // dm
-    RangeProperty smokeLifetime;      // sl
-    RangeProperty restitution;        // rf
+    RangeProperty baseRotation;   // theta, degrees about y
+    RangeProperty lowerTilt;      // phi, degrees about z
+    RangeProperty upperTilt;      // psi, degrees about z
+    RangeProperty clawRotation;   // cr, degrees about z
+    RangeProperty baseHeight;     // h1
+    RangeProperty lowerLength;    // h2
+    RangeProperty upperLength;    // h3
+    RangeProperty particleCount;  // pc
+    RangeProperty dirtLifetime;   // dl
+    RangeProperty dirtMass;       // dm
+    RangeProperty smokeLifetime;  // sl
+    RangeProperty restitution;    // rf
 };

@@ -21,8 +21,8 @@ const char* const PROGRAM_FILES[][2] = {
 Scene::Scene()
     : Model("Scene"),
       checkerTexture("checkers.png", GL_REPLACE),
-      pointLight("Point Light", GL_LIGHT1, -5, 5, 5, 1, 0.5f, 0.5f, 1, 0.5f, 0.5f, 0.2f, 0.1f,
-                 0.1f, 0.4f, 0.7f, 0.0f),
+      pointLight("Point Light", GL_LIGHT1, -5, 5, 5, 1, 0.5f, 0.5f, 1, 0.5f, 0.5f, 0.2f, 0.1f, 0.1f,
+                 0.4f, 0.7f, 0.0f),
       directionalLight("Directional Light", GL_LIGHT0, 5, 5, 5, 0, 0.5f, 0.5f, 0, 0.5f, 0.5f) {
     for (const auto& files : PROGRAM_FILES)
         programs.push_back(std::make_unique<ShaderProgram>(files[0], files[1], nullptr));

@@ -13,7 +13,7 @@
 #include "texture2D.h"
 
 class Scene : public Model {
-public:
+  public:
     Scene();
 
     void draw() override;

@@ -12,7 +12,9 @@ GlTestWindow::GlTestWindow(int w, int h) : Fl_Gl_Window(0, 0, w, h, "test") {
     make_current();
 }
 
-void GlTestWindow::use() { make_current(); }
+void GlTestWindow::use() {
+    make_current();
+}
 
 std::vector<unsigned char> GlTestWindow::readPixels() {
     make_current();

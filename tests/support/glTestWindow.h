@@ -7,7 +7,7 @@
 #include <vector>
 
 class GlTestWindow : public Fl_Gl_Window {
-public:
+  public:
     // Shows the window (double-buffered RGB with depth) and makes its context current.
     GlTestWindow(int w = 64, int h = 64);
 
@@ -18,6 +18,6 @@ public:
     std::vector<unsigned char> readPixels();
     std::array<unsigned char, 3> pixel(int x, int y);  // y counted from the bottom
 
-protected:
+  protected:
     void draw() override {}
 };

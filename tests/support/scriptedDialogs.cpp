@@ -1,10 +1,16 @@
 #include "scriptedDialogs.h"
 
-ScriptedDialogs::ScriptedDialogs() { Dialogs::install(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    Dialogs::install(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { Dialogs::install(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+    Dialogs::install(nullptr);
+}
 
-void ScriptedDialogs::alert(const std::string& message) { alerts.push_back(message); }
+void ScriptedDialogs::alert(const std::string& message) {
+    alerts.push_back(message);
+}
 
 std::optional<std::string> ScriptedDialogs::input(const std::string& prompt,
                                                   const std::string& defaultText) {

@@ -9,7 +9,7 @@
 #include "dialogs.h"
 
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     // Installs itself on construction and restores the silent default on destruction.
     ScriptedDialogs();
     ~ScriptedDialogs() override;
@@ -22,9 +22,9 @@ public:
 
     // ---- What was shown
     std::vector<std::string> alerts;
-    std::vector<std::string> prompts;   // input prompts, in order
-    std::vector<std::string> defaults;  // default text of each input prompt
-    std::vector<std::string> questions; // choice questions
+    std::vector<std::string> prompts;    // input prompts, in order
+    std::vector<std::string> defaults;   // default text of each input prompt
+    std::vector<std::string> questions;  // choice questions
     struct ChooserCall {
         ChooserType type;
         std::string filter;

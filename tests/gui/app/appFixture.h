@@ -1,12 +1,15 @@
 // The real application, built in-process as main builds it, with scripted dialogs.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Tree.H>
+
+// The X headers define None and Bool as macros; the test framework uses both as names.
+#undef None
+#undef Bool
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -22,7 +25,7 @@
 #include "scriptedDialogs.h"
 
 class AppFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The program runs from its resource folder.
         ASSERT_EQ(chdir(resourceDir().c_str()), 0);

@@ -1,7 +1,7 @@
-#include "appFixture.h"  // first: the test framework before the X headers
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include "appFixture.h"
 #include "curve.h"
 
 using CurveEditing = AppFixture;

@@ -1,4 +1,3 @@
-#include "appFixture.h"  // first: the test framework before the X headers
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "appFixture.h"
 #include "drawState.h"
 #include "imageExport.h"
 
@@ -58,7 +58,7 @@ std::string readAll(const fs::path& p) {
 }  // namespace
 
 class Export : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
         char tmpl[] = "/tmp/korvel-export-XXXXXX";
@@ -235,5 +235,6 @@ TEST_F(Export, AFrameThatCannotBeWrittenStopsTheRenderingWithOneAlert) {
     renderAll();
     EXPECT_FALSE(c.isRendering());
     ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0], "Error saving movie frame " + (folder / "f0002.png").string() + ".");
+    EXPECT_EQ(dialogs->alerts[0],
+              "Error saving movie frame " + (folder / "f0002.png").string() + ".");
 }

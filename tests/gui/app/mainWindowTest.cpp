@@ -1,4 +1,3 @@
-#include "appFixture.h"  // first: the test framework before the X headers
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
@@ -10,6 +9,7 @@
 #include <FL/Fl_Tile.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include "appFixture.h"
 #include "drawState.h"
 #include "indicatorWindow.h"
 #include "specialTile.h"
@@ -104,20 +104,25 @@ TEST_F(MainWindow, InitialStates) {
     const struct {
         const char* path;
         bool on;
-    } items[] = {{"View/Normal", true},          {"View/Flat Shaded", false},
-                 {"View/Wireframe", false},      {"View/High Quality", false},
-                 {"View/Medium Quality", true},  {"View/Low Quality", false},
-                 {"View/Poor Quality", false},   {"View/Show Light/Camera Markers", false}};
+    } items[] = {{"View/Normal", true},         {"View/Flat Shaded", false},
+                 {"View/Wireframe", false},     {"View/High Quality", false},
+                 {"View/Medium Quality", true}, {"View/Low Quality", false},
+                 {"View/Poor Quality", false},  {"View/Show Light/Camera Markers", false}};
     for (const auto& item : items) {
         const Fl_Menu_Item* m = c.menuBar->find_item(item.path);
         ASSERT_NE(m, nullptr) << item.path;
         EXPECT_EQ(m->value() != 0, item.on) << item.path;
     }
-    const char* fileItems[] = {"File/Save Raytracer File",        "File/Save Image",
-                               "File/Reload Textures and Shaders", "File/Save Movie Frames",
-                               "File/Set Movie Dimensions",       "File/Set Frames Per Second",
-                               "File/Set Movie Length",           "File/Open Animation Script",
-                               "File/Save Animation Script",      "File/Exit"};
+    const char* fileItems[] = {"File/Save Raytracer File",
+                               "File/Save Image",
+                               "File/Reload Textures and Shaders",
+                               "File/Save Movie Frames",
+                               "File/Set Movie Dimensions",
+                               "File/Set Frames Per Second",
+                               "File/Set Movie Length",
+                               "File/Open Animation Script",
+                               "File/Save Animation Script",
+                               "File/Exit"};
     for (const char* path : fileItems) EXPECT_NE(c.menuBar->find_item(path), nullptr) << path;
     // Dividers under "Save Image", "Reload…", "Set Movie Length", "Save Animation Script".
     EXPECT_TRUE(c.menuBar->find_item("File/Save Image")->flags & FL_MENU_DIVIDER);

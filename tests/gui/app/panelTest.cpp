@@ -1,4 +1,3 @@
-#include "appFixture.h"  // first: the test framework before the X headers
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Color_Chooser.H>
@@ -9,6 +8,7 @@
 #include <FL/Fl_Tile.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include "appFixture.h"
 #include "curve.h"
 
 int sliderPrecision(float step);

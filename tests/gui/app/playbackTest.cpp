@@ -1,15 +1,17 @@
-#include "appFixture.h"  // first: the test framework before the X headers
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include "appFixture.h"
 #include "curve.h"
 #include "indicatorWindow.h"
 
 namespace {
 
 // Counts notifications of a property.
-void countCall(SignalDispatcher*, void* counter, int) { ++*static_cast<int*>(counter); }
+void countCall(SignalDispatcher*, void* counter, int) {
+    ++*static_cast<int*>(counter);
+}
 
 }  // namespace
 

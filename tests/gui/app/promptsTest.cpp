@@ -1,6 +1,6 @@
-#include "appFixture.h"  // first: the test framework before the X headers
-
 #include <FL/Fl_Menu_Bar.H>
+
+#include "appFixture.h"
 
 using Prompts = AppFixture;
 

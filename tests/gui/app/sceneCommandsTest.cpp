@@ -1,5 +1,3 @@
-#include "appFixture.h"  // first: the test framework before the X headers
-
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -11,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "appFixture.h"
 #include "cameraModel.h"
 #include "curve.h"
 #include "indicatorWindow.h"
@@ -37,7 +36,7 @@ int count(const std::string& text, const std::string& what) {
 }  // namespace
 
 class SceneCommands : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
         char tmpl[] = "/tmp/korvel-scene-XXXXXX";
@@ -222,7 +221,7 @@ TEST_F(SceneCommands, SimulateOffStopsTheRunAndKeepsItsFrames) {
 // ---- Textures and shaders ----------------------------------------------------------
 
 class Resources : public SceneCommands {
-protected:
+  protected:
     void SetUp() override {
         // A private copy of the resource folder, so files can be changed and removed.
         char tmpl[] = "/tmp/korvel-res-XXXXXX";
@@ -232,8 +231,7 @@ protected:
             if (ext == ".vert" || ext == ".frag" || ext == ".png")
                 fs::copy(e.path(), copy / e.path().filename());
         }
-        fs::copy(fs::path(KORVEL_BIN_DIR) / "curves", copy / "curves",
-                 fs::copy_options::recursive);
+        fs::copy(fs::path(KORVEL_BIN_DIR) / "curves", copy / "curves", fs::copy_options::recursive);
         SceneCommands::SetUp();
     }
     std::string resourceDir() override { return copy.string(); }

@@ -1,4 +1,3 @@
-#include "appFixture.h"  // first: the test framework before the X headers
 #include <FL/Fl_Value_Slider.H>
 #include <unistd.h>
 
@@ -6,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "appFixture.h"
 #include "curve.h"
 #include "scriptFile.h"
 
@@ -43,7 +43,7 @@ std::string snapshot(AppController& c) {
 }  // namespace
 
 class Scripts : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
         char tmpl[] = "/tmp/korvel-script-XXXXXX";

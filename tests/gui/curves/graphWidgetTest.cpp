@@ -270,13 +270,23 @@ TEST_F(GraphWidgetTest, CtrlRightDragZoomsToTheBox) {
 }
 
 TEST_F(GraphWidgetTest, EventsWithoutCodeNeitherRedrawNorCallBack) {
-    const int before = graph->draws;
-    dragTo(FL_LEFT_MOUSE, 0, 100, 100);    // no button down
-    release(FL_RIGHT_MOUSE, 0, 100, 100);  // not pressed here
-    graph->handle(FL_MOVE);                // left to the base window
+    // Whatever the server still has to expose is drawn first; then no event may ask for a frame.
     Fl::flush();
-    mouse(FL_PUSH, FL_MIDDLE_MOUSE, 0, 100, 100);  // unhandled button
-    EXPECT_EQ(graph->draws, before);
+    const struct {
+        int event, button;
+    } events[] = {{FL_DRAG, FL_LEFT_MOUSE},      // no button down
+                  {FL_RELEASE, FL_RIGHT_MOUSE},  // not pressed here
+                  {FL_PUSH, FL_MIDDLE_MOUSE}};   // unhandled button
+    for (const auto& e : events) {
+        Fl::e_x = Fl::e_y = 100;
+        Fl::e_state = 0;
+        Fl::e_keysym = FL_Button + e.button;
+        EXPECT_EQ(graph->handle(e.event), 1);
+        EXPECT_EQ(graph->damage(), 0) << e.event;
+    }
+    graph->handle(FL_MOVE);  // left to the base window
+    EXPECT_EQ(graph->damage(), 0);
+    Fl::flush();
     EXPECT_TRUE(callbackCurrentCurves.empty());
 }
 

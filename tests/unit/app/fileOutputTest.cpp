@@ -49,7 +49,7 @@ TEST(IndicatorPixel, MapsTheRangeOntoTheStrip) {
     EXPECT_EQ(indicatorPixel(10, 0, 20, 285), 142);
     EXPECT_EQ(indicatorPixel(5, 0, 20, 285), 71);
     EXPECT_EQ(indicatorPixel(8, 0, 20, 285), 114);
-    EXPECT_EQ(indicatorPixel(13, 0, 20, 1), 0);   // narrower than 2 pixels
+    EXPECT_EQ(indicatorPixel(13, 0, 20, 1), 0);  // narrower than 2 pixels
     EXPECT_LE(indicatorPixel(-1, 0, 20, 285), 0);
     EXPECT_GT(indicatorPixel(25, 0, 20, 285), 284);
 }

@@ -27,17 +27,16 @@ TEST_P(SaveExtension, FollowsTheSelectedEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveExtension,
-    ::testing::Values(
-        ExtensionCase{"shot.png", 0, "png\tjpg", false, "shot.png", ""},
-        ExtensionCase{"shot.jpg", 1, "png\tjpg", false, "shot.jpg", ""},
-        ExtensionCase{"shot.jpg", 0, "png\tjpg", true, "", "jpg"},
-        ExtensionCase{"shot.PNG", 0, "png\tjpg", true, "", "PNG"},  // case matters
-        ExtensionCase{"shot", 1, "png\tjpg", false, "shot.jpg", ""},
-        ExtensionCase{"my.dir/shot", 0, "png\tjpg", false, "my.dir/shot.png", ""},
-        ExtensionCase{"my.dir\\shot", 0, "png\tjpg", false, "my.dir\\shot.png", ""},
-        ExtensionCase{"anim", 0, "ani", false, "anim.ani", ""},
-        // More entries than extensions: the name is taken as it is.
-        ExtensionCase{"shot.gif", 2, "png\tjpg", false, "shot.gif", ""}));
+    ::testing::Values(ExtensionCase{"shot.png", 0, "png\tjpg", false, "shot.png", ""},
+                      ExtensionCase{"shot.jpg", 1, "png\tjpg", false, "shot.jpg", ""},
+                      ExtensionCase{"shot.jpg", 0, "png\tjpg", true, "", "jpg"},
+                      ExtensionCase{"shot.PNG", 0, "png\tjpg", true, "", "PNG"},  // case matters
+                      ExtensionCase{"shot", 1, "png\tjpg", false, "shot.jpg", ""},
+                      ExtensionCase{"my.dir/shot", 0, "png\tjpg", false, "my.dir/shot.png", ""},
+                      ExtensionCase{"my.dir\\shot", 0, "png\tjpg", false, "my.dir\\shot.png", ""},
+                      ExtensionCase{"anim", 0, "ani", false, "anim.ani", ""},
+                      // More entries than extensions: the name is taken as it is.
+                      ExtensionCase{"shot.gif", 2, "png\tjpg", false, "shot.gif", ""}));
 
 TEST(SaveExtension, FixReplacesEverythingAfterTheLastDot) {
     EXPECT_EQ(replaceExtension("a.b/shot.jpg", "png"), "a.b/shot.png");

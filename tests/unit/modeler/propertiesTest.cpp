@@ -63,11 +63,9 @@ TEST(Properties, SettersStoreUnclampedThenNotifyEvenWhenUnchanged) {
     std::pair<Log*, const char*> u{&log, "p"};
     RangeProperty r("r", 0, 1, 0.5f, 0.1f);
     float seen = 0;
-    r.addListener(
-        [](SignalDispatcher* s, void* user, int) {
-            *static_cast<float*>(user) = static_cast<RangeProperty*>(s)->value();
-        },
-        &seen);
+    r.addListener([](SignalDispatcher* s, void* user,
+                     int) { *static_cast<float*>(user) = static_cast<RangeProperty*>(s)->value(); },
+                  &seen);
     r.setValue(3.5f);  // outside [min, max]: stored as given
     EXPECT_FLOAT_EQ(r.value(), 3.5f);
     EXPECT_FLOAT_EQ(seen, 3.5f);  // listener sees the new value

@@ -86,10 +86,10 @@ TEST(Mat4, InversePivotsOnTheUpperRowOnATie) {
     // Column 0 has magnitude 2 in rows 0 and 2. Pivoting on row 0 keeps the matrix invertible
     // by the same elimination as a hand calculation; the result must still be the inverse.
     Mat4 m;
-    float vals[16] = {2, 1, 0, 0,  //
-                      1, 3, 1, 0,  //
-                      -2, 0, 1, 1, //
-                      0, 0, 1, 2};
+    float vals[16] = {2,  1, 0, 0,  //
+                      1,  3, 1, 0,  //
+                      -2, 0, 1, 1,  //
+                      0,  0, 1, 2};
     for (int i = 0; i < 16; ++i) m[i] = vals[i];
     expectMatNear(m * m.inverse(), Mat4::identity(), 1e-5f);
 }
