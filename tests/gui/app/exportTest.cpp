@@ -13,6 +13,7 @@
 #include "appFixture.h"
 #include "drawState.h"
 #include "imageExport.h"
+#include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -48,26 +49,10 @@ std::string identify(const fs::path& path) {
     return std::string(buf, n);
 }
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 class Export : public AppFixture {
   protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        char tmpl[] = "/tmp/korvel-export-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        AppFixture::TearDown();
-    }
     // Runs the playback timer by hand until the rendering has ended.
     int renderAll(int limit = 2000) {
         int ticks = 0;
@@ -77,12 +62,11 @@ class Export : public AppFixture {
         }
         return ticks;
     }
-    fs::path dir;
+    TempFolder dir;
 };
 
 TEST(SaveRgbImage, TurnsTheBufferUpright) {
-    char tmpl[] = "/tmp/korvel-rgb-XXXXXX";
-    fs::path dir = mkdtemp(tmpl);
+    TempFolder dir;
     // 4 x 2, bottom row (first in the buffer) red, top row blue.
     std::vector<unsigned char> buffer;
     for (int i = 0; i < 4; ++i) buffer.insert(buffer.end(), {255, 0, 0});
@@ -102,7 +86,6 @@ TEST(SaveRgbImage, TurnsTheBufferUpright) {
     EXPECT_FALSE(fs::exists(dir / "tiny.bmp"));
     EXPECT_ANY_THROW(saveRgbImage("/proc/tiny.png", buffer.data(), 4, 2, ".png", 95));
     EXPECT_ANY_THROW(saveRgbImage("/dev/full", buffer.data(), 4, 2, ".png", 95));
-    fs::remove_all(dir);
 }
 
 TEST_F(Export, SaveImageWritesPngAndJpegOfTheViewsSize) {
@@ -126,7 +109,7 @@ TEST_F(Export, SaveImageWritesPngAndJpegOfTheViewsSize) {
     controller->saveImage();
     EXPECT_EQ(dialogs->jpegPrompts, 3);
     EXPECT_EQ(identify(dir / "q100.jpg"), "550x350");
-    EXPECT_EQ(readAll(dir / "q150.jpg"), readAll(dir / "q100.jpg"));
+    EXPECT_EQ(readFile(dir / "q150.jpg"), readFile(dir / "q100.jpg"));
     EXPECT_LT(fs::file_size(dir / "q20.jpg"), fs::file_size(dir / "q100.jpg"));
 
     // Closing the quality window cancels: nothing is written.
@@ -168,7 +151,7 @@ TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     EXPECT_TRUE(fs::exists(dir / "take0479.png"));
     EXPECT_FALSE(fs::exists(dir / "take0480.png"));
     int count = 0;
-    for (auto& e : fs::directory_iterator(dir)) count += e.path().extension() == ".png";
+    for (auto& e : fs::directory_iterator(dir.path())) count += e.path().extension() == ".png";
     EXPECT_EQ(count, 480);
     EXPECT_EQ(identify(dir / "take0000.png"), "720x480");
     EXPECT_EQ(identify(dir / "take0479.png"), "720x480");

@@ -14,18 +14,12 @@
 #include "curve.h"
 #include "indicatorWindow.h"
 #include "particleSystem.h"
+#include "tempFolder.h"
 #include "viewCamera.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -37,16 +31,6 @@ int count(const std::string& text, const std::string& what) {
 
 class SceneCommands : public AppFixture {
   protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        char tmpl[] = "/tmp/korvel-scene-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        AppFixture::TearDown();
-    }
-
     // The model view's pixels as the next frame draws them.
     std::vector<unsigned char> frame() {
         controller->modelView->redraw();
@@ -61,7 +45,7 @@ class SceneCommands : public AppFixture {
         return rgb;
     }
 
-    fs::path dir;
+    TempFolder dir;
 };
 
 TEST_F(SceneCommands, SaveRaytracerFileWritesTheSceneThroughTheMenu) {
@@ -75,7 +59,7 @@ TEST_F(SceneCommands, SaveRaytracerFileWritesTheSceneThroughTheMenu) {
     EXPECT_EQ(dialogs->chooserCalls[0].filter, "RAY File (*.ray)\t*.ray");
     EXPECT_EQ(dialogs->chooserCalls[0].type, Dialogs::SAVE_FILE);
 
-    std::string text = readAll(file);
+    std::string text = readFile(file);
     EXPECT_EQ(text.rfind("JWQ-raytracer 1.0\n\n", 0), 0u);
     EXPECT_EQ(count(text, "camera {"), 1);
     EXPECT_NE(text.find("\tposition = (0.000000, 10.000000, 17.320"), std::string::npos);
@@ -224,8 +208,6 @@ class Resources : public SceneCommands {
   protected:
     void SetUp() override {
         // A private copy of the resource folder, so files can be changed and removed.
-        char tmpl[] = "/tmp/korvel-res-XXXXXX";
-        copy = mkdtemp(tmpl);
         for (auto& e : fs::directory_iterator(KORVEL_BIN_DIR)) {
             std::string ext = e.path().extension().string();
             if (ext == ".vert" || ext == ".frag" || ext == ".png")
@@ -234,17 +216,13 @@ class Resources : public SceneCommands {
         fs::copy(fs::path(KORVEL_BIN_DIR) / "curves", copy / "curves", fs::copy_options::recursive);
         SceneCommands::SetUp();
     }
-    std::string resourceDir() override { return copy.string(); }
-    void TearDown() override {
-        SceneCommands::TearDown();
-        fs::remove_all(copy);
-    }
+    std::string resourceDir() override { return copy.path().string(); }
     void reload() {
         controller->menuBar->picked(
             controller->menuBar->find_item("File/Reload Textures and Shaders"));
         settle();
     }
-    fs::path copy;
+    TempFolder copy;
 };
 
 TEST_F(Resources, FirstFrameLoadedEverythingAndOnlyReloadLoadsAgain) {
@@ -288,7 +266,7 @@ TEST_F(Resources, MissingFilesFallBackToTheTableOrAreReported) {
 }
 
 TEST_F(Resources, AFolderWithoutShaderFilesBuildsEveryProgramFromTheTable) {
-    for (auto& e : fs::directory_iterator(copy)) {
+    for (auto& e : fs::directory_iterator(copy.path())) {
         std::string ext = e.path().extension().string();
         if (ext == ".vert" || ext == ".frag") fs::remove(e.path());
     }

@@ -8,17 +8,11 @@
 #include "appFixture.h"
 #include "curve.h"
 #include "scriptFile.h"
+#include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -44,16 +38,6 @@ std::string snapshot(AppController& c) {
 
 class Scripts : public AppFixture {
   protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        char tmpl[] = "/tmp/korvel-script-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        AppFixture::TearDown();
-    }
-
     void save(const fs::path& p) {
         dialogs->answerFile(p.string(), 0);
         controller->saveScript();
@@ -68,7 +52,7 @@ class Scripts : public AppFixture {
         return p;
     }
 
-    fs::path dir;
+    TempFolder dir;
 };
 
 TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
@@ -91,7 +75,7 @@ TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
     fs::path file = dir / "anim.ani";
     ASSERT_TRUE(fs::exists(file));
 
-    auto text = lines(readAll(file));
+    auto text = lines(readFile(file));
     EXPECT_EQ(text[0], "15");
     EXPECT_EQ(text[1], "640");
     EXPECT_EQ(text[2], "360");
@@ -190,7 +174,7 @@ TEST_F(Scripts, SaveFailuresAreReportedAndKeepThePreviousFile) {
     fs::path file = dir / "keep.ani";
     save(file);
     ASSERT_TRUE(dialogs->alerts.empty());
-    std::string original = readAll(file);
+    std::string original = readFile(file);
     editor()->curve(0)->addControlPoint({1.0f, 0.5f});
 
     // A full device under the temporary file.
@@ -203,7 +187,7 @@ TEST_F(Scripts, SaveFailuresAreReportedAndKeepThePreviousFile) {
     temporaryFileOpener = openTemporaryBeside;
     ASSERT_EQ(dialogs->alerts.size(), 1u);
     EXPECT_EQ(dialogs->alerts[0], "Error saving the model animation script.");
-    EXPECT_EQ(readAll(file), original);
+    EXPECT_EQ(readFile(file), original);
 
     // A folder where nothing can be created.
     dialogs->alerts.clear();

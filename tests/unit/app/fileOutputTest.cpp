@@ -9,30 +9,11 @@
 #include "imageExport.h"
 #include "indicatorWindow.h"
 #include "scriptFile.h"
+#include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/korvel-test-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, ec);
-        fs::remove_all(path, ec);
-    }
-};
 
 // Creates the temporary file as a link to the full device, so every write fails with no space.
 std::FILE* openOnFullDevice(const std::string& path, std::string& temporaryName) {
@@ -65,38 +46,38 @@ TEST(MovieFrames, NamesAreBaseNumberExtension) {
 }
 
 TEST(ReplaceFileContents, WritesNewAndReplacesOldWithoutLeftovers) {
-    TempDir dir;
-    fs::path target = dir.path / "anim.ani";
+    TempFolder dir;
+    fs::path target = dir / "anim.ani";
     ASSERT_TRUE(replaceFileContents(target, "first\n"));
-    EXPECT_EQ(readAll(target), "first\n");
+    EXPECT_EQ(readFile(target), "first\n");
     ASSERT_TRUE(replaceFileContents(target, "second\n"));
-    EXPECT_EQ(readAll(target), "second\n");
+    EXPECT_EQ(readFile(target), "second\n");
     int files = 0;
-    for (auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
+    for (auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
 }
 
 TEST(ReplaceFileContents, UnwritableFolderFailsAndKeepsTheOldFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    TempDir dir;
-    fs::path target = dir.path / "anim.ani";
+    TempFolder dir;
+    fs::path target = dir / "anim.ani";
     ASSERT_TRUE(replaceFileContents(target, "precious\n"));
-    fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(replaceFileContents(target, "new\n"));
-    fs::permissions(dir.path, fs::perms::owner_all);
-    EXPECT_EQ(readAll(target), "precious\n");
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(readFile(target), "precious\n");
 }
 
 TEST(ReplaceFileContents, FullDeviceFailsRemovesTheTemporaryAndKeepsTheOldFile) {
-    TempDir dir;
-    fs::path target = dir.path / "anim.ani";
+    TempFolder dir;
+    fs::path target = dir / "anim.ani";
     ASSERT_TRUE(replaceFileContents(target, "precious\n"));
     temporaryFileOpener = openOnFullDevice;
     bool ok = replaceFileContents(target, std::string(100000, 'x'));
     temporaryFileOpener = openTemporaryBeside;
     EXPECT_FALSE(ok);
-    EXPECT_EQ(readAll(target), "precious\n");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / "full-device-link")));
+    EXPECT_EQ(readFile(target), "precious\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "full-device-link")));
     EXPECT_TRUE(fs::exists("/dev/full"));
 }
 
