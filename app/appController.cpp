@@ -67,6 +67,7 @@ void AppController::setScene(Model* scene) {
     modelerTree->clear_children(modelerTree->root());
     showGroup(nullptr);
     curveProperties_.clear();
+    curveRanges_.clear();
     if (!scene) return;
     buildModelerTree(scene->properties(), nullptr);
 
@@ -119,8 +120,8 @@ void AppController::setTime(float t) {
 
     curveEditor_->setCurrentTime(t);
     float editorTime = curveEditor_->currentTime();
-    for (size_t i = 0; i < curveProperties_.size(); ++i) {
-        if (auto* range = dynamic_cast<RangeProperty*>(curveProperties_[i]))
+    for (size_t i = 0; i < curveRanges_.size(); ++i) {
+        if (RangeProperty* range = curveRanges_[i])
             range->setValue(curveEditor_->curve(static_cast<int>(i))->valueAt(editorTime));
     }
     timeSlider->value(t);
@@ -255,8 +256,8 @@ void AppController::clearBakedParticles() {
 
 void AppController::curveEdited() {
     int k = curveEditor_->currentCurve();
-    if (k >= 0 && k < static_cast<int>(curveProperties_.size())) {
-        if (auto* range = dynamic_cast<RangeProperty*>(curveProperties_[k]))
+    if (k >= 0 && k < static_cast<int>(curveRanges_.size())) {
+        if (RangeProperty* range = curveRanges_[k])
             range->setValue(curveEditor_->curve(k)->valueAt(curveEditor_->currentTime()));
     }
     modelView->redraw();

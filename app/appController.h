@@ -34,6 +34,7 @@ class Model;
 class ModelerView;
 class ParticleSystem;
 class Property;
+class RangeProperty;
 class SimpleCameraModel;
 class Special_Tile;
 
@@ -174,6 +175,9 @@ class AppController : public AnimationContext {
     bool inTimeChange = false;
     GroupProperty* shownGroup_ = nullptr;
     std::vector<Property*> curveProperties_;
+    // The same entries as range properties (null for any other kind), so that a time change
+    // sets them without asking each one its kind.
+    std::vector<RangeProperty*> curveRanges_;
     int lastFilterIndex = 0;
     bool timerRunning = false;
 

@@ -111,6 +111,7 @@ void AppController::buildCurvesTree(Property* group, Fl_Tree_Item* parent) {
             Fl_Tree_Item* leaf = curvesTree->add(item, p->name());
             int k = static_cast<int>(curveProperties_.size());
             curveProperties_.push_back(p);
+            curveRanges_.push_back(range);
             leaf->user_data(reinterpret_cast<void*>(static_cast<intptr_t>(k)));
             range->setCurveIndex(k);
             curveEditor_->addCurve(range->value(), range->min(), range->max());
