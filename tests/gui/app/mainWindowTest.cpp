@@ -262,3 +262,32 @@ TEST_F(MainWindow, ExitHidesTheWindow) {
     controller->menuBar->picked(controller->menuBar->find_item("File/Exit"));
     EXPECT_FALSE(controller->window->shown());
 }
+
+TEST_F(MainWindow, ZoomAllButtonShowsTheWholeCurveAgain) {
+    AppController& c = *controller;
+    c.curvesTree->select_only(curveLeaf("Robot Arm", "base height (h1)"), 1);
+    settle();
+    Rect2D zoomed;
+    zoomed.set(0.2f, 0.4f, 0.3f, 0.6f);
+    editor()->setView(zoomed);
+    c.zoomAllButton->do_callback();
+    EXPECT_FLOAT_EQ(editor()->view().xMin, -0.01f);
+    EXPECT_FLOAT_EQ(editor()->view().xMax, 1.01f);
+    EXPECT_FLOAT_EQ(editor()->view().yMin, -0.01f);
+    EXPECT_FLOAT_EQ(editor()->view().yMax, 1.01f);
+}
+
+TEST_F(MainWindow, EnlargingTheWindowEnlargesTheRightSideOnly) {
+    AppController& c = *controller;
+    c.window->resize(c.window->x(), c.window->y(), 1000, 825);
+    settle();
+    EXPECT_EQ(c.leftPanel->w(), 250);
+    EXPECT_EQ(c.rightTile->x(), 250);
+    EXPECT_EQ(c.rightTile->w(), 750);
+    EXPECT_EQ(c.rightTile->h(), 800);
+    // Inside the right tile the view and the lower panel share the change in proportion.
+    EXPECT_EQ(c.modelView->w(), 750);
+    EXPECT_GT(c.modelView->h(), 350);
+    EXPECT_GT(c.lowerPanel->h(), 250);
+    EXPECT_EQ(c.modelView->h() + c.lowerPanel->h(), 800);
+}
