@@ -22,7 +22,7 @@
 #include "frameWriter.h"
 #include "graphWidget.h"
 #include "modelerView.h"
-#include "specialTile.h"
+#include "mainWindow.h"
 
 namespace {
 

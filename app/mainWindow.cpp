@@ -20,7 +20,7 @@
 #include "graphWidget.h"
 #include "indicatorWindow.h"
 #include "modelerView.h"
-#include "specialTile.h"
+#include "mainWindow.h"
 
 namespace {
 

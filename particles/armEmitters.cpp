@@ -1,5 +1,7 @@
 #include "armEmitters.h"
 
+#include <optional>
+
 #include "animationContext.h"
 #include "forces.h"
 #include "particleSystem.h"
@@ -30,18 +32,38 @@ void resetEmissionState() {
     state = EmissionState();
 }
 
-void emitSmoke(const EmitterPosition& position, float smokeLifetime) {
+namespace {
+
+// The time and system of an emission that is due now, shared by both emitters: none while the
+// system is not running or less than 0.1 s have passed since the last dirt emission. Time going
+// back makes the new time the reference for the next emission.
+struct DueEmission {
+    ParticleSystem* system;
+    float t;
+    float dt;
+};
+
+std::optional<DueEmission> dueEmission() {
     const AnimationContext* context = AnimationContext::instance();
-    if (!context) return;
+    if (!context) return std::nullopt;
     float t = context->currentTime();
     float dt = t - state.lastEmissionTime;
     if (dt < 0.0f) {
-        // Time went back: the new time is the reference for the next emission.
         state.lastEmissionTime = t;
-        return;
+        return std::nullopt;
     }
     ParticleSystem* system = runningSystem(*context);
-    if (!system || !(dt > 0.1)) return;
+    if (!system || !(dt > 0.1)) return std::nullopt;
+    return DueEmission{system, t, dt};
+}
+
+}  // namespace
+
+void emitSmoke(const EmitterPosition& position, float smokeLifetime) {
+    auto due = dueEmission();
+    if (!due) return;
+    ParticleSystem* system = due->system;
+    const float t = due->t, dt = due->dt;
 
     Vec3 p = position();
     Vec3 v = (p - state.lastSmokePosition) / dt;
@@ -55,16 +77,10 @@ void emitSmoke(const EmitterPosition& position, float smokeLifetime) {
 
 void emitDirt(const EmitterPosition& position, float particleCount, float dirtLifetime,
               float dirtMass) {
-    const AnimationContext* context = AnimationContext::instance();
-    if (!context) return;
-    float t = context->currentTime();
-    float dt = t - state.lastEmissionTime;
-    if (dt < 0.0f) {
-        state.lastEmissionTime = t;
-        return;
-    }
-    ParticleSystem* system = runningSystem(*context);
-    if (!system || !(dt > 0.1)) return;
+    auto due = dueEmission();
+    if (!due) return;
+    ParticleSystem* system = due->system;
+    const float t = due->t, dt = due->dt;
 
     Vec3 p = position();
     Vec3 v = (p - state.lastDirtPosition) / dt;

@@ -12,7 +12,7 @@
 #include "appFixture.h"
 #include "drawState.h"
 #include "indicatorWindow.h"
-#include "specialTile.h"
+#include "mainWindow.h"
 
 namespace {
 

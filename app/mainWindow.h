@@ -1,9 +1,11 @@
-// A tile whose borders can be dragged like any tile, but which scales its children in proportion
-// when it is itself resized, as a plain group does.
+// The main window's own widget classes.
 #pragma once
 
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Tile.H>
+
+// A tile whose borders can be dragged like any tile, but which scales its children in proportion
+// when it is itself resized, as a plain group does.
 
 class Special_Tile : public Fl_Tile {
   public:
