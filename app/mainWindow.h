@@ -6,7 +6,6 @@
 
 // A tile whose borders can be dragged like any tile, but which scales its children in proportion
 // when it is itself resized, as a plain group does.
-
 class Special_Tile : public Fl_Tile {
   public:
     Special_Tile(int x, int y, int w, int h, const char* label = nullptr)
