@@ -26,28 +26,16 @@ void CRCurveEvaluator::evaluate(const std::vector<CurvePoint>& controlPoints,
 
     out.clear();
     if (!wrap) {
-        out.emplace_back(0.0f, p[0].y);
-        if (n == 2) {
-            out.push_back(p[0]);
-            out.push_back(p[1]);
-            out.emplace_back(length, p[1].y);
-            return;
-        }
+        if (beginOpenCurve(p, length, out)) return;
         // The first and last points doubled: one segment per pair of neighbours.
         sampleWindow(lastTime, 0.0f, tEnd, p[0], p[0], p[1], p[2], out);
-        for (std::size_t k = 0; k + 3 < n; ++k)
-            sampleWindow(lastTime, 0.0f, tEnd, p[k], p[k + 1], p[k + 2], p[k + 3], out);
+        sampleInnerWindows(p, tEnd, lastTime, out);
         sampleWindow(lastTime, 0.0f, tEnd, p[n - 3], p[n - 2], p[n - 1], p[n - 1], out);
-        if (p[n - 1].x > lastTime) {
-            out.push_back(p[n - 1]);
-            lastTime = p[n - 1].x;
-        }
-        if (length > lastTime) out.emplace_back(length, p[n - 1].y);
+        endOpenCurve(p, length, lastTime, out);
         return;
     }
 
-    for (std::size_t k = 0; k + 3 < n; ++k)
-        sampleWindow(lastTime, 0.0f, tEnd, p[k], p[k + 1], p[k + 2], p[k + 3], out);
+    sampleInnerWindows(p, tEnd, lastTime, out);
     const std::size_t g = n > 3 ? n - 3 : 0;
     const std::size_t start = out.size();
     // Each window across the period boundary contributes only its own segment's time span.

@@ -34,3 +34,32 @@ CurvePoint CubicBezierBasedCurveEvaluator::periodicPoint(const std::vector<Curve
     const CurvePoint& q = p[m % n];
     return {q.x + static_cast<float>(m / n) * animationLength, q.y};
 }
+
+void CubicBezierBasedCurveEvaluator::sampleInnerWindows(const std::vector<CurvePoint>& p,
+                                                        float tEnd, float& lastTime,
+                                                        std::vector<CurvePoint>& out) const {
+    for (std::size_t k = 0; k + 3 < p.size(); ++k)
+        sampleWindow(lastTime, 0.0f, tEnd, p[k], p[k + 1], p[k + 2], p[k + 3], out);
+}
+
+bool CubicBezierBasedCurveEvaluator::beginOpenCurve(const std::vector<CurvePoint>& p,
+                                                    float animationLength,
+                                                    std::vector<CurvePoint>& out) {
+    out.emplace_back(0.0f, p[0].y);
+    if (p.size() != 2) return false;
+    out.push_back(p[0]);
+    out.push_back(p[1]);
+    out.emplace_back(animationLength, p[1].y);
+    return true;
+}
+
+void CubicBezierBasedCurveEvaluator::endOpenCurve(const std::vector<CurvePoint>& p,
+                                                  float animationLength, float& lastTime,
+                                                  std::vector<CurvePoint>& out) {
+    const CurvePoint& last = p.back();
+    if (last.x > lastTime) {
+        out.push_back(last);
+        lastTime = last.x;
+    }
+    if (animationLength > lastTime) out.emplace_back(animationLength, last.y);
+}

@@ -20,6 +20,19 @@ class CubicBezierBasedCurveEvaluator : public CurveEvaluator {
                       const CurvePoint& p1, const CurvePoint& p2, const CurvePoint& p3,
                       std::vector<CurvePoint>& out) const;
 
+    // The windows (p[k], p[k+1], p[k+2], p[k+3]) for k = 0 .. n - 4, bounded by [0, tEnd].
+    void sampleInnerWindows(const std::vector<CurvePoint>& p, float tEnd, float& lastTime,
+                            std::vector<CurvePoint>& out) const;
+
+    // Start of a curve without wrap: (0, first value). With only two points the curve is the
+    // linear one and is complete: true is returned then.
+    static bool beginOpenCurve(const std::vector<CurvePoint>& p, float animationLength,
+                               std::vector<CurvePoint>& out);
+    // End of a curve without wrap: the last control point, when later than the last sample, then
+    // the value held up to the animation length.
+    static void endOpenCurve(const std::vector<CurvePoint>& p, float animationLength,
+                             float& lastTime, std::vector<CurvePoint>& out);
+
     // Control point m of the periodic sequence: p[m mod n], moved (m div n) periods later.
     static CurvePoint periodicPoint(const std::vector<CurvePoint>& p, std::size_t m,
                                     float animationLength);
