@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+class Animation;
+
 // ---- Save names and the selected file type
 
 struct ExtensionCheck {
@@ -30,3 +32,15 @@ std::optional<int> parseMovieHeight(const std::string& answer);      // 200 to 2
 
 // The default offered by the movie length prompt: the length truncated to an integer.
 std::string movieLengthDefault(float length);
+
+// ---- Asking through the dialogs
+
+// The file chooser with the extension question of save commands. 0 when nothing was chosen,
+// else the 1-based filter entry; the name goes to `name`.
+int chooseFile(const std::string& title, const std::string& filter, bool save,
+               const std::string& extensions, std::string& name);
+
+// The settings prompts: each repeats until the answer is valid or cancelled.
+void askFramesPerSecond(Animation& animation);
+void askMovieLength(Animation& animation);
+void askMovieDimensions(Animation& animation);
