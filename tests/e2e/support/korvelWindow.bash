@@ -32,6 +32,30 @@ start_korvel() {
   eval "$(retry xdotool getwindowgeometry --shell "$wid")"
 }
 
+# window_named PATTERN: waits up to 20 s for a visible window whose title matches; prints its id.
+window_named() {
+  local w
+  for _ in $(seq 200); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT.
+geometry_of() {
+  eval "$(retry xdotool getwindowgeometry --shell "$1")"
+}
+
+# click_at X Y: a left click at a screen point, the button held for 150 ms as a hand does.
+click_at() {
+  retry xdotool mousemove --sync "$1" "$2"
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+}
+
 stop_korvel() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
