@@ -59,6 +59,10 @@ unsigned char* zlibCompress(unsigned char* data, int length, int* outLength, int
 
 namespace {
 
+// Images are output that can be made again: syncing each of a movie's hundreds of frames to the
+// device took longer than encoding it. A frame still replaces its file only once complete.
+constexpr bool IMAGE_SYNC = false;
+
 bool validFrame(const unsigned char* rgb, int w, int h) {
     return rgb && w > 0 && h > 0 && static_cast<long long>(w) * h * 3 < (1LL << 31);
 }
@@ -84,7 +88,7 @@ WriteResult writePng(const std::string& path, const unsigned char* rgb, int w, i
     if (!validFrame(rgb, w, h)) return WriteResult::failure("no image to write");
     std::vector<unsigned char> png;
     if (!encodePng(rgb, w, h, png)) return WriteResult::failure("cannot encode the PNG image");
-    OutputFile file(path);
+    OutputFile file(path, IMAGE_SYNC);
     file.write(png.data(), png.size());
     return file.commit();
 }
@@ -158,7 +162,7 @@ WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, 
     std::vector<unsigned char> jpeg;
     std::string reason;
     if (!compressJpeg(rgb, w, h, quality, jpeg, reason)) return WriteResult::failure(reason);
-    OutputFile file(path);
+    OutputFile file(path, IMAGE_SYNC);
     file.write(jpeg.data(), jpeg.size());
     return file.commit();
 }

@@ -68,7 +68,7 @@ TemporaryFileOpener temporaryFileOpener = openTemporaryBeside;
 
 // ---- OutputFile
 
-OutputFile::OutputFile(const std::string& path) {
+OutputFile::OutputFile(const std::string& path, bool syncToDevice) : syncToDevice_(syncToDevice) {
     std::string reason;
     if (!resolveTarget(path, target_, reason)) {
         result_ = WriteResult::failure(reason);
@@ -123,7 +123,7 @@ WriteResult OutputFile::commit() {
     errno = 0;
     if (result_.ok && (std::fflush(file_) != 0 || std::ferror(file_)))
         fail("cannot write", errno ? errno : EIO);
-    if (result_.ok && fsync(fileno(file_)) != 0) fail("cannot write", errno);
+    if (result_.ok && syncToDevice_ && fsync(fileno(file_)) != 0) fail("cannot write", errno);
     const int closed = std::fclose(file_);
     const int closeError = errno;
     file_ = nullptr;

@@ -26,8 +26,10 @@ struct WriteResult {
 
 class OutputFile {
   public:
-    // Opens the temporary file for `path`; see isOpen and result.
-    explicit OutputFile(const std::string& path);
+    // Opens the temporary file for `path`; see isOpen and result. With syncToDevice the data is
+    // on the device before the rename, so that not even a crash can leave a short file in the
+    // target's place; without it the target is still replaced only once the file is complete.
+    explicit OutputFile(const std::string& path, bool syncToDevice = true);
     // Removes the temporary file unless commit has put it in place.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -52,6 +54,7 @@ class OutputFile {
     std::string target_;
     std::string temporary_;
     std::FILE* file_ = nullptr;
+    bool syncToDevice_;
     WriteResult result_;
 };
 
