@@ -3,8 +3,9 @@
 
 #include <string>
 
-// Converts a read-back buffer (w x h RGB bytes, bottom row first) to an upright image and writes
-// it as ".png" or ".jpg" (anything else writes nothing). Throws when the image library fails.
+// Writes a read-back buffer (w x h RGB bytes, bottom row first) as an upright ".png" or ".jpg"
+// image (anything else writes nothing). Throws, with the reason, when the file cannot be written;
+// the previous file of that name is then left as it was.
 void saveRgbImage(const std::string& name, const unsigned char* buffer, int w, int h,
                   const std::string& extension, int quality);
 

@@ -1,11 +1,6 @@
 // "Open Animation Script" and "Save Animation Script".
 #include "scriptFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -22,55 +17,7 @@ namespace {
 
 const char* const SCRIPT_FILTER = "Animation Scripts (*.ani)\t*.ani";
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
-
-std::FILE* openTemporaryBeside(const std::string& path, std::string& temporaryName) {
-    std::string pattern = folderOf(path) + "/.korvel-save-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return nullptr;
-    temporaryName = name.data();
-    std::FILE* file = fdopen(fd, "w");
-    if (!file) {
-        close(fd);
-        unlink(temporaryName.c_str());
-    }
-    return file;
-}
-
-TemporaryFileOpener temporaryFileOpener = openTemporaryBeside;
-
-bool replaceFileContents(const std::string& path, const std::string& contents) {
-    std::string temporaryName;
-    std::FILE* file = temporaryFileOpener(path, temporaryName);
-    if (!file) return false;
-    bool ok = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    // A new file gets the permissions a plain create would give it; an existing one keeps its own.
-    if (ok) {
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0) {
-            chmod(temporaryName.c_str(), st.st_mode & 07777);
-        } else {
-            mode_t mask = umask(0);
-            umask(mask);
-            chmod(temporaryName.c_str(), 0666 & ~mask);
-        }
-    }
-    ok = ok && std::rename(temporaryName.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temporaryName.c_str());
-    return ok;
-}
 
 // ---- Scripts of an animation ----------------------------------------------------------
 
@@ -92,7 +39,7 @@ AnimationScript scriptOf(const Animation& animation) {
 bool saveScript(const Animation& animation, const std::string& name) {
     std::ostringstream text;
     if (!writeAnimationScript(text, scriptOf(animation))) return false;
-    return replaceFileContents(name, text.str());
+    return replaceFileContents(name, text.str()).ok;
 }
 
 bool applyScript(Animation& animation, const AnimationScript& script) {

@@ -1,10 +1,9 @@
-// Animation scripts (".ani") of the curve editor, and the safe replacement of a file's contents.
+// Animation scripts (".ani") of the curve editor.
 #pragma once
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <string>
+
+#include "outputFile.h"
 
 class Animation;
 
@@ -27,11 +26,3 @@ bool applyScript(Animation& animation, const AnimationScript& script);
 void chooseAndSaveScript(Animation& animation);
 void chooseAndLoadScript(Animation& animation);
 
-// Writes contents to a temporary file beside path, checks every write and the close, then renames
-// it over path. On failure the temporary file is removed and path is left untouched.
-bool replaceFileContents(const std::string& path, const std::string& contents);
-
-// How the temporary file is created; tests replace it to simulate a full device.
-using TemporaryFileOpener = std::FILE* (*)(const std::string& path, std::string& temporaryName);
-extern TemporaryFileOpener temporaryFileOpener;
-std::FILE* openTemporaryBeside(const std::string& path, std::string& temporaryName);

@@ -1,6 +1,7 @@
 // Cost of one simulation step with its bake, per live particle, at two population sizes (the
-// step should be linear: the per-particle cost at 10,000 within 1.5 times that at 100), and the
-// heap held by the baked frames of a default 20-second run at 24 frames per second.
+// step should be linear: the per-particle cost at 10,000 within 1.5 times that at 100; the RATIO
+// line gives it from the interleaved rounds), and the heap held by the baked frames of a default
+// 20-second run at 24 frames per second.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -18,6 +19,7 @@
 #include "forces.h"
 #include "particleSystem.h"
 #include "random.h"
+#include "ratio.h"
 
 namespace {
 
@@ -128,11 +130,6 @@ class Population {
     int age_ = 0;
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_StepLinearity(benchmark::State& state) {
     buildForceLists();
     floorForce->setRestitution(0.9f);
@@ -181,7 +178,7 @@ void BM_BakedMemoryDefaultRun(benchmark::State& state) {
     const Vec3 claw = defaultClaw();
     const float pc = 5, dl = 2, sl = 2, dm = 2, rf = 0.9f;
 
-    size_t bytes = 0, heapBytes = 0, snapshots = 0, frames = 0, perObjectHeap = 0;
+    size_t bytes = 0, snapshots = 0, frames = 0, perObjectHeap = 0;
     for (auto _ : state) {
         RandomSource::global().setSeed(1);
         resetEmissionState();
@@ -202,12 +199,8 @@ void BM_BakedMemoryDefaultRun(benchmark::State& state) {
         const auto& baked = system.bakedFrames();
         bytes = system.bakedMemoryBytes();
         frames = baked.size();
-        heapBytes = heapBlock(baked.data());
         snapshots = 0;
-        for (const auto& f : baked) {
-            snapshots += f.size();
-            heapBytes += f.empty() ? 0 : heapBlock(&f[0]);
-        }
+        for (const auto& f : baked) snapshots += f.size();
         // The same frames as one heap PointObj per snapshot, for comparison.
         std::vector<std::vector<std::unique_ptr<PointObj>>> perObject(baked.size());
         perObjectHeap = heapBlock(perObject.data());
@@ -222,7 +215,6 @@ void BM_BakedMemoryDefaultRun(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["baked_bytes"] = static_cast<double>(bytes);
-    state.counters["baked_heap_bytes"] = static_cast<double>(heapBytes);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["snapshots"] = static_cast<double>(snapshots);
     state.counters["per_object_heap_bytes"] = static_cast<double>(perObjectHeap);
@@ -256,9 +248,11 @@ int main(int argc, char** argv) {
     if (small != reporter.perParticle.end() && large != reporter.perParticle.end())
         std::printf("per-particle step cost, 10000 vs 100 particles: %.2f (linear if <= 1.5)\n",
                     large->second / small->second);
-    if (reporter.interleavedRatio > 0.0)
+    if (reporter.interleavedRatio > 0.0) {
         std::printf("the same, interleaved medians: %.2f (linear if <= 1.5)\n",
                     reporter.interleavedRatio);
+        printRatio("particles_10000_vs_100", reporter.interleavedRatio);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "curvePoint.h"
+#include "rect2D.h"
 
 class CurveEvaluator;
 
@@ -47,10 +48,14 @@ class Curve {
     // order), the length and the wrap flag. Evaluator and default value stay.
     void setBlock(const std::vector<CurvePoint>& points, float length, bool wrap);
 
-    // ---- Drawing (current OpenGL context; the caller's projection maps curve units)
-    void drawCurve() const;
-    void drawControlPoints() const;
-    void drawSelectedControlPoint(int index) const;
+    // ---- Drawing (current OpenGL context; the caller's projection maps `space` onto a viewport
+    // of w x h pixels). Only what makes the picture is sent: the visible span of the curve with a
+    // few vertices per pixel column, one control point per pixel.
+    void drawCurve(const Rect2D& space, int w, int h) const;
+    void drawControlPoints(const Rect2D& space, int w, int h) const;
+    // The listed control points in red; indices that name no point are skipped.
+    void drawSelectedControlPoints(const std::vector<int>& indices, const Rect2D& space, int w,
+                                   int h) const;
 
     // ---- Text block of an animation script
     void write(std::ostream& out) const;

@@ -148,10 +148,10 @@ void GraphWidget::drawCurves() {
         const auto& colour = CURVE_PALETTE[k % CURVE_PALETTE.size()];
         glColor3ub(colour[0], colour[1], colour[2]);
         glLineWidth(index == currentCurve() ? 3 : 1);
-        c->drawCurve();
+        c->drawCurve(space, w(), h());
         glLineWidth(1);
-        c->drawControlPoints();
-        for (int i : selection(index)) c->drawSelectedControlPoint(i);
+        c->drawControlPoints(space, w(), h());
+        c->drawSelectedControlPoints(selection(index), space, w(), h());
 
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();

@@ -69,11 +69,13 @@ void buildFont() {
 
 // ---- Quadrics --------------------------------------------------------------
 
-void drawDisk(double radius, int divisions, GLenum orientation) {
+// One loop: a flat cap lit by per-vertex lighting looks the same with more rings, which only
+// add sub-pixel triangles for the rasteriser to set up.
+void drawDisk(double radius, int slices, GLenum orientation) {
     GLUquadric* quadric = gluNewQuadric();
     if (!quadric) return;
     gluQuadricOrientation(quadric, orientation);
-    gluDisk(quadric, 0.0, radius, divisions, divisions);
+    gluDisk(quadric, 0.0, radius, slices, 1);
     gluDeleteQuadric(quadric);
 }
 
@@ -113,7 +115,9 @@ void drawCylinder(double height, double bottomRadius, double topRadius) {
     if (GLUquadric* side = gluNewQuadric()) {
         gluQuadricDrawStyle(side, GLU_FILL);
         gluQuadricTexture(side, GL_TRUE);
-        gluCylinder(side, bottomRadius, topRadius, height, n, n);
+        // One stack: along a straight side the normal does not change, so more stacks give
+        // the same picture at many times the triangles.
+        gluCylinder(side, bottomRadius, topRadius, height, n, 1);
         gluDeleteQuadric(side);
     }
 

@@ -4,8 +4,8 @@
 
 // ---- Tessellation ----------------------------------------------------------
 
-// Slices and stacks of every cylinder, slices and loops of every disk, for a quality value.
-// Values outside HIGH..POOR get the MEDIUM tessellation.
+// Slices of every cylinder and of its caps, for a quality value. Values outside HIGH..POOR get
+// the MEDIUM tessellation. Each straight side is one stack and each cap one loop.
 int divisionsFor(int quality);
 
 // ---- Primitives (need a current OpenGL context) ----------------------------

@@ -3,7 +3,10 @@
 #include <GL/gl.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <vector>
+
+#include "outputFile.h"
 
 namespace {
 
@@ -70,6 +73,9 @@ std::string rayCloserText() {
 
 // ---- DrawState -------------------------------------------------------------
 
+DrawState::DrawState() = default;
+DrawState::~DrawState() = default;
+
 DrawState* DrawState::instance() {
     static DrawState* state = new DrawState();
     return state;
@@ -117,20 +123,17 @@ bool DrawState::openRayFile(const char* name) {
     std::fputs("Warning: Ray file may render differently.\n", stderr);
     if (!name) return false;
     if (rayFile_) closeRayFile();
-    rayFile_ = std::fopen(name, "w");
-    if (!rayFile_) return false;
-    rayWriteFailed_ = false;
+    auto file = std::make_unique<OutputFile>(name);
+    if (!file->isOpen()) return false;
+    rayFile_ = std::move(file);
     writeBlock(rayHeaderText());
     return true;
 }
 
 bool DrawState::closeRayFile() {
     if (!rayFile_) return true;
-    // A full disk often shows only when the buffer is flushed by the close.
-    bool ok = !rayWriteFailed_ && std::ferror(rayFile_) == 0;
-    if (std::fclose(rayFile_) != 0) ok = false;
-    rayFile_ = nullptr;
-    rayWriteFailed_ = false;
+    const bool ok = rayFile_->commit().ok;
+    rayFile_.reset();
     return ok;
 }
 
@@ -142,7 +145,7 @@ bool DrawState::requireRayFile() const {
 }
 
 void DrawState::writeBlock(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), rayFile_) != text.size()) rayWriteFailed_ = true;
+    rayFile_->write(text.data(), text.size());
 }
 
 void DrawState::writeRayText(const std::string& text) {

@@ -2,8 +2,10 @@
 // that is open while a frame is exported for the ray tracer.
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
+
+class OutputFile;
 
 // ---- Options ---------------------------------------------------------------
 
@@ -55,10 +57,12 @@ class DrawState {
 
     // ---- ".ray" scene file
     // Always warns on standard error first. Closes a file still open, then opens the named one
-    // and writes the header; false when it cannot be opened (nothing is open then).
+    // and writes the header; false when it cannot be opened (nothing is open then). The blocks
+    // go to a temporary file beside the named one, which takes its place at a good close.
     bool openRayFile(const char* name);
-    // Closes the open file. False when anything written since openRayFile failed to reach the
-    // file, including the final flush: the file is incomplete then.
+    // Closes the open file and puts it in place. False when anything written since openRayFile
+    // failed to reach the file, including the final flush: the named file is then left as it was
+    // before openRayFile.
     bool closeRayFile();
     bool rayFileOpen() const { return rayFile_ != nullptr; }
     // The current model-view matrix as a transform block. With no file open both this and
@@ -70,12 +74,12 @@ class DrawState {
     void writeRayText(const std::string& text);
 
   private:
-    DrawState() = default;
+    DrawState();
+    ~DrawState();
     // True when a file is open; otherwise says so on standard error.
     bool requireRayFile() const;
     // Writes to the open file, remembering a failure for closeRayFile.
     void writeBlock(const std::string& text);
 
-    FILE* rayFile_ = nullptr;
-    bool rayWriteFailed_ = false;
+    std::unique_ptr<OutputFile> rayFile_;
 };

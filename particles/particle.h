@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 #include "vec.h"
@@ -24,25 +23,27 @@ class PointObj {
 
 // ---- PointFrame --------------------------------------------------------------
 
-// The snapshots of one baked frame, kept as bare positions so that a long run stays small.
+// The snapshots of one baked frame: bare positions in storage the particle system owns (see
+// PositionArena), so that a long run stays small and its memory is reused.
 // Drawing it gives exactly what drawing a PointObj at each position, in order, would give.
 class PointFrame {
   public:
     PointFrame() = default;
-    explicit PointFrame(std::vector<Vec3> positions) : positions_(std::move(positions)) {}
+    PointFrame(const Vec3* positions, std::size_t count) : positions_(positions), count_(count) {}
 
-    std::size_t size() const { return positions_.size(); }
-    bool empty() const { return positions_.empty(); }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
     const Vec3& operator[](std::size_t i) const { return positions_[i]; }
-    std::vector<Vec3>::const_iterator begin() const { return positions_.begin(); }
-    std::vector<Vec3>::const_iterator end() const { return positions_.end(); }
+    const Vec3* begin() const { return positions_; }
+    const Vec3* end() const { return positions_ + count_; }
 
     void draw() const;
-    // Heap bytes held by the positions.
-    std::size_t memoryBytes() const { return positions_.capacity() * sizeof(Vec3); }
+    // Bytes the positions take.
+    std::size_t memoryBytes() const { return count_ * sizeof(Vec3); }
 
   private:
-    std::vector<Vec3> positions_;
+    const Vec3* positions_ = nullptr;
+    std::size_t count_ = 0;
 };
 
 // ---- Particle ----------------------------------------------------------------

@@ -66,7 +66,7 @@ void ParticleSystem::updateSimulation(float t) {
 void ParticleSystem::step(float t) {
     float dt = t - currentTime_;  // never negative here: updateSimulation stops on a step back
     currentTime_ = t;
-    bakeScratch_.resize(particles_.size());
+    Vec3* baked = positions_.room(particles_.size());
     std::size_t kept = 0;
     const std::size_t n = particles_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -85,13 +85,13 @@ void ParticleSystem::step(float t) {
         p->force = Vec3(0.0f, 0.0f, 0.0f);
         applyForces(*p, t);
         integrate(*p, t, dt);
-        bakeScratch_[kept] = p->position;
+        baked[kept] = p->position;
         if (kept != i) particles_[kept] = std::move(p);
         ++kept;
     }
     particles_.resize(kept);
-    // Copied out at its exact size so that a frame holds no spare capacity.
-    bake_vector.emplace_back(std::vector<Vec3>(bakeScratch_.begin(), bakeScratch_.begin() + kept));
+    positions_.commit(kept);
+    bake_vector.emplace_back(baked, kept);
 }
 
 void ParticleSystem::clearForces() {
@@ -149,10 +149,10 @@ void ParticleSystem::updateParticles(float t) {
 
 void ParticleSystem::bakeParticles(float /*t*/) {
     // The time is not stored: a frame's index stands for it.
-    std::vector<Vec3> positions;
-    positions.reserve(particles_.size());
-    for (const auto& p : particles_) positions.push_back(p->position);
-    bake_vector.emplace_back(std::move(positions));
+    Vec3* baked = positions_.room(particles_.size());
+    for (std::size_t i = 0; i < particles_.size(); ++i) baked[i] = particles_[i]->position;
+    positions_.commit(particles_.size());
+    bake_vector.emplace_back(baked, particles_.size());
 }
 
 // ---- Runs --------------------------------------------------------------------
@@ -188,8 +188,10 @@ void ParticleSystem::stopSimulation(float t) {
 }
 
 void ParticleSystem::clearBaked() {
-    // Give the memory back, not just the frames.
-    std::vector<Frame>().swap(bake_vector);
+    // The memory stays for the next run: faulting it in afresh for every frame cost more than
+    // the stepping itself at large populations.
+    bake_vector.clear();
+    positions_.clear();
 }
 
 void ParticleSystem::resetParticles() {
@@ -197,7 +199,5 @@ void ParticleSystem::resetParticles() {
 }
 
 std::size_t ParticleSystem::bakedMemoryBytes() const {
-    std::size_t bytes = bake_vector.capacity() * sizeof(Frame);
-    for (const Frame& f : bake_vector) bytes += f.memoryBytes();
-    return bytes;
+    return bake_vector.size() * sizeof(Frame) + positions_.usedBytes();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "particle.h"
+#include "positionArena.h"
 
 class ParticleSystem {
   public:
@@ -50,8 +51,10 @@ class ParticleSystem {
 
     const std::vector<std::unique_ptr<Particle>>& particles() const { return particles_; }
     const std::vector<Frame>& bakedFrames() const { return bake_vector; }
-    // Heap bytes held by the baked frames.
+    // Bytes the baked frames take: their records and positions.
     std::size_t bakedMemoryBytes() const;
+    // Bytes held for baked positions, kept from run to run for reuse.
+    std::size_t bakeStorageBytes() const { return positions_.heldBytes(); }
 
   private:
     // One step of the whole system and its bake (the work of updateSimulation).
@@ -69,5 +72,5 @@ class ParticleSystem {
     float bakeEndTime_ = -1.0f;
     bool simulating = false;
     bool stateChanged_ = false;
-    std::vector<Vec3> bakeScratch_;  // reused by every step
+    PositionArena positions_;  // the frames' positions
 };

@@ -33,10 +33,10 @@ void PointObj::draw() {
 // Setting the state once per frame instead of once per point leaves the same pixels and the
 // same state behind: points are independent primitives, and lighting is off for all of them.
 void PointFrame::draw() const {
-    if (positions_.empty()) return;
+    if (empty()) return;
     beginPointState();
     glBegin(GL_POINTS);
-    for (const Vec3& p : positions_) glVertex3f(p.x, p.y, p.z);
+    for (const Vec3& p : *this) glVertex3f(p.x, p.y, p.z);
     glEnd();
     endPointState();
 }

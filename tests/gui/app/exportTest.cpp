@@ -2,17 +2,26 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Progress.H>
+#include <FL/gl.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+// After <cstdio>: the JPEG library's header uses FILE without including it.
+#include <jpeglib.h>
+
 #include "appFixture.h"
 #include "drawState.h"
 #include "imageExport.h"
+#include "modelerView.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +45,31 @@ bool readPng(const fs::path& path, PngImage& out) {
     bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
     png_image_free(&image);
     return ok;
+}
+
+// Reads a JPEG with libjpeg: RGB rows top first.
+bool readJpeg(const fs::path& path, PngImage& out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = &out.rgb[static_cast<size_t>(info.output_scanline) * out.width * 3];
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return true;
 }
 
 // The size an independent reader reports ("WxH"), through ImageMagick.
@@ -88,6 +122,39 @@ TEST(SaveRgbImage, TurnsTheBufferUpright) {
     EXPECT_ANY_THROW(saveRgbImage("/dev/full", buffer.data(), 4, 2, ".png", 95));
 }
 
+// A write that fails half-way (here a child process allowed files of no bytes, as on a full
+// device) throws with the system's reason and leaves the earlier file of that name whole.
+TEST(SaveRgbImage, AFailedWriteKeepsThePreviousFile) {
+    TempFolder dir;
+    std::vector<unsigned char> red(64 * 32 * 3, 0), grey(64 * 32 * 3, 128);
+    for (size_t i = 0; i < red.size(); i += 3) red[i] = 255;
+    for (const char* extension : {".png", ".jpg"}) {
+        SCOPED_TRACE(extension);
+        const fs::path file = dir / (std::string("shot") + extension);
+        saveRgbImage(file, red.data(), 64, 32, extension, 95);
+        const std::string previous = readFile(file);
+        ASSERT_FALSE(previous.empty());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit none{0, 0};
+            setrlimit(RLIMIT_FSIZE, &none);
+            try {
+                saveRgbImage(file, grey.data(), 64, 32, extension, 95);
+            } catch (const std::exception& e) {
+                _exit(std::string(e.what()).find("File too large") != std::string::npos ? 0 : 2);
+            }
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no failure reported; 2: no reason given";
+        EXPECT_EQ(readFile(file), previous);
+    }
+}
+
 TEST_F(Export, SaveImageWritesPngAndJpegOfTheViewsSize) {
     dialogs->answerFile((dir / "shot").string(), 0);
     controller->saveImage();
@@ -118,6 +185,51 @@ TEST_F(Export, SaveImageWritesPngAndJpegOfTheViewsSize) {
     controller->saveImage();
     EXPECT_FALSE(fs::exists(dir / "closed.jpg"));
     EXPECT_TRUE(dialogs->alerts.empty());
+}
+
+// "Save Image" writes what the view shows: the PNG decodes to the very pixels of the view's next
+// frame, the JPEG (quality 95) to pixels within a mean of one level per byte, at most 1% of the
+// bytes off by more than 24 (at sharp colour edges).
+TEST_F(Export, SavedImagesDecodeToThePixelsOfTheView) {
+    dialogs->answerFile((dir / "view.png").string(), 0);
+    controller->saveImage();
+    dialogs->answerFile((dir / "view.jpg").string(), 1);
+    dialogs->jpegAnswers = {95};
+    controller->saveImage();
+    ASSERT_TRUE(dialogs->alerts.empty());
+
+    ModelerView* view = window().modelView;
+    const int w = view->w(), h = view->h();
+    view->make_current();
+    view->draw();
+    std::vector<unsigned char> shown(static_cast<size_t>(w) * h * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, shown.data());
+
+    PngImage png, jpeg;
+    ASSERT_TRUE(readPng(dir / "view.png", png));
+    ASSERT_TRUE(readJpeg(dir / "view.jpg", jpeg));
+    for (const PngImage* image : {&png, &jpeg}) {
+        ASSERT_EQ(image->width, w);
+        ASSERT_EQ(image->height, h);
+    }
+    size_t pngDiffering = 0, jpegFar = 0, lit = 0;
+    double jpegSum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < w * 3; ++i) {
+            const int v = shown[static_cast<size_t>(h - 1 - y) * w * 3 + i];  // file rows top first
+            const size_t at = static_cast<size_t>(y) * w * 3 + i;
+            lit += v != 0;
+            pngDiffering += png.rgb[at] != v;
+            const int d = std::abs(jpeg.rgb[at] - v);
+            jpegSum += d;
+            jpegFar += d > 24;
+        }
+    EXPECT_GT(lit, shown.size() / 4) << "the scene fills the view";
+    EXPECT_EQ(pngDiffering, 0u);
+    EXPECT_LE(jpegSum / shown.size(), 1.0);
+    EXPECT_LE(jpegFar, shown.size() / 100);
 }
 
 TEST_F(Export, SaveImageReportsAFileThatCannotBeWritten) {

@@ -13,6 +13,7 @@
 #include "cameraModel.h"
 #include "curve.h"
 #include "indicatorWindow.h"
+#include "outputFile.h"
 #include "particleSystem.h"
 #include "tempFolder.h"
 #include "viewCamera.h"
@@ -88,11 +89,32 @@ TEST_F(SceneCommands, SaveRaytracerFileReportsWhatCannotBeWritten) {
     EXPECT_EQ(dialogs->alerts[0], "Error opening file.");
     EXPECT_FALSE(fs::exists("/proc/korvel-scene.ray"));
 
+    // A device is not a file to replace.
     dialogs->alerts.clear();
     dialogs->answerFile("/dev/full", 0);
     controller->saveRaytracerFile();
     ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0], "Error opening file.");
+
+    // The device fills up under the file being written: the earlier file stays.
+    TempFolder dir;
+    const fs::path file = dir / "scene.ray";
+    {
+        std::ofstream out(file);
+        out << "earlier scene\n";
+    }
+    temporaryFileOpener = [](const std::string& target, std::string& temporaryName) -> FILE* {
+        temporaryName = target + ".full";
+        if (symlink("/dev/full", temporaryName.c_str()) != 0) return nullptr;
+        return std::fopen(temporaryName.c_str(), "w");
+    };
+    dialogs->alerts.clear();
+    dialogs->answerFile(file.string(), 0);
+    controller->saveRaytracerFile();
+    temporaryFileOpener = openTemporaryBeside;
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
     EXPECT_EQ(dialogs->alerts[0], "Error writing file.");
+    EXPECT_EQ(readFile(file), "earlier scene\n");
 }
 
 TEST_F(SceneCommands, LookThroughCameraLinksAndUnlinksTheDefaultCamera) {

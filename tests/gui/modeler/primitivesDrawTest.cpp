@@ -76,13 +76,12 @@ void smallCylinder(double bottom, double top) {
     drawCylinder(1.0, bottom, top);
 }
 
-// Triangles of a quadric cylinder (n slices, n stacks) and of a disk (n slices, n loops: a fan
-// in the middle, quad strips around it).
+// Triangles of a quadric cylinder (n slices, one stack) and of a disk (n slices, one loop: a fan).
 int sideTriangles(int n) {
-    return 2 * n * n;
+    return 2 * n;
 }
 int capTriangles(int n) {
-    return n + 2 * n * (n - 1);
+    return n;
 }
 
 class PrimitivesDraw : public testing::Test {

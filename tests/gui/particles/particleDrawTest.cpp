@@ -110,7 +110,7 @@ TEST_F(ParticleDraw, FrameDrawsLikeOnePointObjPerSnapshot) {
     std::vector<Vec3> positions = {{0.0f, 0.0f, 0.0f},   {0.05f, 0.02f, 0.0f},
                                    {0.0f, 0.0f, 0.0f},   {-0.7f, 0.6f, 0.3f},
                                    {0.9f, -0.9f, -0.2f}, {0.03f, -0.04f, 0.1f}};
-    PointFrame frame(positions);
+    PointFrame frame(positions.data(), positions.size());
 
     glMatrixMode(GL_PROJECTION);  // both must select the model-view matrix themselves
     frame.draw();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drawState.h"
+#include "outputFile.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(RayFile, SecondOpenClosesTheFirst) {
 TEST(RayFile, UnopenableNamesFailAfterTheWarningAndLeaveNothingOpen) {
     DrawState* state = DrawState::instance();
     for (const char* name : {static_cast<const char*>(nullptr), "/nonexistent-korvel-dir/a.ray",
-                             "/etc/passwd/inside-a-file.ray"}) {
+                             "/etc/passwd/inside-a-file.ray", "/dev/full"}) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(state->openRayFile(name));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -113,14 +114,29 @@ TEST(RayFile, UnopenableNamesFailAfterTheWarningAndLeaveNothingOpen) {
     EXPECT_NE(access("/nonexistent-korvel-dir", F_OK), 0);
 }
 
-TEST(RayFile, WriteErrorIsReportedWhenTheFileIsClosed) {
+TEST(RayFile, WriteErrorIsReportedWhenTheFileIsClosedAndKeepsThePreviousFile) {
     DrawState* state = DrawState::instance();
+    TempFile previous;
+    {
+        std::ofstream out(previous.path);
+        out << "previous scene\n";
+    }
+    // The temporary file beside it lands on a full device.
+    temporaryFileOpener = [](const std::string& target, std::string& temporaryName) -> FILE* {
+        temporaryName = target + ".full";
+        if (symlink("/dev/full", temporaryName.c_str()) != 0) return nullptr;
+        return std::fopen(temporaryName.c_str(), "w");
+    };
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(state->openRayFile("/dev/full"));
+    const bool opened = state->openRayFile(previous.path.c_str());
+    temporaryFileOpener = openTemporaryBeside;
     testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened);
     state->writeMaterial();
     EXPECT_FALSE(state->closeRayFile());
     EXPECT_FALSE(state->rayFileOpen());
+    EXPECT_EQ(readFile(previous.path), "previous scene\n");
+    EXPECT_NE(access((previous.path + ".full").c_str(), F_OK), 0) << "temporary link removed";
     // The failure does not stick to the next file.
     TempFile file;
     testing::internal::CaptureStderr();

@@ -354,3 +354,34 @@ TEST_F(RunningSystem, StepEqualsTheFourOperationsInTurn) {
     }
     EXPECT_FLOAT_EQ(system.currentTime(), byOps.currentTime());
 }
+
+// A second run writes its frames into the memory of the first instead of asking for more, and
+// gets the same frames.
+TEST_F(RunningSystem, ARunAfterAClearReusesTheBakedMemory) {
+    for (int i = 0; i < 3000; ++i) {
+        Particle* p =
+            add(Vec3(i * 0.01f, 10.0f, 0.0f), Vec3(0, 1, 0), 1.0f, 0.0f, 100.0f, &gravityOnly);
+        p->mortal = false;  // kept over the stop, for the second run
+    }
+    auto run = [&] {
+        testing::internal::CaptureStderr();  // the restart dumps every particle
+        system.startSimulation(0.0f);
+        testing::internal::GetCapturedStderr();
+        for (int k = 1; k <= 60; ++k) system.updateSimulation(k / 24.0f);
+        system.stopSimulation(60 / 24.0f);
+        std::vector<Vec3> all;
+        for (const auto& frame : system.bakedFrames())
+            all.insert(all.end(), frame.begin(), frame.end());
+        return all;
+    };
+    const std::vector<Vec3> first = run();
+    ASSERT_EQ(first.size(), 60u * 3000u);
+    const std::size_t held = system.bakeStorageBytes();
+    EXPECT_GE(held, first.size() * sizeof(Vec3));
+
+    system.clearBaked();
+    EXPECT_EQ(system.bakedMemoryBytes(), 0u);
+    EXPECT_EQ(system.bakeStorageBytes(), held);
+    EXPECT_EQ(run(), first);
+    EXPECT_EQ(system.bakeStorageBytes(), held);
+}

@@ -1,0 +1,26 @@
+// Writing read-back frames to PNG and JPEG files. A frame is what glReadPixels gives: w x h
+// pixels of red, green and blue bytes, rows packed without gaps, the bottom row first; the files
+// hold it upright. Every file is written beside its target and takes its place only when
+// complete (OutputFile), so a failed write leaves the previous file as it was. No toolkit, no
+// OpenGL; safe to call from several threads at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "outputFile.h"
+
+// ---- Files
+
+// PNG, 8-bit RGB: each row filtered with the filter that suits it (the smallest sum of
+// differences), compressed with DEFLATE at level 6.
+WriteResult writePng(const std::string& path, const unsigned char* rgb, int w, int h);
+
+// Baseline JPEG at the quality (clamped to 0..100; the library treats 0 as 1), 4:2:0 chroma, as
+// the library's defaults for that quality give it.
+WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, int h, int quality);
+
+// ---- In memory
+
+// The PNG file writePng would write; false when the encoder fails.
+bool encodePng(const unsigned char* rgb, int w, int h, std::vector<unsigned char>& png);

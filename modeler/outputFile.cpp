@@ -1,0 +1,154 @@
+#include "outputFile.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string systemText(int error) {
+    return std::strerror(error);
+}
+
+// The file a save of `path` replaces: path itself, or the file a chain of symbolic links ends in
+// (which need not exist yet). False, with the reason, for a link loop or an unreadable link.
+bool resolveTarget(const std::string& path, std::string& target, std::string& reason) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) {
+            reason = target + ": " + systemText(errno);
+            return false;
+        }
+        const std::string next(link.data(), static_cast<size_t>(n));
+        target = next[0] == '/' ? next : folderOf(target) + "/" + next;
+    }
+    reason = path + ": " + systemText(ELOOP);
+    return false;
+}
+
+}  // namespace
+
+// ---- Seam
+
+std::FILE* openTemporaryBeside(const std::string& target, std::string& temporaryName) {
+    const std::string pattern = folderOf(target) + "/.korvel-save-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return nullptr;
+    temporaryName = name.data();
+    std::FILE* file = fdopen(fd, "w");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        unlink(temporaryName.c_str());
+        errno = error;
+    }
+    return file;
+}
+
+TemporaryFileOpener temporaryFileOpener = openTemporaryBeside;
+
+// ---- OutputFile
+
+OutputFile::OutputFile(const std::string& path, bool syncToDevice) : syncToDevice_(syncToDevice) {
+    std::string reason;
+    if (!resolveTarget(path, target_, reason)) {
+        result_ = WriteResult::failure(reason);
+        return;
+    }
+    struct stat st;
+    if (stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        result_ = WriteResult::failure(target_ + " is not a regular file");
+        return;
+    }
+    errno = 0;
+    file_ = temporaryFileOpener(target_, temporary_);
+    if (!file_) {
+        const int error = errno ? errno : EIO;
+        temporary_.clear();
+        result_ = WriteResult::failure("cannot create a file in " + folderOf(target_) + ": " +
+                                       systemText(error));
+    }
+}
+
+OutputFile::~OutputFile() {
+    discard();
+}
+
+void OutputFile::fail(const std::string& what, int error) {
+    if (result_.ok) result_ = WriteResult::failure(what + " " + target_ + ": " + systemText(error));
+}
+
+void OutputFile::discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool OutputFile::write(const void* data, std::size_t size) {
+    if (!file_ || !result_.ok) return false;
+    errno = 0;
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) {
+        fail("cannot write", errno ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
+WriteResult OutputFile::commit() {
+    if (!file_) {
+        if (result_.ok) result_ = WriteResult::failure("nothing open for " + target_);
+        return result_;
+    }
+    // A full device often shows only when the buffer is flushed or the data reaches it.
+    errno = 0;
+    if (result_.ok && (std::fflush(file_) != 0 || std::ferror(file_)))
+        fail("cannot write", errno ? errno : EIO);
+    if (result_.ok && syncToDevice_ && fsync(fileno(file_)) != 0) fail("cannot write", errno);
+    const int closed = std::fclose(file_);
+    const int closeError = errno;
+    file_ = nullptr;
+    if (result_.ok && closed != 0) fail("cannot write", closeError);
+    if (result_.ok) {
+        // An existing file keeps its permissions; a new one gets those a plain create gives.
+        struct stat st;
+        if (stat(target_.c_str(), &st) == 0) {
+            chmod(temporary_.c_str(), st.st_mode & 07777);
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            chmod(temporary_.c_str(), 0666 & ~mask);
+        }
+        if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
+            fail("cannot replace", errno);
+        else
+            temporary_.clear();
+    }
+    discard();
+    return result_;
+}
+
+WriteResult replaceFileContents(const std::string& path, const std::string& contents) {
+    OutputFile file(path);
+    file.write(contents.data(), contents.size());
+    return file.commit();
+}

@@ -1,0 +1,70 @@
+// Saving a file so that a failure never costs the previous one: the bytes go to a temporary file
+// beside the target, which takes the target's place only after every write, the flush to the
+// device and the close have succeeded. A symbolic link is followed and the file it names is
+// replaced (the link stays a link); a target that exists and is not a regular file (a device, a
+// FIFO, a folder) is refused. Failures come back with the reason, for the caller to show.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+// ---- Result
+
+// Success, or a failure with its reason (the system's text where there is one).
+struct WriteResult {
+    bool ok = true;
+    std::string reason;
+
+    static WriteResult success() { return {}; }
+    static WriteResult failure(std::string reason) { return {false, std::move(reason)}; }
+    explicit operator bool() const { return ok; }
+};
+
+// ---- OutputFile
+
+class OutputFile {
+  public:
+    // Opens the temporary file for `path`; see isOpen and result. With syncToDevice the data is
+    // on the device before the rename, so that not even a crash can leave a short file in the
+    // target's place; without it the target is still replaced only once the file is complete.
+    explicit OutputFile(const std::string& path, bool syncToDevice = true);
+    // Removes the temporary file unless commit has put it in place.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    // The open stream, for libraries that write to one; null when not open.
+    std::FILE* stream() const { return file_; }
+    // Writes size bytes; false after the first failure, which commit then reports.
+    bool write(const void* data, std::size_t size);
+    // Flushes, syncs and closes the temporary file and renames it over the target. On any failure
+    // (this one or an earlier write's) the temporary file is removed and the target is left as
+    // it was.
+    WriteResult commit();
+    // The first failure so far (opening, writing), or success.
+    const WriteResult& result() const { return result_; }
+
+  private:
+    void fail(const std::string& what, int error);
+    void discard();
+
+    std::string target_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    bool syncToDevice_;
+    WriteResult result_;
+};
+
+// Writes contents to path through an OutputFile.
+WriteResult replaceFileContents(const std::string& path, const std::string& contents);
+
+// ---- Seam for tests
+
+// How the temporary file beside a target is created (named in temporaryName); tests replace it
+// to simulate a full device.
+using TemporaryFileOpener = std::FILE* (*)(const std::string& target, std::string& temporaryName);
+extern TemporaryFileOpener temporaryFileOpener;
+std::FILE* openTemporaryBeside(const std::string& target, std::string& temporaryName);

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "imageWriter.h"
+#include "tempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A frame as glReadPixels gives it: bottom row first.
+struct Frame {
+    int w, h;
+    std::vector<unsigned char> rgb;
+    // Pixel (x, y) with y counted from the top, as a file stores it.
+    const unsigned char* fromTop(int x, int y) const {
+        return &rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
+    }
+};
+
+// Flat background, smooth shading and sharp-edged blocks of colour, as a rendered scene has.
+Frame sceneLike(int w, int h) {
+    Frame f{w, h, std::vector<unsigned char>(static_cast<size_t>(w) * h * 3)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &f.rgb[(static_cast<size_t>(y) * w + x) * 3];
+            if (y < h / 3) {
+                p[0] = p[1] = p[2] = 0;  // background
+            } else if (x < w / 2) {
+                p[0] = static_cast<unsigned char>(160 + 60 * x / w);  // shaded floor
+                p[1] = static_cast<unsigned char>(100 + 50 * y / h);
+                p[2] = 40;
+            } else {
+                // Blocks of 16 x 16 in colours drawn once per block.
+                std::mt19937 block(static_cast<unsigned>((x / 16) * 977 + (y / 16)));
+                p[0] = static_cast<unsigned char>(block() & 0xff);
+                p[1] = static_cast<unsigned char>(block() & 0xff);
+                p[2] = static_cast<unsigned char>(block() & 0xff);
+            }
+        }
+    return f;
+}
+
+// Bottom half red, top half blue.
+Frame halves(int w, int h) {
+    Frame f{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool bottom = y < h / 2;
+            f.rgb.insert(f.rgb.end(), {static_cast<unsigned char>(bottom ? 255 : 0), 0,
+                                       static_cast<unsigned char>(bottom ? 0 : 255)});
+        }
+    return f;
+}
+
+struct Decoded {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;  // top row first
+};
+
+bool decodePng(const fs::path& path, Decoded& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    out.w = static_cast<int>(image.width);
+    out.h = static_cast<int>(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    const bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+bool decodeJpeg(const fs::path& path, Decoded& out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.w = static_cast<int>(info.output_width);
+    out.h = static_cast<int>(info.output_height);
+    out.rgb.resize(static_cast<size_t>(out.w) * out.h * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = &out.rgb[static_cast<size_t>(info.output_scanline) * out.w * 3];
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return true;
+}
+
+// The decoded file against the frame turned upright: largest and mean difference per byte, and
+// the share of bytes that differ by more than 24.
+struct Difference {
+    int largest = 0;
+    double mean = 0.0, beyond24 = 0.0;
+};
+
+Difference difference(const Frame& f, const Decoded& d) {
+    Difference r;
+    double sum = 0, beyond = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int delta = std::abs(f.fromTop(x, y)[c] -
+                                           d.rgb[(static_cast<size_t>(y) * d.w + x) * 3 + c]);
+                r.largest = std::max(r.largest, delta);
+                sum += delta;
+                beyond += delta > 24;
+            }
+    r.mean = sum / (3.0 * f.w * f.h);
+    r.beyond24 = beyond / (3.0 * f.w * f.h);
+    return r;
+}
+
+int entries(const fs::path& dir) {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(dir)) n += !e.path().empty();
+    return n;
+}
+
+}  // namespace
+
+TEST(ImageWriter, PngDecodesToTheFrameUpright) {
+    TempFolder dir;
+    const Frame cases[] = {halves(1, 1), halves(4, 2), halves(3, 7), sceneLike(720, 480),
+                           sceneLike(33, 17)};
+    for (const Frame& f : cases) {
+        SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h));
+        const fs::path file = dir / "frame.png";
+        ASSERT_TRUE(writePng(file, f.rgb.data(), f.w, f.h));
+        Decoded d;
+        ASSERT_TRUE(decodePng(file, d));
+        ASSERT_EQ(d.w, f.w);
+        ASSERT_EQ(d.h, f.h);
+        EXPECT_EQ(difference(f, d).largest, 0);
+    }
+    EXPECT_EQ(entries(dir.path()), 1);
+}
+
+// JPEG is lossy: at quality 95 a scene-like frame decodes within a mean of 2 levels per byte, and
+// at most 3% of the bytes differ by more than 24 (at the sharp edges between blocks of unrelated
+// colours, where the halved colour resolution shows); the colours keep their places.
+TEST(ImageWriter, JpegDecodesCloseToTheFrameUpright) {
+    TempFolder dir;
+    const Frame scene = sceneLike(720, 480);
+    ASSERT_TRUE(writeJpeg(dir / "scene.jpg", scene.rgb.data(), scene.w, scene.h, 95));
+    Decoded d;
+    ASSERT_TRUE(decodeJpeg(dir / "scene.jpg", d));
+    ASSERT_EQ(d.w, 720);
+    ASSERT_EQ(d.h, 480);
+    const Difference diff = difference(scene, d);
+    EXPECT_LE(diff.mean, 2.0);
+    EXPECT_LE(diff.beyond24, 0.03);
+
+    const Frame h = halves(16, 16);
+    ASSERT_TRUE(writeJpeg(dir / "halves.jpg", h.rgb.data(), 16, 16, 95));
+    ASSERT_TRUE(decodeJpeg(dir / "halves.jpg", d));
+    EXPECT_GT(d.rgb[2], 200) << "top row blue";
+    EXPECT_LT(d.rgb[0], 60);
+    EXPECT_GT(d.rgb[(15 * 16) * 3], 200) << "bottom row red";
+}
+
+TEST(ImageWriter, JpegQualityIsClampedAndLowerQualityIsSmaller) {
+    TempFolder dir;
+    const Frame f = sceneLike(200, 100);
+    ASSERT_TRUE(writeJpeg(dir / "q100.jpg", f.rgb.data(), f.w, f.h, 100));
+    ASSERT_TRUE(writeJpeg(dir / "q150.jpg", f.rgb.data(), f.w, f.h, 150));
+    ASSERT_TRUE(writeJpeg(dir / "q20.jpg", f.rgb.data(), f.w, f.h, 20));
+    EXPECT_EQ(readFile(dir / "q150.jpg"), readFile(dir / "q100.jpg"));
+    EXPECT_LT(fs::file_size(dir / "q20.jpg"), fs::file_size(dir / "q100.jpg"));
+}
+
+// The libraries' own errors come back with their message; the program goes on.
+TEST(ImageWriter, EncoderErrorsComeBackAsFailures) {
+    TempFolder dir;
+    // Wider than the JPEG format allows: the library raises its error.
+    std::vector<unsigned char> wide(70000 * 3, 128);
+    WriteResult result = writeJpeg(dir / "wide.jpg", wide.data(), 70000, 1, 90);
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.reason.find("65500"), std::string::npos) << result.reason;
+    EXPECT_FALSE(fs::exists(dir / "wide.jpg"));
+
+    const unsigned char pixel[3] = {1, 2, 3};
+    EXPECT_FALSE(writePng(dir / "none.png", nullptr, 1, 1));
+    EXPECT_FALSE(writePng(dir / "none.png", pixel, 0, 1));
+    EXPECT_FALSE(writeJpeg(dir / "none.jpg", pixel, 1, -1, 90));
+    EXPECT_EQ(entries(dir.path()), 0);
+}
+
+// A device with no room, as a child process limited to files of no bytes sees it: the write
+// fails with the system's reason, and the frame written before is still whole.
+TEST(ImageWriter, AFullDiskKeepsThePreviousFileAndReportsTheReason) {
+    TempFolder dir;
+    const Frame before = halves(64, 32), after = sceneLike(64, 32);
+    for (const char* name : {"frame.png", "frame.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir / name;
+        const bool png = fs::path(name).extension() == ".png";
+        ASSERT_TRUE(png ? writePng(file, before.rgb.data(), 64, 32)
+                        : writeJpeg(file, before.rgb.data(), 64, 32, 90));
+        const std::string previous = readFile(file);
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+            rlimit none{0, 0};
+            setrlimit(RLIMIT_FSIZE, &none);
+            const WriteResult r = png ? writePng(file, after.rgb.data(), 64, 32)
+                                      : writeJpeg(file, after.rgb.data(), 64, 32, 90);
+            _exit(r ? 1 : r.reason.find("File too large") != std::string::npos ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the writer ended the process";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success; 2: no system reason";
+        EXPECT_EQ(readFile(file), previous);
+    }
+    EXPECT_EQ(entries(dir.path()), 2) << "no temporary file left";
+}
