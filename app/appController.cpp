@@ -139,10 +139,12 @@ ICamera* AppController::keyframeCamera() {
 }
 
 void AppController::plotKeyframe() {
+    ChangeScope change(*animation_, "Plot Keyframe");
     if (ICamera* camera = keyframeCamera()) camera->plotKeyframe(currentTime());
 }
 
 void AppController::clearKeyframe() {
+    ChangeScope change(*animation_, "Clear Keyframe");
     if (ICamera* camera = keyframeCamera()) camera->clearKeyframe(currentTime());
 }
 
@@ -161,7 +163,18 @@ void AppController::askMovieDimensions() {
 }
 
 void AppController::exit() {
+    if (!askToSaveChanges(*animation_)) return;
     window_->window->hide();
+}
+
+// ---- "Edit" menu ----------------------------------------------------------------------
+
+void AppController::undo() {
+    animation_->undo();
+}
+
+void AppController::redo() {
+    animation_->redo();
 }
 
 // ---- Scripts --------------------------------------------------------------------
@@ -172,6 +185,12 @@ void AppController::saveScript() {
 
 void AppController::openScript() {
     chooseAndLoadScript(*animation_);
+}
+
+bool AppController::openScriptAtStart(const std::string& name) {
+    if (!::openScript(*animation_, name)) return false;
+    animation_->resetHistory();
+    return true;
 }
 
 // ---- "Save Raytracer File" -------------------------------------------------------

@@ -98,8 +98,8 @@ TEST(GraphEventTable, EveryCodeNamesItsEventAndButton) {
         EXPECT_EQ(actionEvent(c.code), c.event) << c.name;
         // A drag belongs to the button that is down, whichever the toolkit reported.
         const int button = c.event != MouseEvent::Drag ? c.button
-                           : c.before.leftDown        ? LEFT_BUTTON
-                                                      : RIGHT_BUTTON;
+                           : c.before.leftDown         ? LEFT_BUTTON
+                                                       : RIGHT_BUTTON;
         EXPECT_EQ(actionButton(c.code), button) << c.name;
     }
     EXPECT_EQ(actionEvent(ACTION_NONE), MouseEvent::Drag);  // begins and ends nothing
