@@ -5,6 +5,8 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Tree.H>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -200,8 +202,11 @@ void AppController::saveRaytracerFile() {
                                                  "Save Raytracer File");
     if (!chosen) return;
     DrawState& state = *DrawState::instance();
+    errno = 0;
     if (!state.openRayFile(chosen->name.c_str())) {
-        showAlert("Error opening file.");
+        const int error = errno;
+        showAlert("Error opening file.\n" + chosen->name + ": " +
+                  (error != 0 ? std::strerror(error) : "cannot be created"));
         return;
     }
     ModelerView* view = window_->modelView;
@@ -212,13 +217,15 @@ void AppController::saveRaytracerFile() {
 
 // ---- Images and movie frames ------------------------------------------------------
 
-bool AppController::writeImage(const std::string& name, int type, int quality) {
+bool AppController::writeImage(const std::string& name, int type, int quality,
+                               std::string* reason) {
     std::vector<unsigned char> buffer;
     int w, h;
     window_->drawAndReadView(buffer, w, h);
     try {
         saveRgbImage(name, buffer.data(), w, h, type == 1 ? ".jpg" : ".png", quality);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (reason) *reason = e.what();
         return false;
     }
     return true;
@@ -234,7 +241,9 @@ void AppController::saveImage() {
         if (!q) return;  // the quality window was closed: the command is cancelled
         quality = *q;
     }
-    if (!writeImage(name, r - 1, quality)) showAlert("Error saving the image.");
+    std::string reason;
+    if (!writeImage(name, r - 1, quality, &reason))
+        showAlert("Error saving the image.\n" + name + ": " + reason);
 }
 
 void AppController::startRendering() {

@@ -75,9 +75,9 @@ class AppController {
     void undo();
     void redo();
 
-    // Draws the model view once and writes it (type 0 PNG, 1 JPEG); false when the file could
-    // not be written.
-    bool writeImage(const std::string& name, int type, int quality);
+    // Draws the model view once and writes it (type 0 PNG, 1 JPEG); false, with the reason, when
+    // the file could not be written.
+    bool writeImage(const std::string& name, int type, int quality, std::string* reason = nullptr);
 
   private:
     ICamera* linkableCamera();

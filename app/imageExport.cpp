@@ -3,7 +3,9 @@
 
 #include <CImg.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -13,7 +15,8 @@ namespace {
 class ImageFile {
   public:
     explicit ImageFile(const std::string& name) : file_(std::fopen(name.c_str(), "wb")) {
-        if (!file_) throw std::runtime_error("cannot create " + name);
+        // The system's reason; the caller names the file.
+        if (!file_) throw std::runtime_error(std::strerror(errno));
     }
     ~ImageFile() {
         if (file_) std::fclose(file_);
@@ -21,9 +24,10 @@ class ImageFile {
     std::FILE* get() { return file_; }
     void close() {
         bool failed = std::ferror(file_) != 0;
+        errno = 0;
         failed |= std::fclose(file_) != 0;
         file_ = nullptr;
-        if (failed) throw std::runtime_error("write error");
+        if (failed) throw std::runtime_error(errno != 0 ? std::strerror(errno) : "write error");
     }
 
   private:

@@ -4,7 +4,8 @@
 #include <string>
 
 // Converts a read-back buffer (w x h RGB bytes, bottom row first) to an upright image and writes
-// it as ".png" or ".jpg" (anything else writes nothing). Throws when the image library fails.
+// it as ".png" or ".jpg" (anything else writes nothing). Throws when the file or the image library
+// fails, with the reason (not the file name) as the message.
 void saveRgbImage(const std::string& name, const unsigned char* buffer, int w, int h,
                   const std::string& extension, int quality);
 

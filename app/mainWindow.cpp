@@ -532,6 +532,7 @@ void MainWindow::flushMovieFrames() {
 void MainWindow::endMovie() {
     frameWriter->finish();
     std::string failed = frameWriter->firstFailure();
+    std::string reason = frameWriter->firstFailureReason();
     frameWriter->resetFailure();
     window->resizable(rightTile);
     menuBar->show();
@@ -542,7 +543,7 @@ void MainWindow::endMovie() {
     rightTile->init_sizes();
     window->init_sizes();
     window->resize(window->x(), window->y(), savedWidth, savedHeight);
-    if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".");
+    if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".\n" + reason);
 }
 
 void MainWindow::removeProgressRowIfDone() {
