@@ -346,3 +346,44 @@ TEST_F(UndoInWindow, AFailedSaveKeepsTheWindowOpen) {
     ASSERT_EQ(dialogs->alerts.size(), 1u);
     EXPECT_EQ(dialogs->alerts[0].rfind("Error saving the model animation script.\n", 0), 0u);
 }
+
+TEST_F(UndoInWindow, TheEditMenuFollowsTheFileMenuWithItsKeys) {
+    Fl_Menu_Bar* bar = window().menuBar;
+    const int file = bar->find_index("File"), edit = bar->find_index("Edit"),
+              view = bar->find_index("View");
+    ASSERT_GE(edit, 0);
+    EXPECT_LT(file, edit);
+    EXPECT_LT(edit, view);
+    EXPECT_EQ(item("Edit/Undo")->shortcut(), FL_CTRL + 'z');
+    EXPECT_EQ(item("Edit/Redo")->shortcut(), FL_CTRL + FL_SHIFT + 'z');
+    // Nothing to undo: the keys do nothing.
+    ctrlZ();
+    ctrlY();
+    EXPECT_EQ(title(), "Korvel");
+}
+
+TEST_F(UndoInWindow, AScriptOpenedAtStartIsWhereTheWorkBegins) {
+    const fs::path script = dir / "start.ani";
+    {
+        std::ofstream out(script);
+        out << "12\n720\n480\n24\n47\n";
+        for (int i = 0; i < 47; ++i) out << "1\n1\n3\n" << i << "\n12\n0\n";
+    }
+    ASSERT_TRUE(controller->openScriptAtStart(script.string()));
+    EXPECT_EQ(title(), "Korvel - start.ani");
+    EXPECT_FALSE(item("Edit/Undo")->active());  // the load itself is not undone
+    EXPECT_EQ(editor()->animationLength(), 12.0f);
+    EXPECT_EQ(scene->arm.baseRotation.value(),
+              static_cast<float>(animation().curveOf(scene->arm.baseRotation)));
+
+    // One that cannot be loaded: the usual alert, with the reason; the animation stays.
+    const fs::path broken = dir / "broken.ani";
+    std::ofstream(broken) << "12\n720\n480\n24\n3\n";
+    EXPECT_FALSE(controller->openScriptAtStart(broken.string()));
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0], "Error loading the model animation script.\n" + broken.string() +
+                                      ": curve 0: type number missing or not "
+                                      "an integer");
+    EXPECT_EQ(title(), "Korvel - start.ani");
+    EXPECT_EQ(editor()->animationLength(), 12.0f);
+}
