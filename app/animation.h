@@ -155,7 +155,9 @@ class Animation : public AnimationContext {
     //     // differs; the title and the "Edit" menu follow
     //
     // Scopes nest: a command built from others is one step under the outermost name. The history
-    // finds the changed curves itself (undoHistory.h), so a command never lists them.
+    // finds the changed curves itself (undoHistory.h), so a command never lists them. A command
+    // that changes curves then calls applyCurves (or applyAllCurves), so that the pose shows
+    // them at once.
     void beginChange(const std::string& name);
     bool commitChange(const std::string& name = {});
     // Each restores the exact curves and settings of the step, and the pose at the current time.
