@@ -6,7 +6,29 @@
 #include "particleSystem.h"
 #include "properties.h"
 
-Animation::Animation(GraphEditor& editor) : editor_(editor) {}
+// ---- The file and its unsaved changes ----------------------------------------------------
+
+std::string displayName(const std::string& fileName) {
+    if (fileName.empty()) return "untitled";
+    const size_t slash = fileName.find_last_of('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+std::string windowTitle(const std::string& fileName, bool changed) {
+    if (fileName.empty() && !changed) return "Korvel";
+    return "Korvel - " + displayName(fileName) + (changed ? " *" : "");
+}
+
+std::string saveChangesQuestion(const std::string& fileName) {
+    return "Save changes to " + displayName(fileName) + "?";
+}
+
+// ---- Animation ----------------------------------------------------------------------------
+
+Animation::Animation(GraphEditor& editor)
+    : editor_(editor), shownLength_(editor.animationLength()), history_(*this) {
+    history_.reset();
+}
 
 Animation::~Animation() {
     if (AnimationContext::instance() == this) AnimationContext::install(nullptr);
@@ -28,6 +50,8 @@ void Animation::bindCurves(Property* group) {
             bindCurves(p);
         }
     }
+    // Steps are kept per curve index: new curves start a new history.
+    history_.reset();
 }
 
 void Animation::clearBindings() {
@@ -120,6 +144,7 @@ void Animation::goToEnd() {
 
 void Animation::setMovieLength(float length) {
     editor_.setAnimationLength(length);
+    shownLength_ = length;
     if (view_) {
         view_->showMovieLength(length);
         view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
@@ -169,25 +194,57 @@ void Animation::clearBakedParticles() {
 // ---- After the curve editor's actions -------------------------------------------------
 
 void Animation::curveEdited() {
+    const int code = editor_.lastAction();
+    const MouseEvent event = actionEvent(code);
+    const int button = actionButton(code) == RIGHT_BUTTON ? 2 : 1;
+    // The press's own action is already done; the history compares with the state before it.
+    if (event == MouseEvent::Push) {
+        if (gestureButtons_ == 0) history_.begin("");
+        gestureButtons_ |= button;
+    }
+
+    bool poseChanged = true;
     const int k = editor_.currentCurve();
     if (k >= 0 && k < static_cast<int>(bound_.size())) {
         RangeProperty* range = bound_[k];
         const float before = range->value();
         range->setValue(editor_.curve(k)->valueAt(editor_.currentTime()));
         // A drag that leaves the pose as it was needs no new frame of the scene.
-        if (range->value() == before) return;
+        poseChanged = range->value() != before;
     }
-    show(REDRAW_MODEL);
+    if (poseChanged) show(REDRAW_MODEL);
+
+    if (event == MouseEvent::Release && (gestureButtons_ & button)) {
+        gestureButtons_ &= ~button;
+        if (gestureButtons_ == 0) commitChange(gestureName());
+    } else if (gestureButtons_ == 0) {
+        // An action outside a press and release is a step of its own.
+        history_.begin("");
+        commitChange(gestureName());
+    }
+}
+
+std::string Animation::gestureName() const {
+    size_t before = 0, now = 0;
+    for (const CurveState& c : history_.recorded().curves) before += c.points.size();
+    for (int i = 0; i < editor_.curveCount(); ++i) now += editor_.curve(i)->controlPoints().size();
+    if (now > before) return "Add Point";
+    if (now < before) return "Delete Point";
+    return "Move Points";
 }
 
 void Animation::setCurveType(int type) {
+    ChangeScope change(*this, "Curve Type");
     editor_.setCurrentCurveType(type);
-    show(REDRAW_EDITOR);
+    change.commit();
+    showCurrentCurve();
 }
 
 void Animation::setCurveWrap(bool wrap) {
+    ChangeScope change(*this, "Wrap");
     editor_.setCurrentCurveWrap(wrap);
-    show(REDRAW_EDITOR);
+    change.commit();
+    showCurrentCurve();
 }
 
 void Animation::zoomAll() {
@@ -195,10 +252,109 @@ void Animation::zoomAll() {
     show(REDRAW_EDITOR);
 }
 
+void Animation::showCurrentCurve() {
+    if (editor_.currentCurve() >= 0)
+        applyCurves({editor_.currentCurve()});
+    else
+        show(REDRAW_EDITOR);
+}
+
+void Animation::applyCurves(const std::vector<int>& curves) {
+    const float t = editor_.currentTime();
+    for (int i : curves)
+        if (i >= 0 && i < static_cast<int>(bound_.size()))
+            bound_[i]->setValue(editor_.curve(i)->valueAt(t));
+    show(REDRAW_MODEL | REDRAW_EDITOR);
+}
+
 void Animation::curvesReplaced() {
-    if (!view_) return;
-    view_->showCurrentCurve();
-    view_->requestRedraw(REDRAW_EDITOR);
+    applyAllCurves();
+    show(REDRAW_CURVE_CONTROLS);
+}
+
+void Animation::applyAllCurves() {
+    std::vector<int> all(bound_.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    applyCurves(all);
+}
+
+// ---- Undo and redo ------------------------------------------------------------------------
+
+void Animation::beginChange(const std::string& name) {
+    history_.begin(name);
+}
+
+bool Animation::commitChange(const std::string& name) {
+    const bool recorded = history_.commit(name);
+    if (recorded) showDocument();
+    return recorded;
+}
+
+bool Animation::undo() {
+    std::vector<int> restored;
+    if (rendering_ || !history_.undo(&restored)) return false;
+    afterRestore(restored);
+    return true;
+}
+
+bool Animation::redo() {
+    std::vector<int> restored;
+    if (rendering_ || !history_.redo(&restored)) return false;
+    afterRestore(restored);
+    return true;
+}
+
+void Animation::afterRestore(const std::vector<int>& restored) {
+    // Selected indices would name other points now.
+    editor_.clearSelections();
+    applyCurves(restored);
+    show(REDRAW_CURVE_CONTROLS);
+    showDocument();
+}
+
+void Animation::resetHistory() {
+    history_.reset();
+    showDocument();
+}
+
+AnimationSettings Animation::settings() const {
+    return {editor_.animationLength(), shownLength_, framesPerSecond_, movieWidth_, movieHeight_};
+}
+
+void Animation::restoreSettings(const AnimationSettings& s) {
+    if (editor_.animationLength() != s.length) editor_.setAnimationLength(s.length);
+    framesPerSecond_ = s.framesPerSecond;
+    movieWidth_ = s.movieWidth;
+    movieHeight_ = s.movieHeight;
+    if (shownLength_ != s.shownLength) {
+        shownLength_ = s.shownLength;
+        if (view_) {
+            view_->showMovieLength(shownLength_);
+            view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
+        }
+    }
+}
+
+// ---- The file -----------------------------------------------------------------------------
+
+void Animation::markSaved(const std::string& fileName) {
+    fileName_ = fileName;
+    history_.markSaved();
+    showDocument();
+}
+
+DocumentState Animation::documentState() const {
+    DocumentState state;
+    state.title = windowTitle(fileName_, isChanged());
+    state.canUndo = history_.canUndo();
+    state.canRedo = history_.canRedo();
+    state.undoLabel = state.canUndo ? "Undo " + history_.undoName() : "Undo";
+    state.redoLabel = state.canRedo ? "Redo " + history_.redoName() : "Redo";
+    return state;
+}
+
+void Animation::showDocument() {
+    if (view_) view_->showDocument(documentState());
 }
 
 // ---- Movie frames ---------------------------------------------------------------------

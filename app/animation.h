@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animationContext.h"
+#include "undoHistory.h"
 
 class GraphEditor;
 class ParticleSystem;
@@ -16,8 +17,23 @@ class RangeProperty;
 
 // ---- What the window shows of the running animation
 
-// Parts of the window a change asks to redraw.
-enum RedrawPart { REDRAW_MODEL = 1, REDRAW_EDITOR = 2, REDRAW_INDICATOR = 4 };
+// Parts of the window a change asks to redraw. REDRAW_CURVE_CONTROLS: the curve type and wrap
+// controls show the current curve's again.
+enum RedrawPart {
+    REDRAW_MODEL = 1,
+    REDRAW_EDITOR = 2,
+    REDRAW_INDICATOR = 4,
+    REDRAW_CURVE_CONTROLS = 8
+};
+
+// What the window's title and its "Edit" menu show.
+struct DocumentState {
+    std::string title;      // "Korvel", "Korvel - name.ani", "Korvel - name.ani *"
+    std::string undoLabel;  // "Undo Move Points", or "Undo" when there is nothing to undo
+    std::string redoLabel;
+    bool canUndo = false;
+    bool canRedo = false;
+};
 
 // The main window implements it; tests record it. Every operation is a request to show state
 // that the animation already holds.
@@ -31,8 +47,7 @@ class AnimationView {
     virtual void showPlaying(bool playing) = 0;
     virtual void showSimulating(bool on) = 0;
     virtual void requestRedraw(int parts) = 0;  // RedrawPart bits
-    // The curve controls show the type and wrap of the editor's current curve.
-    virtual void showCurrentCurve() = 0;
+    virtual void showDocument(const DocumentState& state) = 0;
     // Draws the frame of time t and writes it under `name`; false when frames can no longer be
     // written, which ends the rendering.
     virtual bool captureMovieFrame(const std::string& name, float t) = 0;
@@ -53,6 +68,15 @@ struct MovieOutput {
     int fileType = 0;       // 0 PNG, 1 JPEG
     int quality = 95;
 };
+
+// ---- The file and its unsaved changes
+
+// The name the window shows for a script file: the file name without its folder, or "untitled".
+std::string displayName(const std::string& fileName);
+// "Korvel" with no file and no change, else "Korvel - name.ani", with " *" while changed.
+std::string windowTitle(const std::string& fileName, bool changed);
+// The question before unsaved changes would be lost.
+std::string saveChangesQuestion(const std::string& fileName);
 
 // ---- Animation
 
@@ -89,10 +113,12 @@ class Animation : public AnimationContext {
     bool isPlaying() const { return playing_; }
     bool inTimeChange() const { return inTimeChange_; }
 
-    // ---- Settings
+    // ---- Settings (none of these records an undo step; the commands do)
     void setFramesPerSecond(int fps) { framesPerSecond_ = fps; }
     void setMovieLength(float length);
     float length() const;
+    // The length the time slider and the indicator run to: that of the last setMovieLength.
+    float shownLength() const { return shownLength_; }
     int movieWidth() const { return movieWidth_; }
     int movieHeight() const { return movieHeight_; }
     void setMovieSize(int width, int height) {
@@ -109,14 +135,50 @@ class Animation : public AnimationContext {
 
     // ---- After the curve editor's actions
     // A mouse action of the editor finished: the current curve's property takes its value at
-    // the current time.
+    // the current time. The actions from a press to the release of the last button held are one
+    // undo step ("Add Point", "Move Points" or "Delete Point").
     void curveEdited();
+    // The current curve's type and wrap flag; each is an undo step and moves the pose at once.
     void setCurveType(int type);
     void setCurveWrap(bool wrap);
     void zoomAll();
-    // The curves were replaced as a whole (a script was loaded): the editor and its controls
-    // show them.
+    // The properties bound to these curves take the curves' values at the current time.
+    void applyCurves(const std::vector<int>& curves);
+    void applyAllCurves();
+    // The curves were replaced as a whole (a script was loaded): the pose, the editor and its
+    // curve controls show them.
     void curvesReplaced();
+
+    // ---- Undo and redo
+    // Every command that changes curves or settings records one step:
+    //
+    //     ChangeScope change(animation, "Set Key");
+    //     ... change points, types, wrap, length, frame rate or movie size in any way ...
+    //     // at the end of the scope (or change.commit()) the step is recorded, if anything
+    //     // differs; the title and the "Edit" menu follow
+    //
+    // Scopes nest: a command built from others is one step under the outermost name. The history
+    // finds the changed curves itself (undoHistory.h), so a command never lists them. A command
+    // that changes curves then calls applyCurves (or applyAllCurves), so that the pose shows
+    // them at once.
+    void beginChange(const std::string& name);
+    bool commitChange(const std::string& name = {});
+    // Each restores the exact curves and settings of the step, and the pose at the current time.
+    bool undo();
+    bool redo();
+    const UndoHistory& history() const { return history_; }
+    // Forgets every step; the animation as it is now counts as saved (a script opened at start).
+    void resetHistory();
+    // The settings that undo keeps, and their restoration (no step).
+    AnimationSettings settings() const;
+    void restoreSettings(const AnimationSettings& settings);
+
+    // ---- The file
+    const std::string& fileName() const { return fileName_; }
+    // The animation now is what the file holds (after a save or a load).
+    void markSaved(const std::string& fileName);
+    bool isChanged() const { return history_.changed(); }
+    DocumentState documentState() const;
 
     // ---- Movie frames
     // Starts rendering: simulation on from the current time, frames numbered from 0, playback.
@@ -138,6 +200,12 @@ class Animation : public AnimationContext {
     void writeMovieFrame(float t);
     void endMovie();
     void show(int parts);
+    void showDocument();
+    // After a change of the current curve: its property and the editor show it.
+    void showCurrentCurve();
+    void afterRestore(const std::vector<int>& restored);
+    // The name of the step a mouse gesture made, from the change in the number of points.
+    std::string gestureName() const;
 
     GraphEditor& editor_;
     AnimationView* view_ = nullptr;
@@ -151,7 +219,36 @@ class Animation : public AnimationContext {
     int movieWidth_ = DEFAULT_MOVIE_WIDTH;
     int movieHeight_ = DEFAULT_MOVIE_HEIGHT;
 
+    float shownLength_;
+
     bool rendering_ = false;
     MovieOutput movie_;
     int frameCounter_ = 0;
+
+    UndoHistory history_;
+    int gestureButtons_ = 0;  // bits 1 (left) and 2 (right) of the buttons a gesture holds
+    std::string fileName_;
+};
+
+// One undoable change of the animation, from construction to commit or the end of the scope.
+class ChangeScope {
+  public:
+    ChangeScope(Animation& animation, const std::string& name) : animation_(animation) {
+        animation_.beginChange(name);
+    }
+    ~ChangeScope() {
+        if (!done_) animation_.commitChange();
+    }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+    // Ends the change now, under `name` when one is given; true when a step was recorded.
+    bool commit(const std::string& name = {}) {
+        done_ = true;
+        return animation_.commitChange(name);
+    }
+
+  private:
+    Animation& animation_;
+    bool done_ = false;
 };

@@ -5,6 +5,8 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Tree.H>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -160,10 +162,12 @@ ICamera* AppController::keyframeCamera() {
 }
 
 void AppController::plotKeyframe() {
+    ChangeScope change(*animation_, "Plot Keyframe");
     if (ICamera* camera = keyframeCamera()) camera->plotKeyframe(currentTime());
 }
 
 void AppController::clearKeyframe() {
+    ChangeScope change(*animation_, "Clear Keyframe");
     if (ICamera* camera = keyframeCamera()) camera->clearKeyframe(currentTime());
 }
 
@@ -182,7 +186,18 @@ void AppController::askMovieDimensions() {
 }
 
 void AppController::exit() {
+    if (!askToSaveChanges(*animation_)) return;
     window_->window->hide();
+}
+
+// ---- "Edit" menu ----------------------------------------------------------------------
+
+void AppController::undo() {
+    animation_->undo();
+}
+
+void AppController::redo() {
+    animation_->redo();
 }
 
 // ---- Scripts --------------------------------------------------------------------
@@ -195,6 +210,12 @@ void AppController::openScript() {
     chooseAndLoadScript(*animation_);
 }
 
+bool AppController::openScriptAtStart(const std::string& name) {
+    if (!::openScript(*animation_, name)) return false;
+    animation_->resetHistory();
+    return true;
+}
+
 // ---- "Save Raytracer File" -------------------------------------------------------
 
 void AppController::saveRaytracerFile() {
@@ -202,25 +223,29 @@ void AppController::saveRaytracerFile() {
                                                  "Save Raytracer File");
     if (!chosen) return;
     DrawState& state = *DrawState::instance();
+    // The first line as it always was; the file and the reason on the next.
     if (!state.openRayFile(chosen->name.c_str())) {
-        showAlert("Error opening file.");
+        showAlert("Error opening file.\n" + chosen->name + ": " + state.rayFileError());
         return;
     }
     ModelerView* view = window_->modelView;
     view->make_current();
     view->draw();
-    if (!state.closeRayFile()) showAlert("Error writing file.");
+    if (!state.closeRayFile())
+        showAlert("Error writing file.\n" + chosen->name + ": " + state.rayFileError());
 }
 
 // ---- Images and movie frames ------------------------------------------------------
 
-bool AppController::writeImage(const std::string& name, int type, int quality) {
+bool AppController::writeImage(const std::string& name, int type, int quality,
+                               std::string* reason) {
     std::vector<unsigned char> buffer;
     int w, h;
     window_->drawAndReadView(buffer, w, h);
     try {
         saveRgbImage(name, buffer.data(), w, h, type == 1 ? ".jpg" : ".png", quality);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (reason) *reason = e.what();
         return false;
     }
     return true;
@@ -236,7 +261,9 @@ void AppController::saveImage() {
         if (!q) return;  // the quality window was closed: the command is cancelled
         quality = *q;
     }
-    if (!writeImage(name, r - 1, quality)) showAlert("Error saving the image.");
+    std::string reason;
+    if (!writeImage(name, r - 1, quality, &reason))
+        showAlert("Error saving the image.\n" + name + ": " + reason);
 }
 
 void AppController::startRendering() {

@@ -28,6 +28,9 @@ class AppController {
     void setScene(Model* scene);  // takes ownership
     // Shows the main window and the model view (run does this first).
     void showWindow();
+    // Opens the script named on the command line: the usual load and alert, but no undo step:
+    // the file is where the work starts.
+    bool openScriptAtStart(const std::string& name);
     // Shows the window, starts the playback timer and runs the event loop.
     int run();
     // The playback timer's work: one step of the animation, then the progress row goes once the
@@ -67,11 +70,16 @@ class AppController {
     void askFramesPerSecond();
     void askMovieLength();
     void askMovieDimensions();
+    // "Exit" and the window's close control: asks first when there are unsaved changes.
     void exit();
 
-    // Draws the model view once and writes it (type 0 PNG, 1 JPEG); false when the file could
-    // not be written.
-    bool writeImage(const std::string& name, int type, int quality);
+    // ---- Commands of the "Edit" menu
+    void undo();
+    void redo();
+
+    // Draws the model view once and writes it (type 0 PNG, 1 JPEG); false, with the reason, when
+    // the file could not be written.
+    bool writeImage(const std::string& name, int type, int quality, std::string* reason = nullptr);
 
   private:
     ICamera* linkableCamera();

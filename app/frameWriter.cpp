@@ -46,9 +46,15 @@ std::string FrameWriter::firstFailure() {
     return failure_;
 }
 
+std::string FrameWriter::firstFailureReason() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failureReason_;
+}
+
 void FrameWriter::resetFailure() {
     std::lock_guard<std::mutex> lock(mutex_);
     failure_.clear();
+    failureReason_.clear();
     failedIndex_ = -1;
 }
 
@@ -66,12 +72,14 @@ void FrameWriter::run() {
         lock.unlock();
 
         bool ok = true;
+        std::string reason;
         if (!skip) {
             try {
                 saveRgbImage(frame.name, frame.pixels.data(), frame.w, frame.h, frame.extension,
                              frame.quality);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
                 ok = false;
+                reason = e.what();
             }
         }
 
@@ -79,6 +87,7 @@ void FrameWriter::run() {
         if (!ok && (failedIndex_ < 0 || frame.index < failedIndex_)) {
             failedIndex_ = frame.index;
             failure_ = frame.name;
+            failureReason_ = reason;
         }
         --busy_;
         changed_.notify_all();

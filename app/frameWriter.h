@@ -26,6 +26,8 @@ class FrameWriter {
     // The name of the earliest submitted frame that could not be written since the last reset,
     // or empty.
     std::string firstFailure();
+    // Why that frame could not be written.
+    std::string firstFailureReason();
     void resetFailure();
 
   private:
@@ -47,5 +49,6 @@ class FrameWriter {
     long submitted_ = 0;
     long failedIndex_ = -1;
     std::string failure_;
+    std::string failureReason_;
     std::vector<std::thread> workers_;
 };

@@ -2,6 +2,7 @@
 #include "imageExport.h"
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "imageWriter.h"

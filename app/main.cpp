@@ -1,5 +1,5 @@
 // Korvel's entry: start-up in a fixed order, then the toolkit's event loop until the main
-// window is closed. The program takes no command-line options.
+// window is closed. An animation script named on the command line opens once the window is up.
 #include <FL/Fl.H>
 #include <FL/gl.h>
 
@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "appController.h"
+#include "commandLine.h"
 #include "display.h"
 #include "fltkDialogs.h"
 #include "forces.h"
@@ -15,7 +16,16 @@
 #include "sampleCurveFile.h"
 #include "scene.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (commandLine.action == CommandLine::HELP) {
+        std::printf("%s\n", USAGE);
+        return 0;
+    }
+    if (commandLine.action == CommandLine::FAIL) {
+        std::fprintf(stderr, "korvel: %s\n%s\n", commandLine.error.c_str(), USAGE);
+        return 2;
+    }
     if (!openDisplay()) {
         std::fprintf(stderr, "Cannot open the display.\n");
         return 1;
@@ -32,6 +42,11 @@ int main(int, char**) {
         AppController controller;
         controller.setScene(new Scene());
         buildForceLists();
+        if (!commandLine.scriptFile.empty()) {
+            // The alert of a failed load shows over the window; the default animation stays.
+            controller.showWindow();
+            controller.openScriptAtStart(commandLine.scriptFile);
+        }
         result = controller.run();
     }
     Dialogs::install(nullptr);

@@ -41,8 +41,9 @@ AppController& controllerOf(Fl_Widget* w) {
 }
 
 void onWindowClose(Fl_Widget* w, void*) {
-    // Only the window's close control ends the program; Escape does not.
-    if (Fl::event() == FL_CLOSE) w->hide();
+    // Only the window's close control ends the program, after the question about unsaved
+    // changes; Escape does not.
+    if (Fl::event() == FL_CLOSE) controllerOf(w).exit();
 }
 
 void onExit(Fl_Widget* w, void*) {
@@ -74,6 +75,12 @@ void onOpenScript(Fl_Widget* w, void*) {
 }
 void onSaveScript(Fl_Widget* w, void*) {
     controllerOf(w).saveScript();
+}
+void onUndo(Fl_Widget* w, void*) {
+    controllerOf(w).undo();
+}
+void onRedo(Fl_Widget* w, void*) {
+    controllerOf(w).redo();
 }
 
 void setDrawMode(Fl_Widget* w, int mode) {
@@ -190,6 +197,8 @@ constexpr int MENU_LABEL_SIZE = 14;
 
 #define KORVEL_ITEM(label, cb, flags) \
     { label, 0, cb, nullptr, flags, FL_NORMAL_LABEL, FL_HELVETICA, MENU_LABEL_SIZE, 0 }
+#define KORVEL_KEY_ITEM(label, key, cb, flags) \
+    { label, key, cb, nullptr, flags, FL_NORMAL_LABEL, FL_HELVETICA, MENU_LABEL_SIZE, 0 }
 
 const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("File", nullptr, FL_SUBMENU),
@@ -203,6 +212,10 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("Open Animation Script", onOpenScript, 0),
     KORVEL_ITEM("Save Animation Script", onSaveScript, FL_MENU_DIVIDER),
     KORVEL_ITEM("Exit", onExit, 0),
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    KORVEL_ITEM("Edit", nullptr, FL_SUBMENU),
+    KORVEL_KEY_ITEM("Undo", FL_CTRL + 'z', onUndo, FL_MENU_INACTIVE),
+    KORVEL_KEY_ITEM("Redo", FL_CTRL + FL_SHIFT + 'z', onRedo, FL_MENU_INACTIVE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("View", nullptr, FL_SUBMENU),
     KORVEL_ITEM("Normal", onNormal, FL_MENU_RADIO | FL_MENU_VALUE),
@@ -228,6 +241,21 @@ const Fl_Menu_Item CURVE_TYPES[] = {
     {"C2-Interpolating", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA,
      CURVE_TYPE_LABEL_SIZE, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+
+// The main window itself: Ctrl+Y is a second shortcut of "Redo", which a menu item cannot carry.
+class MainFrame : public Fl_Double_Window {
+  public:
+    MainFrame(int w, int h, const char* title) : Fl_Double_Window(w, h, title) {}
+
+    int handle(int event) override {
+        if (Fl_Double_Window::handle(event)) return 1;
+        if (event == FL_SHORTCUT && Fl::test_shortcut(FL_CTRL + 'y')) {
+            controllerOf(this).redo();
+            return 1;
+        }
+        return 0;
+    }
 };
 
 // A row of the lower panel: a group whose label sits at its left, inside, in bold.
@@ -264,12 +292,16 @@ void MainWindow::build() {
     Fl::set_color(FL_INACTIVE_COLOR, 128, 128, 128);
     Fl::set_color(FL_SELECTION_COLOR, 51, 153, 255);
 
-    window = new Fl_Double_Window(800, 625, "Korvel");
+    window = new MainFrame(800, 625, "Korvel");
     window->user_data(this);
     window->callback(onWindowClose);
 
     menuBar = new Fl_Menu_Bar(0, 0, 800, 25);
     menuBar->copy(MENU);
+    // The copy is this window's own: its "Edit" items change their labels.
+    auto* items = const_cast<Fl_Menu_Item*>(menuBar->menu());
+    undoItem_ = items + menuBar->find_index(onUndo);
+    redoItem_ = items + menuBar->find_index(onRedo);
 
     leftPanel = new Fl_Group(0, 25, 250, 600);
     auto* tabs = new Fl_Tabs(0, 25, 250, 600);
@@ -410,6 +442,25 @@ void MainWindow::requestRedraw(int parts) {
     if ((parts & REDRAW_MODEL) && !rendering) modelView->redraw();
     if (parts & REDRAW_EDITOR) curveEditor->redraw();
     if (parts & REDRAW_INDICATOR) indicator->redraw();
+    if (parts & REDRAW_CURVE_CONTROLS) showCurrentCurve();
+}
+
+void MainWindow::showDocument(const DocumentState& state) {
+    window->copy_label(state.title.c_str());
+    // The items keep pointers to the texts.
+    undoLabel_ = state.undoLabel;
+    redoLabel_ = state.redoLabel;
+    undoItem_->label(undoLabel_.c_str());
+    redoItem_->label(redoLabel_.c_str());
+    if (state.canUndo)
+        undoItem_->activate();
+    else
+        undoItem_->deactivate();
+    if (state.canRedo)
+        redoItem_->activate();
+    else
+        redoItem_->deactivate();
+    menuBar->redraw();
 }
 
 // ---- Images of the model view --------------------------------------------------------
@@ -482,6 +533,7 @@ void MainWindow::flushMovieFrames() {
 void MainWindow::endMovie() {
     frameWriter->finish();
     std::string failed = frameWriter->firstFailure();
+    std::string reason = frameWriter->firstFailureReason();
     frameWriter->resetFailure();
     window->resizable(rightTile);
     menuBar->show();
@@ -492,7 +544,7 @@ void MainWindow::endMovie() {
     rightTile->init_sizes();
     window->init_sizes();
     window->resize(window->x(), window->y(), savedWidth, savedHeight);
-    if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".");
+    if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".\n" + reason);
 }
 
 void MainWindow::removeProgressRowIfDone() {

@@ -21,6 +21,7 @@ class Fl_Check_Button;
 class Fl_Choice;
 class Fl_Double_Window;
 class Fl_Menu_Bar;
+struct Fl_Menu_Item;
 class Fl_Pack;
 class Fl_Progress;
 class Fl_Scroll;
@@ -70,6 +71,8 @@ class MainWindow : public AnimationView {
     void showGroup(GroupProperty* group);
     GroupProperty* shownGroup() const { return shownGroup_; }
     void selectCurve(int index, bool on);
+    // The curve type, wrap and zoom controls follow the editor's current curve.
+    void showCurrentCurve();
 
     // ---- Images of the model view
     // Draws the model view into its back buffer and reads it back (RGB, bottom row first).
@@ -89,7 +92,7 @@ class MainWindow : public AnimationView {
     void showPlaying(bool playing) override;
     void showSimulating(bool on) override;
     void requestRedraw(int parts) override;
-    void showCurrentCurve() override;
+    void showDocument(const DocumentState& state) override;
     bool captureMovieFrame(const std::string& name, float t) override;
     void endMovie() override;
 
@@ -124,6 +127,11 @@ class MainWindow : public AnimationView {
     AppController& controller_;
     Animation* animation_ = nullptr;
     GroupProperty* shownGroup_ = nullptr;
+
+    // The "Edit" menu's items in this window's copy of the menu, and their texts.
+    Fl_Menu_Item* undoItem_ = nullptr;
+    Fl_Menu_Item* redoItem_ = nullptr;
+    std::string undoLabel_, redoLabel_;
 
     // Movie rendering
     Fl_Group* progressGroup = nullptr;

@@ -127,6 +127,7 @@ void askFramesPerSecond(Animation& animation) {
         auto answer = Dialogs::instance().input("New Frames Per Second (1 ~ 50)", "");
         if (!answer) return;
         if (auto fps = parseFramesPerSecond(*answer)) {
+            ChangeScope change(animation, "Set Frames Per Second");
             animation.setFramesPerSecond(*fps);
             return;
         }
@@ -140,7 +141,12 @@ void askMovieLength(Animation& animation) {
             "How long, in seconds, would you like the movie to be? (1-600.0)", offered);
         if (!answer) return;
         if (auto length = parseMovieLength(*answer)) {
+            // Points after the new end are pulled back to it; undo brings them back.
+            ChangeScope change(animation, "Set Movie Length");
             animation.setMovieLength(*length);
+            change.commit();
+            // The pose shows the pulled-back points at once.
+            animation.applyAllCurves();
             return;
         }
     }
@@ -159,5 +165,6 @@ void askMovieDimensions(Animation& animation) {
         if (!answer) return;
         height = parseMovieHeight(*answer);
     }
+    ChangeScope change(animation, "Set Movie Dimensions");
     animation.setMovieSize(*width, *height);
 }

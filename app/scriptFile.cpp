@@ -1,6 +1,8 @@
 // "Open Animation Script" and "Save Animation Script".
 #include "scriptFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -16,6 +18,22 @@
 namespace {
 
 const char* const SCRIPT_FILTER = "Animation Scripts (*.ani)\t*.ani";
+const char* const LOAD_ERROR = "Error loading the model animation script.";
+const char* const SAVE_ERROR = "Error saving the model animation script.";
+
+void setReason(std::string* reason, const std::string& text) {
+    if (reason) *reason = text;
+}
+
+// The system's reason for the last failed call, or a fallback when it left none.
+std::string systemReason(int error, const char* fallback) {
+    return error != 0 ? std::strerror(error) : fallback;
+}
+
+// The alert's first line stays the same; the file and the reason follow on the next.
+void alertWithReason(const char* message, const std::string& name, const std::string& reason) {
+    showAlert(std::string(message) + "\n" + name + ": " + reason);
+}
 
 }  // namespace
 
@@ -36,15 +54,24 @@ AnimationScript scriptOf(const Animation& animation) {
     return script;
 }
 
-bool saveScript(const Animation& animation, const std::string& name) {
+bool saveScript(const Animation& animation, const std::string& name, std::string* reason) {
     std::ostringstream text;
-    if (!writeAnimationScript(text, scriptOf(animation))) return false;
-    return replaceFileContents(name, text.str()).ok;
+    if (!writeAnimationScript(text, scriptOf(animation))) {
+        setReason(reason, "the script text could not be formed");
+        return false;
+    }
+    const WriteResult written = replaceFileContents(name, text.str());
+    if (!written) setReason(reason, written.reason);
+    return written.ok;
 }
 
-bool applyScript(Animation& animation, const AnimationScript& script) {
+bool applyScript(Animation& animation, const AnimationScript& script, std::string* reason) {
     GraphEditor& editor = animation.editor();
-    if (static_cast<int>(script.curves.size()) != editor.curveCount()) return false;
+    if (static_cast<int>(script.curves.size()) != editor.curveCount()) {
+        setReason(reason, "the script has " + std::to_string(script.curves.size()) +
+                              " curves, the animation " + std::to_string(editor.curveCount()));
+        return false;
+    }
     editor.setAnimationLength(script.length);
     animation.setMovieSize(script.movieWidth, script.movieHeight);
     animation.setFramesPerSecond(script.framesPerSecond);
@@ -53,30 +80,78 @@ bool applyScript(Animation& animation, const AnimationScript& script) {
         if (entry.type >= 0 && entry.type < CURVE_TYPE_COUNT) editor.setCurveType(i, entry.type);
         editor.curve(i)->setBlock(entry.controlPoints, entry.animationLength, entry.wrap);
     }
+    // The pose, the editor and its curve controls show the loaded curves at once.
     animation.curvesReplaced();
     return true;
 }
 
-bool loadScript(Animation& animation, const std::string& name) {
+bool loadScript(Animation& animation, const std::string& name, std::string* reason) {
+    errno = 0;
     std::ifstream in(name);
-    if (!in) return false;
+    if (!in) {
+        setReason(reason, systemReason(errno, "cannot be opened"));
+        return false;
+    }
     AnimationScript script;
     std::string error;
-    if (!readAnimationScript(in, script, error)) return false;
+    if (!readAnimationScript(in, script, error)) {
+        setReason(reason, error);
+        return false;
+    }
     // Everything was read and checked: only now does the animation change.
-    return applyScript(animation, script);
+    return applyScript(animation, script, reason);
 }
 
-// ---- Menu commands ---------------------------------------------------------------------
+// ---- Commands ---------------------------------------------------------------------------
 
-void chooseAndSaveScript(Animation& animation) {
-    std::string name;
-    if (chooseFile("Save Animation Script", SCRIPT_FILTER, true, "ani", name) == 0) return;
-    if (!saveScript(animation, name)) showAlert("Error saving the model animation script.");
+bool openScript(Animation& animation, const std::string& name) {
+    std::string reason;
+    ChangeScope change(animation, "Load Animation Script");
+    if (!loadScript(animation, name, &reason)) {
+        change.commit();
+        alertWithReason(LOAD_ERROR, name, reason);
+        return false;
+    }
+    change.commit();
+    animation.markSaved(name);
+    return true;
 }
 
-void chooseAndLoadScript(Animation& animation) {
+bool saveScriptAs(Animation& animation, const std::string& name) {
+    std::string reason;
+    if (!saveScript(animation, name, &reason)) {
+        alertWithReason(SAVE_ERROR, name, reason);
+        return false;
+    }
+    animation.markSaved(name);
+    return true;
+}
+
+bool chooseAndSaveScript(Animation& animation) {
     std::string name;
-    if (chooseFile("Load Animation Script", SCRIPT_FILTER, false, "ani", name) == 0) return;
-    if (!loadScript(animation, name)) showAlert("Error loading the model animation script.");
+    if (chooseFile("Save Animation Script", SCRIPT_FILTER, true, "ani", name) == 0) return false;
+    return saveScriptAs(animation, name);
+}
+
+bool chooseAndLoadScript(Animation& animation) {
+    if (!askToSaveChanges(animation)) return false;
+    std::string name;
+    if (chooseFile("Load Animation Script", SCRIPT_FILTER, false, "ani", name) == 0) return false;
+    return openScript(animation, name);
+}
+
+bool askToSaveChanges(Animation& animation) {
+    if (!animation.isChanged()) return true;
+    // "Cancel" first: closing the question or pressing Escape answers with it. "Save" is the
+    // button that Enter presses.
+    switch (Dialogs::instance().choice(saveChangesQuestion(animation.fileName()), "Cancel", "Save",
+                                       "Don't Save")) {
+        case 1:
+            if (animation.fileName().empty()) return chooseAndSaveScript(animation);
+            return saveScriptAs(animation, animation.fileName());
+        case 2:
+            return true;
+        default:
+            return false;
+    }
 }

@@ -12,17 +12,33 @@ struct AnimationScript;
 AnimationScript scriptOf(const Animation& animation);
 
 // Writes the script of the animation's curves and movie settings. The previous file survives any
-// failure; false when anything could not be written.
-bool saveScript(const Animation& animation, const std::string& name);
+// failure; false, with a one-line reason, when anything could not be written.
+bool saveScript(const Animation& animation, const std::string& name, std::string* reason = nullptr);
 
 // Reads and checks the whole script first and applies it only when all of it is good (its curve
-// count must match the editor's); false, with nothing changed, otherwise.
-bool loadScript(Animation& animation, const std::string& name);
+// count must match the editor's); false, with nothing changed and a one-line reason, otherwise.
+// The bound properties then show the loaded curves at the current time.
+bool loadScript(Animation& animation, const std::string& name, std::string* reason = nullptr);
 // Applies a checked script; false, with nothing changed, when its curve count differs.
-bool applyScript(Animation& animation, const AnimationScript& script);
+bool applyScript(Animation& animation, const AnimationScript& script,
+                 std::string* reason = nullptr);
+
+// ---- Commands
+
+// A load as a command: one undo step, the file becomes the animation's file; the alert with the
+// file name and the reason when it fails.
+bool openScript(Animation& animation, const std::string& name);
+// A save as a command: the file becomes the animation's file and the animation is unchanged; the
+// alert with the file name and the reason when it fails.
+bool saveScriptAs(Animation& animation, const std::string& name);
 
 // "Save Animation Script" and "Load Animation Script": the name from the file chooser, then the
-// save or load, with the alert when it fails.
-void chooseAndSaveScript(Animation& animation);
-void chooseAndLoadScript(Animation& animation);
+// save or load. Loading first asks what to do with unsaved changes. True when it was done.
+bool chooseAndSaveScript(Animation& animation);
+bool chooseAndLoadScript(Animation& animation);
 
+// Before unsaved changes would be lost: asks "Save changes to name.ani?" with "Save",
+// "Don't Save" and "Cancel" when the animation has any. "Save" saves to the animation's file, or
+// through the chooser when it has none. True when the caller may go on: nothing was changed, the
+// changes were saved, or the user chose not to save; false on "Cancel" or a failed save.
+bool askToSaveChanges(Animation& animation);

@@ -58,6 +58,22 @@ int mouseActionCode(MouseEvent event, int button, Modifiers modifiers, ButtonFla
     return 1 + 9 * modifierRow + (right ? 6 : 0) + eventColumn;
 }
 
+MouseEvent actionEvent(int code) {
+    if (code <= ACTION_NONE) return MouseEvent::Drag;
+    switch ((code - 1) % 3) {
+        case 0:
+            return MouseEvent::Push;
+        case 1:
+            return MouseEvent::Drag;
+        default:
+            return MouseEvent::Release;
+    }
+}
+
+int actionButton(int code) {
+    return code > ACTION_NONE && (code - 1) % 9 >= 6 ? RIGHT_BUTTON : LEFT_BUTTON;
+}
+
 // ---- Grid helpers
 
 float gridStep(float span, int lineCount) {
@@ -289,6 +305,7 @@ bool GraphEditor::performPendingAction(int w, int h) {
 
 void GraphEditor::performAction(int code, const CurvePoint& pointer, const CurvePoint& dragDelta,
                                 int w, int h) {
+    lastAction_ = code;
     dropStaleSelections();
     switch (code) {
         case ACTION_CLICK:

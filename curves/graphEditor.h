@@ -65,6 +65,12 @@ enum GraphAction {
 // down, else to the right one.
 int mouseActionCode(MouseEvent event, int button, Modifiers modifiers, ButtonFlags& buttons);
 
+// The event and the button an action code stands for (ACTION_NONE counts as a left drag, which
+// neither begins nor ends anything). Those who follow the performed actions tell from them where
+// a gesture of the mouse begins and ends.
+MouseEvent actionEvent(int code);
+int actionButton(int code);
+
 // ---- Constants
 
 // The view that shows the whole curve space with a small margin.
@@ -187,6 +193,9 @@ class GraphEditor {
     // the previous event (zoom and pan).
     void performAction(int code, const CurvePoint& pointer, const CurvePoint& dragDelta, int w,
                        int h);
+    // The code of the action performed last (ACTION_NONE before the first one). The callback that
+    // follows every action reads it to know where a gesture begins and ends.
+    int lastAction() const { return lastAction_; }
 
   private:
     struct PendingAction {
@@ -241,4 +250,5 @@ class GraphEditor {
     // Every event's action is kept until the next draw, so that a press and release handled
     // before one redraw are both performed, in order.
     std::deque<PendingAction> pending_;
+    int lastAction_ = ACTION_NONE;
 };

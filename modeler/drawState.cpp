@@ -121,10 +121,14 @@ void DrawState::applyDrawMode() const {
 
 bool DrawState::openRayFile(const char* name) {
     std::fputs("Warning: Ray file may render differently.\n", stderr);
+    rayFileError_.clear();
     if (!name) return false;
     if (rayFile_) closeRayFile();
     auto file = std::make_unique<OutputFile>(name);
-    if (!file->isOpen()) return false;
+    if (!file->isOpen()) {
+        rayFileError_ = file->result().reason;
+        return false;
+    }
     rayFile_ = std::move(file);
     writeBlock(rayHeaderText());
     return true;
@@ -132,9 +136,10 @@ bool DrawState::openRayFile(const char* name) {
 
 bool DrawState::closeRayFile() {
     if (!rayFile_) return true;
-    const bool ok = rayFile_->commit().ok;
+    const WriteResult result = rayFile_->commit();
     rayFile_.reset();
-    return ok;
+    rayFileError_ = result.reason;
+    return result.ok;
 }
 
 bool DrawState::requireRayFile() const {

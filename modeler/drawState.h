@@ -65,6 +65,8 @@ class DrawState {
     // before openRayFile.
     bool closeRayFile();
     bool rayFileOpen() const { return rayFile_ != nullptr; }
+    // Why the last open or close failed (the system's text), or empty.
+    const std::string& rayFileError() const { return rayFileError_; }
     // The current model-view matrix as a transform block. With no file open both this and
     // writeMaterial only complain on standard error.
     void writeTransform();
@@ -82,4 +84,5 @@ class DrawState {
     void writeBlock(const std::string& text);
 
     std::unique_ptr<OutputFile> rayFile_;
+    std::string rayFileError_;
 };

@@ -33,13 +33,13 @@ bool resolveTarget(const std::string& path, std::string& target, std::string& re
         std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = readlink(target.c_str(), link.data(), link.size());
         if (n < 0) {
-            reason = target + ": " + systemText(errno);
+            reason = systemText(errno);
             return false;
         }
         const std::string next(link.data(), static_cast<size_t>(n));
         target = next[0] == '/' ? next : folderOf(target) + "/" + next;
     }
-    reason = path + ": " + systemText(ELOOP);
+    reason = systemText(ELOOP);
     return false;
 }
 
@@ -76,7 +76,7 @@ OutputFile::OutputFile(const std::string& path, bool syncToDevice) : syncToDevic
     }
     struct stat st;
     if (stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        result_ = WriteResult::failure(target_ + " is not a regular file");
+        result_ = WriteResult::failure("not a regular file");
         return;
     }
     errno = 0;
@@ -84,8 +84,7 @@ OutputFile::OutputFile(const std::string& path, bool syncToDevice) : syncToDevic
     if (!file_) {
         const int error = errno ? errno : EIO;
         temporary_.clear();
-        result_ = WriteResult::failure("cannot create a file in " + folderOf(target_) + ": " +
-                                       systemText(error));
+        result_ = WriteResult::failure(systemText(error));
     }
 }
 
@@ -93,8 +92,8 @@ OutputFile::~OutputFile() {
     discard();
 }
 
-void OutputFile::fail(const std::string& what, int error) {
-    if (result_.ok) result_ = WriteResult::failure(what + " " + target_ + ": " + systemText(error));
+void OutputFile::fail(int error) {
+    if (result_.ok) result_ = WriteResult::failure(systemText(error));
 }
 
 void OutputFile::discard() {
@@ -108,7 +107,7 @@ bool OutputFile::write(const void* data, std::size_t size) {
     if (!file_ || !result_.ok) return false;
     errno = 0;
     if (size > 0 && std::fwrite(data, 1, size, file_) != size) {
-        fail("cannot write", errno ? errno : EIO);
+        fail(errno ? errno : EIO);
         return false;
     }
     return true;
@@ -116,18 +115,17 @@ bool OutputFile::write(const void* data, std::size_t size) {
 
 WriteResult OutputFile::commit() {
     if (!file_) {
-        if (result_.ok) result_ = WriteResult::failure("nothing open for " + target_);
+        if (result_.ok) result_ = WriteResult::failure("nothing is open to write");
         return result_;
     }
     // A full device often shows only when the buffer is flushed or the data reaches it.
     errno = 0;
-    if (result_.ok && (std::fflush(file_) != 0 || std::ferror(file_)))
-        fail("cannot write", errno ? errno : EIO);
-    if (result_.ok && syncToDevice_ && fsync(fileno(file_)) != 0) fail("cannot write", errno);
+    if (result_.ok && (std::fflush(file_) != 0 || std::ferror(file_))) fail(errno ? errno : EIO);
+    if (result_.ok && syncToDevice_ && fsync(fileno(file_)) != 0) fail(errno);
     const int closed = std::fclose(file_);
     const int closeError = errno;
     file_ = nullptr;
-    if (result_.ok && closed != 0) fail("cannot write", closeError);
+    if (result_.ok && closed != 0) fail(closeError);
     if (result_.ok) {
         // An existing file keeps its permissions; a new one gets those a plain create gives.
         struct stat st;
@@ -139,7 +137,7 @@ WriteResult OutputFile::commit() {
             chmod(temporary_.c_str(), 0666 & ~mask);
         }
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
-            fail("cannot replace", errno);
+            fail(errno);
         else
             temporary_.clear();
     }

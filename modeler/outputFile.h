@@ -48,7 +48,7 @@ class OutputFile {
     const WriteResult& result() const { return result_; }
 
   private:
-    void fail(const std::string& what, int error);
+    void fail(int error);
     void discard();
 
     std::string target_;

@@ -63,6 +63,7 @@ TEST_F(CurveEditing, AfterALoadTheEditorAndItsControlsShowTheLoadedCurve) {
         script << "1\n" << (i == theta ? "2\n0\n90\n20\n90\n" : "0\n") << "20\n1\n";
     script.close();
     dialogs->answerFile((dir / "loaded.ani").string(), 0);
+    dialogs->choiceAnswers = {2};  // the type change is not worth keeping: "Don't Save"
     controller->openScript();
     ASSERT_TRUE(dialogs->alerts.empty());
     // Asked to draw again at once, not at the next mouse event.

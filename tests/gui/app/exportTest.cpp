@@ -236,7 +236,16 @@ TEST_F(Export, SaveImageReportsAFileThatCannotBeWritten) {
     dialogs->answerFile("/proc/korvel.png", 0);
     controller->saveImage();
     ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0], "Error saving the image.");
+    EXPECT_EQ(dialogs->alerts[0].rfind("Error saving the image.\n/proc/korvel.png: ", 0), 0u)
+        << dialogs->alerts[0];
+
+    dialogs->alerts.clear();
+    const std::string missing = (dir / "missing" / "shot.png").string();
+    dialogs->answerFile(missing, 0);
+    controller->saveImage();
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0],
+              "Error saving the image.\n" + missing + ": No such file or directory");
 }
 
 TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
@@ -330,8 +339,8 @@ TEST_F(Export, AFrameThatCannotBeWrittenStopsTheRenderingWithOneAlert) {
     renderAll();
     EXPECT_FALSE(animation().isRendering());
     ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0],
-              "Error saving movie frame " + (folder / "f0002.png").string() + ".");
+    EXPECT_EQ(dialogs->alerts[0], "Error saving movie frame " + (folder / "f0002.png").string() +
+                                      ".\nNo such file or directory");
 }
 
 // ---- Rendering in the running program -----------------------------------------------------

@@ -240,7 +240,7 @@ TEST_F(MainWindowLayout, CurveTypeAndWrapControlsActOnTheCurrentCurve) {
     window().wrapToggle->value(1);
     window().wrapToggle->do_callback();
     EXPECT_EQ(editor()->currentCurveWrap(), 1);
-    // Changing the type does not set the property: that waits for the next time change.
+    // The property shows the curve at once: without points, its initial value.
     EXPECT_FLOAT_EQ(scene->arm.upperTilt.value(), 30.0f);
 }
 

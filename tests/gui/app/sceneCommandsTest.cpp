@@ -86,15 +86,25 @@ TEST_F(SceneCommands, SaveRaytracerFileReportsWhatCannotBeWritten) {
     dialogs->answerFile("/proc/korvel-scene.ray", 0);
     controller->saveRaytracerFile();
     ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0], "Error opening file.");
+    // The first line as always; the file and the system's reason on the next.
+    EXPECT_EQ(dialogs->alerts[0].rfind("Error opening file.\n/proc/korvel-scene.ray: ", 0), 0u)
+        << dialogs->alerts[0];
     EXPECT_FALSE(fs::exists("/proc/korvel-scene.ray"));
 
     // A device is not a file to replace.
     dialogs->alerts.clear();
+    const std::string missing = (dir / "missing" / "scene.ray").string();
+    dialogs->answerFile(missing, 0);
+    controller->saveRaytracerFile();
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0],
+              "Error opening file.\n" + missing + ": No such file or directory");
+
+    dialogs->alerts.clear();
     dialogs->answerFile("/dev/full", 0);
     controller->saveRaytracerFile();
     ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0], "Error opening file.");
+    EXPECT_EQ(dialogs->alerts[0], "Error opening file.\n/dev/full: not a regular file");
 
     // The device fills up under the file being written: the earlier file stays.
     TempFolder dir;
@@ -113,7 +123,8 @@ TEST_F(SceneCommands, SaveRaytracerFileReportsWhatCannotBeWritten) {
     controller->saveRaytracerFile();
     temporaryFileOpener = openTemporaryBeside;
     ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0], "Error writing file.");
+    EXPECT_EQ(dialogs->alerts[0],
+              "Error writing file.\n" + file.string() + ": No space left on device");
     EXPECT_EQ(readFile(file), "earlier scene\n");
 }
 

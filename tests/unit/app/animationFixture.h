@@ -28,7 +28,7 @@ class RecordingView : public AnimationView {
     void showPlaying(bool on) override { playing.push_back(on); }
     void showSimulating(bool on) override { simulating.push_back(on); }
     void requestRedraw(int parts) override { redraws.push_back(parts); }
-    void showCurrentCurve() override { ++curveControlsShown; }
+    void showDocument(const DocumentState& state) override { documents.push_back(state); }
     bool captureMovieFrame(const std::string& name, float t) override {
         frames.push_back(name);
         frameTimes.push_back(t);
@@ -41,11 +41,11 @@ class RecordingView : public AnimationView {
     float rangeStart = 0, rangeEnd = 0;
     std::vector<bool> playing, simulating;
     std::vector<int> redraws;
+    std::vector<DocumentState> documents;
     std::vector<std::string> frames;
     std::vector<float> frameTimes;
     int failFramesFrom = -1;  // frames after this many fail to be written
     int moviesEnded = 0;
-    int curveControlsShown = 0;
 };
 
 class AnimationFixture : public ::testing::Test {

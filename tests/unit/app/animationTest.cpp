@@ -170,14 +170,15 @@ TEST_F(AnimationRules, ACurveEditSetsTheCurrentCurvesPropertyAndRedrawsOnlyWhenI
     animation.curveEdited();
     EXPECT_EQ(view.redraws.size(), 1u);
 
-    // Type, wrap and zoom only redraw the editor; the property waits for the next time change.
+    // Type and wrap set the property at once and redraw both views; zoom only the editor.
     animation.setCurveType(2);
     animation.setCurveWrap(true);
     animation.zoomAll();
     EXPECT_EQ(editor.curveType(k), 2);
     EXPECT_EQ(editor.curve(k)->wrap(), true);
-    EXPECT_EQ(view.redraws,
-              (std::vector<int>{REDRAW_MODEL, REDRAW_EDITOR, REDRAW_EDITOR, REDRAW_EDITOR}));
+    EXPECT_EQ(scene.arm.upperTilt.value(), editor.curve(k)->valueAt(2.0f));
+    EXPECT_EQ(view.redraws, (std::vector<int>{REDRAW_MODEL, REDRAW_MODEL | REDRAW_EDITOR,
+                                              REDRAW_MODEL | REDRAW_EDITOR, REDRAW_EDITOR}));
 }
 
 // ---- Simulation ----------------------------------------------------------------------------

@@ -96,9 +96,13 @@ TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
     load(file);
     EXPECT_TRUE(dialogs.alerts.empty());
     EXPECT_EQ(snapshot(animation), before);
-    // The editor and its curve controls show the loaded curves at once.
-    EXPECT_EQ(view.curveControlsShown, 1);
-    EXPECT_EQ(view.redraws, std::vector<int>{REDRAW_EDITOR});
+    // The pose, the editor and its curve controls show the loaded curves at once.
+    int asked = 0;
+    for (int parts : view.redraws) asked |= parts;
+    EXPECT_EQ(asked & (REDRAW_MODEL | REDRAW_EDITOR | REDRAW_CURVE_CONTROLS),
+              REDRAW_MODEL | REDRAW_EDITOR | REDRAW_CURVE_CONTROLS);
+    EXPECT_FLOAT_EQ(scene.arm.baseRotation.value(),
+                    curveOf(scene.arm.baseRotation)->valueAt(animation.currentTime()));
 }
 
 TEST_F(Scripts, RefusedScriptsChangeNothing) {
@@ -112,23 +116,31 @@ TEST_F(Scripts, RefusedScriptsChangeNothing) {
     notANumber.replace(notANumber.find("\n0.5\n"), 5, "\nabc\n");
     std::string wrongCount = valid;
     wrongCount.replace(wrongCount.find("\n47\n"), 4, "\n46\n");
+    // The alert keeps its first line; the file and the reader's reason follow on the next.
     const struct {
         const char* name;
         std::string text;
-    } bad[] = {{"zero length", "0" + valid.substr(2)},
-               {"negative length", "-1" + valid.substr(2)},
-               {"wrong curve count", wrongCount},
-               {"short last block", shortBlock},
-               {"not a number", notANumber},
-               {"frame rate 0", "10\n100\n100\n0\n" + valid.substr(valid.find("47\n"))}};
+        const char* reason;
+    } bad[] = {
+        {"zero length", "0" + valid.substr(2), "animation length must be greater than 0"},
+        {"negative length", "-1" + valid.substr(2), "animation length must be greater than 0"},
+        {"wrong curve count", wrongCount, "the script has 46 curves, the animation 47"},
+        {"short last block", shortBlock, "curve 46: malformed block"},
+        {"not a number", notANumber, "curve 0: malformed block"},
+        {"frame rate 0", "10\n100\n100\n0\n" + valid.substr(valid.find("47\n")),
+         "frames per second must be at least 1"}};
 
     std::string before = snapshot(animation);
+    const fs::path badFile = dir / "bad.ani";
     for (const auto& b : bad) {
         dialogs.alerts.clear();
         load(write("bad.ani", b.text));
         ASSERT_EQ(dialogs.alerts.size(), 1u) << b.name;
-        EXPECT_EQ(dialogs.alerts[0], "Error loading the model animation script.") << b.name;
+        EXPECT_EQ(dialogs.alerts[0], "Error loading the model animation script.\n" +
+                                         badFile.string() + ": " + b.reason)
+            << b.name;
         EXPECT_EQ(snapshot(animation), before) << b.name;
+        EXPECT_FALSE(animation.history().canUndo()) << b.name;  // a refused load is no step
     }
 
     // The same script, well-formed, loads; sizes outside the prompt's bounds are accepted and
@@ -144,10 +156,13 @@ TEST_F(Scripts, RefusedScriptsChangeNothing) {
     EXPECT_EQ(editor.curveType(5), 1);
     EXPECT_FLOAT_EQ(editor.curve(5)->valueAt(7.0f), 0.5f);
 
-    // A missing file is refused the same way.
+    // A missing file is refused the same way, with the system's reason.
     dialogs.alerts.clear();
     load(dir / "missing.ani");
-    EXPECT_EQ(dialogs.alerts.size(), 1u);
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0], "Error loading the model animation script.\n" +
+                                     (dir / "missing.ani").string() +
+                                     ": No such file or directory");
 }
 
 TEST_F(Scripts, UnknownTypeNumberKeepsTheTypeAndStillReadsTheBlock) {
@@ -172,7 +187,10 @@ TEST_F(Scripts, SaveFailuresAreReportedAndKeepThePreviousFile) {
     save(file);
     ASSERT_TRUE(dialogs.alerts.empty());
     std::string original = readFile(file);
-    editor.curve(0)->addControlPoint({1.0f, 0.5f});
+    {
+        ChangeScope change(animation, "Add Point");
+        editor.curve(0)->addControlPoint({1.0f, 0.5f});
+    }
 
     // A full device under the temporary file.
     temporaryFileOpener = [](const std::string& path, std::string& temporaryName) -> std::FILE* {
@@ -183,14 +201,27 @@ TEST_F(Scripts, SaveFailuresAreReportedAndKeepThePreviousFile) {
     save(file);
     temporaryFileOpener = openTemporaryBeside;
     ASSERT_EQ(dialogs.alerts.size(), 1u);
-    EXPECT_EQ(dialogs.alerts[0], "Error saving the model animation script.");
+    EXPECT_EQ(dialogs.alerts[0], "Error saving the model animation script.\n" + file.string() +
+                                     ": No space left on device");
     EXPECT_EQ(readFile(file), original);
+    EXPECT_TRUE(animation.isChanged());  // the failed save left the change unsaved
 
     // A folder where nothing can be created.
     dialogs.alerts.clear();
     save("/proc/korvel.ani");
     ASSERT_EQ(dialogs.alerts.size(), 1u);
-    EXPECT_EQ(dialogs.alerts[0], "Error saving the model animation script.");
+    EXPECT_EQ(
+        dialogs.alerts[0].rfind("Error saving the model animation script.\n/proc/korvel.ani: ", 0),
+        0u)
+        << dialogs.alerts[0];
+
+    // A folder that does not exist.
+    dialogs.alerts.clear();
+    save(dir / "no-such-folder" / "anim.ani");
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0], "Error saving the model animation script.\n" +
+                                     (dir / "no-such-folder" / "anim.ani").string() +
+                                     ": No such file or directory");
 
     // Cancelling the extension question writes nothing.
     dialogs.alerts.clear();

@@ -90,6 +90,21 @@ TEST(GraphEventTable, MapsEveryEventToItsCode) {
     }
 }
 
+// A code tells which event and button made it: the gestures of the curve editor (one undo step
+// from press to release) are followed through the performed codes alone.
+TEST(GraphEventTable, EveryCodeNamesItsEventAndButton) {
+    for (const EventCase& c : EVENT_CASES) {
+        if (c.code == ACTION_NONE) continue;
+        EXPECT_EQ(actionEvent(c.code), c.event) << c.name;
+        // A drag belongs to the button that is down, whichever the toolkit reported.
+        const int button = c.event != MouseEvent::Drag ? c.button
+                           : c.before.leftDown         ? LEFT_BUTTON
+                                                       : RIGHT_BUTTON;
+        EXPECT_EQ(actionButton(c.code), button) << c.name;
+    }
+    EXPECT_EQ(actionEvent(ACTION_NONE), MouseEvent::Drag);  // begins and ends nothing
+}
+
 TEST(GraphEventTable, PressAndReleaseGoThroughTheButtonFlags) {
     ButtonFlags buttons;
     EXPECT_EQ(mouseActionCode(MouseEvent::Push, LEFT_BUTTON, NONE, buttons), ACTION_CLICK);

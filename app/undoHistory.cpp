@@ -1,0 +1,194 @@
+#include "undoHistory.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "animation.h"
+#include "curve.h"
+#include "graphEditor.h"
+
+namespace {
+
+static_assert(sizeof(CurvePoint) == 2 * sizeof(float), "points are compared as raw floats");
+
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool samePoints(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CurvePoint)) == 0);
+}
+
+// Whether curve `index` of the editor is exactly `state`, without copying its points.
+bool curveIs(const GraphEditor& editor, int index, const CurveState& state) {
+    const Curve& c = *editor.curve(index);
+    return editor.curveType(index) == state.type && c.wrap() == state.wrap &&
+           sameBits(c.animationLength(), state.length) &&
+           samePoints(c.controlPoints(), state.points);
+}
+
+CurveState curveState(const GraphEditor& editor, int index) {
+    const Curve& c = *editor.curve(index);
+    return {editor.curveType(index), c.controlPoints(), c.animationLength(), c.wrap()};
+}
+
+void restoreCurve(GraphEditor& editor, int index, const CurveState& state) {
+    editor.setCurveType(index, state.type);
+    // The points were sorted when they were taken; the stable sort keeps them as they are.
+    editor.curve(index)->setBlock(state.points, state.length, state.wrap);
+}
+
+std::size_t sizeOf(const CurveState& state) {
+    return sizeof(CurveState) + state.points.size() * sizeof(CurvePoint);
+}
+
+}  // namespace
+
+bool identical(const CurveState& a, const CurveState& b) {
+    return a.type == b.type && a.wrap == b.wrap && sameBits(a.length, b.length) &&
+           samePoints(a.points, b.points);
+}
+
+bool identical(const AnimationSettings& a, const AnimationSettings& b) {
+    return sameBits(a.length, b.length) && sameBits(a.shownLength, b.shownLength) &&
+           a.framesPerSecond == b.framesPerSecond && a.movieWidth == b.movieWidth &&
+           a.movieHeight == b.movieHeight;
+}
+
+UndoHistory::UndoHistory(Animation& animation) : animation_(animation) {}
+
+void UndoHistory::reset() {
+    const GraphEditor& editor = animation_.editor();
+    recorded_.settings = animation_.settings();
+    recorded_.curves.clear();
+    for (int i = 0; i < editor.curveCount(); ++i) recorded_.curves.push_back(curveState(editor, i));
+    steps_.clear();
+    position_ = 0;
+    bytes_ = 0;
+    dropped_ = 0;
+    saved_ = 0;
+}
+
+// ---- Recording -------------------------------------------------------------------------
+
+void UndoHistory::begin(const std::string& name) {
+    if (depth_++ == 0) name_ = name;
+}
+
+bool UndoHistory::commit(const std::string& name) {
+    assert(depth_ > 0 && "commit without begin");
+    if (depth_ == 0) return false;
+    if (--depth_ > 0) return false;
+    if (!name.empty()) name_ = name;
+
+    const GraphEditor& editor = animation_.editor();
+    if (editor.curveCount() != static_cast<int>(recorded_.curves.size())) {
+        // Curves were added: the old steps no longer fit the editor's curves.
+        reset();
+        return false;
+    }
+    Step step;
+    step.name = name_;
+    step.settingsBefore = recorded_.settings;
+    step.settingsAfter = animation_.settings();
+    for (int i = 0; i < editor.curveCount(); ++i) {
+        if (curveIs(editor, i, recorded_.curves[i])) continue;
+        step.curves.push_back(i);
+        step.before.push_back(recorded_.curves[i]);
+        step.after.push_back(curveState(editor, i));
+    }
+    if (step.curves.empty() && identical(step.settingsBefore, step.settingsAfter)) return false;
+
+    recorded_.settings = step.settingsAfter;
+    for (std::size_t k = 0; k < step.curves.size(); ++k)
+        recorded_.curves[step.curves[k]] = step.after[k];
+    push(std::move(step));
+    return true;
+}
+
+void UndoHistory::push(Step step) {
+    // A new step ends the undone ones; a save among them can no longer be reached.
+    if (saved_ > at()) saved_ = -1;
+    while (steps_.size() > position_) {
+        bytes_ -= steps_.back().bytes;
+        steps_.pop_back();
+    }
+    step.bytes = sizeof(Step) + step.name.size();
+    for (const CurveState& s : step.before) step.bytes += sizeOf(s);
+    for (const CurveState& s : step.after) step.bytes += sizeOf(s);
+    bytes_ += step.bytes;
+    steps_.push_back(std::move(step));
+    position_ = steps_.size();
+
+    while (steps_.size() > 1 && (steps_.size() > MAX_STEPS || bytes_ > MAX_BYTES)) {
+        bytes_ -= steps_.front().bytes;
+        steps_.pop_front();
+        --position_;
+        ++dropped_;
+    }
+    if (saved_ >= 0 && saved_ < dropped_) saved_ = -1;
+}
+
+// ---- Undo and redo -----------------------------------------------------------------------
+
+std::string UndoHistory::undoName() const {
+    return canUndo() ? steps_[position_ - 1].name : std::string();
+}
+
+std::string UndoHistory::redoName() const {
+    return canRedo() ? steps_[position_].name : std::string();
+}
+
+bool UndoHistory::undo(std::vector<int>* restored) {
+    if (!canUndo()) return false;
+    const Step& step = steps_[position_ - 1];
+    apply(step.settingsBefore, step.curves, step.before, restored);
+    --position_;
+    return true;
+}
+
+bool UndoHistory::redo(std::vector<int>* restored) {
+    if (!canRedo()) return false;
+    const Step& step = steps_[position_];
+    apply(step.settingsAfter, step.curves, step.after, restored);
+    ++position_;
+    return true;
+}
+
+void UndoHistory::apply(const AnimationSettings& settings, const std::vector<int>& curves,
+                        const std::vector<CurveState>& states, std::vector<int>* restored) {
+    recorded_.settings = settings;
+    for (std::size_t k = 0; k < curves.size(); ++k) recorded_.curves[curves[k]] = states[k];
+
+    // A new length goes through every curve, the step's and the others; each curve is then
+    // written back wherever it differs from the recorded state.
+    animation_.restoreSettings(settings);
+    GraphEditor& editor = animation_.editor();
+    const int count = std::min(editor.curveCount(), static_cast<int>(recorded_.curves.size()));
+    std::vector<int> written;
+    for (int i = 0; i < count; ++i) {
+        if (curveIs(editor, i, recorded_.curves[i])) continue;
+        restoreCurve(editor, i, recorded_.curves[i]);
+        written.push_back(i);
+    }
+    // The step's curves changed even where the new length alone already made them right.
+    if (restored) {
+        restored->clear();
+        std::set_union(curves.begin(), curves.end(), written.begin(), written.end(),
+                       std::back_inserter(*restored));
+    }
+}
+
+// ---- Saved state --------------------------------------------------------------------------
+
+void UndoHistory::markSaved() {
+    saved_ = at();
+}
+
+bool UndoHistory::changed() const {
+    return saved_ != at();
+}

@@ -1,0 +1,120 @@
+// Undo and redo of the animation's curves and settings, and whether the animation differs from
+// what was last saved or loaded. Plain logic: the window only shows the names and forwards the
+// commands.
+//
+// The history keeps a copy of the animation as the last step left it (the recorded state). A
+// change is found by comparing the animation with that copy, exactly, when the change ends, so a
+// command never has to say which curves it touches; a step stores the curves that differ, before
+// and after, and the settings. Commands record themselves through the Animation (animation.h).
+//
+// Memory: at most MAX_STEPS steps and MAX_BYTES bytes of stored curves; the oldest steps go
+// first, but the newest step is always kept, however large. The recorded copy adds one copy of
+// the animation's curves.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "curvePoint.h"
+
+class Animation;
+
+// ---- What a step stores
+
+// One curve as far as undo is concerned: its type, control points, own length and wrap flag.
+struct CurveState {
+    int type = 0;
+    std::vector<CurvePoint> points;
+    float length = 0.0f;
+    bool wrap = false;
+};
+
+// Bit for bit: a step must bring back exactly the floats it took away.
+bool identical(const CurveState& a, const CurveState& b);
+
+// The animation's settings that commands change.
+struct AnimationSettings {
+    float length = 0.0f;       // the curve editor's animation length
+    float shownLength = 0.0f;  // the length the time slider and the indicator run to
+    int framesPerSecond = 0;
+    int movieWidth = 0;
+    int movieHeight = 0;
+};
+
+bool identical(const AnimationSettings& a, const AnimationSettings& b);
+
+struct AnimationState {
+    AnimationSettings settings;
+    std::vector<CurveState> curves;
+};
+
+// ---- The history
+
+class UndoHistory {
+  public:
+    static constexpr std::size_t MAX_STEPS = 100;
+    static constexpr std::size_t MAX_BYTES = 16u << 20;
+
+    explicit UndoHistory(Animation& animation);
+
+    // Forgets every step and takes the animation as it is now as recorded and saved.
+    void reset();
+
+    // ---- Recording
+    // Changes between begin and the matching commit become one step. Begins nest; the outermost
+    // pair records, under the name its commit gives or else the name its begin gave.
+    void begin(const std::string& name);
+    // True when a step was recorded (the animation differed from the recorded state).
+    bool commit(const std::string& name = {});
+    bool recording() const { return depth_ > 0; }
+    // The state the next step starts from.
+    const AnimationState& recorded() const { return recorded_; }
+
+    // ---- Undo and redo (refused while a change is being recorded)
+    bool canUndo() const { return depth_ == 0 && position_ > 0; }
+    bool canRedo() const { return depth_ == 0 && position_ < steps_.size(); }
+    // The name of the step that undo or redo would take; empty when there is none.
+    std::string undoName() const;
+    std::string redoName() const;
+    // Each fills `restored` with the curves it wrote back, in index order.
+    bool undo(std::vector<int>* restored = nullptr);
+    bool redo(std::vector<int>* restored = nullptr);
+
+    // ---- Saved state
+    // The animation as it is now is what the file holds.
+    void markSaved();
+    // The animation differs from the saved state: it is not at the step where it was saved.
+    bool changed() const;
+
+    // ---- Size
+    std::size_t stepCount() const { return steps_.size(); }
+    std::size_t bytes() const { return bytes_; }
+
+  private:
+    struct Step {
+        std::string name;
+        AnimationSettings settingsBefore, settingsAfter;
+        std::vector<int> curves;  // indices of the changed curves, ascending
+        std::vector<CurveState> before, after;
+        std::size_t bytes = 0;
+    };
+
+    void push(Step step);
+    // Takes settings and curve states into the recorded state, then makes the animation match it.
+    void apply(const AnimationSettings& settings, const std::vector<int>& curves,
+               const std::vector<CurveState>& states, std::vector<int>* restored);
+    // Absolute number of the present position, counting steps dropped at the front.
+    long long at() const { return dropped_ + static_cast<long long>(position_); }
+
+    Animation& animation_;
+    AnimationState recorded_;
+    std::deque<Step> steps_;
+    std::size_t position_ = 0;  // steps before it are done, from it on undone
+    std::size_t bytes_ = 0;
+    long long dropped_ = 0;
+    long long saved_ = 0;  // absolute position of the saved state; -1 when it cannot come back
+    int depth_ = 0;
+    std::string name_;
+};

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "commandLine.h"
+
+TEST(CommandLine, OneScriptOrHelpElseAnError) {
+    const struct {
+        std::vector<const char*> args;
+        CommandLine::Action action;
+        const char* file;
+        const char* error;
+    } rows[] = {
+        {{}, CommandLine::RUN, "", ""},
+        {{"walk.ani"}, CommandLine::RUN, "walk.ani", ""},
+        {{"/tmp/a b.ani"}, CommandLine::RUN, "/tmp/a b.ani", ""},
+        {{"notes.txt"}, CommandLine::RUN, "notes.txt", ""},  // any file: the load decides
+        {{"--help"}, CommandLine::HELP, "", ""},
+        {{"-h"}, CommandLine::HELP, "", ""},
+        {{"walk.ani", "--help"}, CommandLine::HELP, "", ""},
+        {{"--bogus", "--help"}, CommandLine::HELP, "", ""},
+        {{"--", "-odd.ani"}, CommandLine::RUN, "-odd.ani", ""},
+        {{"-"}, CommandLine::RUN, "-", ""},
+        {{"--bogus"}, CommandLine::FAIL, "", "unknown option --bogus"},
+        {{"-x", "walk.ani"}, CommandLine::FAIL, "", "unknown option -x"},
+        {{"a.ani", "b.ani"},
+         CommandLine::FAIL,
+         "a.ani",
+         "only one animation script can be opened, not also b.ani"},
+        {{""}, CommandLine::FAIL, "", "the file name is empty"},
+    };
+    for (const auto& r : rows) {
+        std::vector<const char*> argv = {"korvel"};
+        argv.insert(argv.end(), r.args.begin(), r.args.end());
+        std::string where;
+        for (const char* a : r.args) where += std::string(a) + " ";
+        CommandLine c = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(c.action, r.action) << where;
+        if (c.action != CommandLine::HELP) {
+            EXPECT_EQ(c.scriptFile, r.file) << where;
+            EXPECT_EQ(c.error, r.error) << where;
+        }
+    }
+    EXPECT_STREQ(USAGE, "usage: korvel [--help] [FILE.ani]");
+}
