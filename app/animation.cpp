@@ -40,6 +40,12 @@ int Animation::curveOf(const RangeProperty& property) const {
     return -1;
 }
 
+void Animation::applyCurves() {
+    const float t = editor_.currentTime();
+    for (size_t i = 0; i < bound_.size(); ++i)
+        bound_[i]->setValue(editor_.curve(static_cast<int>(i))->valueAt(t));
+}
+
 // ---- Time and playback ------------------------------------------------------------
 
 float Animation::currentTime() const {
@@ -64,9 +70,7 @@ void Animation::setTime(float t) {
 
     // The editor ignores a time outside the animation; the properties follow the time it kept.
     editor_.setCurrentTime(t);
-    const float editorTime = editor_.currentTime();
-    for (size_t i = 0; i < bound_.size(); ++i)
-        bound_[i]->setValue(editor_.curve(static_cast<int>(i))->valueAt(editorTime));
+    applyCurves();
 
     if (view_) {
         view_->showTime(t);

@@ -75,6 +75,9 @@ class Animation : public AnimationContext {
     const std::vector<RangeProperty*>& boundProperties() const { return bound_; }
     // The curve index bound to the property, or -1.
     int curveOf(const RangeProperty& property) const;
+    // Every bound property takes its curve's value at the current time. Replacing the curves (a
+    // script) moves no property by itself; the next time change or this call does.
+    void applyCurves();
 
     // ---- Time and playback
     void setTime(float t);
