@@ -1,0 +1,23 @@
+// One rendered frame written as an image file, whole or not at all: the image goes to a temporary
+// file in the same folder, which is renamed over the name only when every byte has been written,
+// so an interrupted or retried render never leaves a truncated frame behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "renderOptions.h"
+
+// rgb: w x h RGB bytes, bottom row first, as read back. False, with the reason, on failure.
+bool writeFrameFile(const std::string& path, const std::vector<unsigned char>& rgb, int w, int h,
+                    ImageFormat format, int quality, std::string& error);
+
+// While it lives, an interrupting signal (SIGINT, SIGTERM, SIGHUP) first removes the temporary
+// file of a frame being written, then ends the program as the signal would have.
+class InterruptCleanup {
+  public:
+    InterruptCleanup();
+    ~InterruptCleanup();
+    InterruptCleanup(const InterruptCleanup&) = delete;
+    InterruptCleanup& operator=(const InterruptCleanup&) = delete;
+};
