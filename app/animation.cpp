@@ -199,6 +199,12 @@ void Animation::zoomAll() {
     show(REDRAW_EDITOR);
 }
 
+void Animation::curvesReplaced() {
+    if (!view_) return;
+    view_->showCurrentCurve();
+    view_->requestRedraw(REDRAW_EDITOR);
+}
+
 // ---- Movie frames ---------------------------------------------------------------------
 
 void Animation::startMovie(const MovieOutput& output) {

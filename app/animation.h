@@ -31,6 +31,8 @@ class AnimationView {
     virtual void showPlaying(bool playing) = 0;
     virtual void showSimulating(bool on) = 0;
     virtual void requestRedraw(int parts) = 0;  // RedrawPart bits
+    // The curve controls show the type and wrap of the editor's current curve.
+    virtual void showCurrentCurve() = 0;
     // Draws the frame of time t and writes it under `name`; false when frames can no longer be
     // written, which ends the rendering.
     virtual bool captureMovieFrame(const std::string& name, float t) = 0;
@@ -115,6 +117,9 @@ class Animation : public AnimationContext {
     void setCurveType(int type);
     void setCurveWrap(bool wrap);
     void zoomAll();
+    // The curves were replaced as a whole (a script was loaded): the editor and its controls
+    // show them.
+    void curvesReplaced();
 
     // ---- Movie frames
     // Starts rendering: simulation on from the current time, frames numbered from 0, playback.

@@ -29,10 +29,28 @@ AppController* theController = nullptr;
 const char* const IMAGE_FILTER = "PNG Image File (*.png)\t*.png\nJPEG Image File (*.jpg)\t*.jpg";
 const char* const IMAGE_EXTENSIONS = "png\tjpg";
 
+void renderCallback(void* data);
+
+// The playback timer: one tick every frame step.
 void tickCallback(void* data) {
     auto* controller = static_cast<AppController*>(data);
     controller->tick();
+    if (controller->animation().isRendering()) {
+        // Movie frames come as fast as they draw, but one per pass of the event loop, so that
+        // input ("Cancel") and redraws (the progress row) are handled between them. A repeated
+        // timeout without delay would run again and again within one pass.
+        Fl::add_idle(renderCallback, data);
+        return;
+    }
     Fl::repeat_timeout(controller->animation().tickDelay(), tickCallback, data);
+}
+
+void renderCallback(void* data) {
+    auto* controller = static_cast<AppController*>(data);
+    controller->tick();
+    if (controller->animation().isRendering()) return;
+    Fl::remove_idle(renderCallback, data);
+    Fl::add_timeout(controller->animation().tickDelay(), tickCallback, data);
 }
 
 }  // namespace
@@ -47,7 +65,10 @@ AppController::AppController() {
 }
 
 AppController::~AppController() {
-    if (timerRunning) Fl::remove_timeout(tickCallback, this);
+    if (timerRunning) {
+        Fl::remove_timeout(tickCallback, this);
+        Fl::remove_idle(renderCallback, this);
+    }
     // The widgets stay with the toolkit; only what the controller owns goes. The view camera must
     // never point at a deleted camera model.
     window_->modelView->camera()->setCameraModel(nullptr);

@@ -33,6 +33,8 @@ class AppController {
     // The playback timer's work: one step of the animation, then the progress row goes once the
     // rendering that showed it has ended.
     void tick();
+    // Starts the playback timer (run does this); it runs until the controller goes.
+    void startTimer();
 
     // ---- The parts
     Animation& animation() { return *animation_; }
@@ -73,7 +75,6 @@ class AppController {
 
   private:
     ICamera* linkableCamera();
-    void startTimer();
 
     std::unique_ptr<Model> scene_;
     std::unique_ptr<SimpleCameraModel> defaultCamera_;

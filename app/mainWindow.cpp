@@ -404,7 +404,10 @@ void MainWindow::showSimulating(bool on) {
 }
 
 void MainWindow::requestRedraw(int parts) {
-    if (parts & REDRAW_MODEL) modelView->redraw();
+    // While rendering, every frame is drawn once, by its capture, which also shows it: a second
+    // draw would cost as much again and step the particles twice.
+    const bool rendering = animation_ && animation_->isRendering();
+    if ((parts & REDRAW_MODEL) && !rendering) modelView->redraw();
     if (parts & REDRAW_EDITOR) curveEditor->redraw();
     if (parts & REDRAW_INDICATOR) indicator->redraw();
 }
@@ -464,6 +467,7 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
     std::vector<unsigned char> buffer;
     int w, h;
     drawAndReadView(buffer, w, h);
+    modelView->swap_buffers();
     frameWriter->submit(name, std::move(buffer), w, h, output.fileType == 1 ? ".jpg" : ".png",
                         output.quality);
     progressBar->value(t);

@@ -89,6 +89,7 @@ class MainWindow : public AnimationView {
     void showPlaying(bool playing) override;
     void showSimulating(bool on) override;
     void requestRedraw(int parts) override;
+    void showCurrentCurve() override;
     bool captureMovieFrame(const std::string& name, float t) override;
     void endMovie() override;
 

@@ -31,6 +31,28 @@ ExtensionCheck checkSaveExtension(const std::string& name, int n, const std::str
     return result;
 }
 
+std::string chooserFilter(const std::string& filter) {
+    std::string out;
+    size_t start = 0;
+    while (start <= filter.size()) {
+        size_t end = filter.find('\n', start);
+        std::string entry = filter.substr(start, end == std::string::npos ? end : end - start);
+        const size_t tab = entry.find('\t');
+        if (tab != std::string::npos) {
+            const std::string name = entry.substr(0, tab), pattern = entry.substr(tab + 1);
+            const std::string ending = " (" + pattern + ")";
+            if (name.size() > ending.size() &&
+                name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                entry = name.substr(0, name.size() - ending.size() + 1) + "\t" + pattern;
+        }
+        out += entry;
+        if (end == std::string::npos) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 std::string replaceExtension(const std::string& name, const std::string& ext) {
     size_t dot = name.rfind('.');
     if (dot == std::string::npos) return name + "." + ext;

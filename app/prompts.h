@@ -20,6 +20,11 @@ struct ExtensionCheck {
 // tab-separated extension list.
 ExtensionCheck checkSaveExtension(const std::string& name, int n, const std::string& extensions);
 
+// The filter as a file chooser is given it. Choosers add each entry's pattern in parentheses
+// after its name themselves, so a name that ends in its own pattern ("PNG Image File (*.png)")
+// loses that ending and keeps the space before it: it then reads once.
+std::string chooserFilter(const std::string& filter);
+
 // Replaces everything after the name's last dot by ext.
 std::string replaceExtension(const std::string& name, const std::string& ext);
 

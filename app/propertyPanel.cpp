@@ -136,6 +136,10 @@ void MainWindow::selectCurve(int index, bool on) {
     curveEditor->setActiveCurve(index, on);
     if (on) curveEditor->zoomAll();
     curveEditor->redraw();
+    showCurrentCurve();
+}
+
+void MainWindow::showCurrentCurve() {
     if (curveEditor->currentCurve() >= 0) {
         curveTypeChoice->activate();
         wrapToggle->activate();
@@ -164,7 +168,9 @@ void MainWindow::showGroup(GroupProperty* group) {
         propertyPack->clear();
         shownGroup_ = nullptr;
     }
-    propertyScroll->scroll_to(0, 0);
+    // Back to the top, keeping the horizontal position: once drawn, the scroll counts the
+    // pack's inset as a position of -10, and 0 would move the sliders onto its left edge.
+    propertyScroll->scroll_to(propertyScroll->xposition(), 0);
     if (!group) {
         propertyScroll->redraw();
         return;

@@ -106,6 +106,7 @@ bool applyScript(Animation& animation, const AnimationScript& script) {
         if (entry.type >= 0 && entry.type < CURVE_TYPE_COUNT) editor.setCurveType(i, entry.type);
         editor.curve(i)->setBlock(entry.controlPoints, entry.animationLength, entry.wrap);
     }
+    animation.curvesReplaced();
     return true;
 }
 

@@ -50,6 +50,7 @@ class SceneRenderer : public AnimationView {
     void showPlaying(bool) override {}
     void showSimulating(bool) override {}
     void requestRedraw(int) override {}
+    void showCurrentCurve() override {}
     bool captureMovieFrame(const std::string& name, float t) override;
     void endMovie() override {}
 

@@ -221,3 +221,68 @@ TEST_F(Export, AFrameThatCannotBeWrittenStopsTheRenderingWithOneAlert) {
     EXPECT_EQ(dialogs->alerts[0],
               "Error saving movie frame " + (folder / "f0002.png").string() + ".");
 }
+
+// ---- Rendering in the running program -----------------------------------------------------
+
+class RunningExport : public Export {
+  protected:
+    void SetUp() override {
+        Export::SetUp();
+        // Apart from the windows of other tests on the same display, so that a click at a place
+        // on the screen reaches this window.
+        window().window->position(800, 560);
+        settle();
+        controller->startTimer();
+    }
+    // Runs the event loop for up to `passes` passes, until `done` holds.
+    template <typename Done>
+    void runUntil(Done done, int passes = 3000) {
+        for (int i = 0; i < passes && !done(); ++i) Fl::wait(0.01);
+    }
+    // A real click on the screen, through the X server (pressed for 150 ms), as a user makes it.
+    static void clickOnScreen(Fl_Widget* w) {
+        const int x = w->window()->x_root() + w->x() + w->w() / 2;
+        const int y = w->window()->y_root() + w->y() + w->h() / 2;
+        const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
+                                    std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+};
+
+TEST_F(RunningExport, CancelIsClickableWhileFramesRenderAndTheProgressRowAdvances) {
+    dialogs->answerFile((dir / "long.png").string(), 0);
+    controller->startRendering();
+    ASSERT_TRUE(animation().isRendering());
+    Fl_Progress* progress = nullptr;
+    for (Fl_Group* row = window().progressRow(); row && !progress;)
+        for (int i = 0; i < row->children() && !progress; ++i)
+            progress = dynamic_cast<Fl_Progress*>(row->child(i));
+    ASSERT_NE(progress, nullptr);
+
+    // The timer renders while the loop also runs: the bar moves with the frames.
+    runUntil([&] { return animation().frameCounter() >= 3; });
+    const float early = progress->value();
+    EXPECT_GT(early, 0.0f);
+    runUntil([&] { return animation().frameCounter() >= 6; });
+    EXPECT_GT(progress->value(), early);
+    EXPECT_FLOAT_EQ(progress->value(), animation().currentTime());
+
+    Fl_Widget* cancel = find(window().window, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    clickOnScreen(cancel);
+    runUntil([&] { return !animation().isRendering() && window().progressRow() == nullptr; });
+
+    // Stopped at the next frame, far from the 480 of the whole animation, frames kept.
+    EXPECT_FALSE(animation().isRendering());
+    const int written = animation().frameCounter();
+    EXPECT_LT(written, 100);
+    window().flushMovieFrames();
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) files += e.path().extension() == ".png";
+    EXPECT_EQ(files, written);
+    // The window is back as it was, its progress row gone at the next tick.
+    EXPECT_EQ(window().window->w(), 800);
+    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_TRUE(window().menuBar->visible());
+    EXPECT_EQ(window().progressRow(), nullptr);
+}

@@ -147,3 +147,32 @@ TEST_F(Panel, SelectingAnotherGroupRebuildsAndScrollsToTheTop) {
     EXPECT_EQ(sliders(window().propertyPack).size(), 8u);
     EXPECT_EQ(shown(sliders(window().propertyPack)[0]), "0");  // "Azimuth", step 1
 }
+
+TEST_F(Panel, SlidersStayInPlaceWhenGroupsAreShownOneAfterAnother) {
+    // As a user gets there: the "Modeler" tab, then one group after another in its tree.
+    auto* tabs = static_cast<Fl_Tabs*>(window().modelerTile->parent());
+    Fl_Widget* tab = nullptr;
+    for (int i = 0; i < tabs->children(); ++i)
+        if (std::string(tabs->child(i)->label()) == "Modeler") tab = tabs->child(i);
+    ASSERT_NE(tab, nullptr);
+    int tx, ty, tw, th;
+    tabs->client_area(tx, ty, tw, th);
+    // The "Modeler" header sits right of "Curves", above the client area.
+    press(tabs, tabs->x() + 95, (tabs->y() + ty) / 2);
+    release(tabs, tabs->x() + 95, (tabs->y() + ty) / 2);
+    ASSERT_EQ(tabs->value(), tab);
+
+    Fl_Tree* tree = window().modelerTree;
+    for (const char* path : {"Scene/Robot Arm", "Scene/Point Light", "Scene/Robot Arm"}) {
+        Fl_Tree_Item* item = tree->find_item(path);
+        ASSERT_NE(item, nullptr) << path;
+        const int x = item->label_x() + 5, y = item->label_y() + item->label_h() / 2;
+        press(tree, x, y);
+        release(tree, x, y);
+        ASSERT_EQ(window().shownGroup(), item->user_data()) << path;
+        auto s = sliders(window().propertyPack);
+        ASSERT_FALSE(s.empty()) << path;
+        EXPECT_EQ(window().propertyPack->x(), 10) << path;
+        EXPECT_EQ(s[0]->x(), 10) << path;
+    }
+}

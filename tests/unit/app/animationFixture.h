@@ -30,6 +30,7 @@ class RecordingView : public AnimationView {
     void showPlaying(bool on) override { playing.push_back(on); }
     void showSimulating(bool on) override { simulating.push_back(on); }
     void requestRedraw(int parts) override { redraws.push_back(parts); }
+    void showCurrentCurve() override { ++curveControlsShown; }
     bool captureMovieFrame(const std::string& name, float t) override {
         frames.push_back(name);
         frameTimes.push_back(t);
@@ -46,6 +47,7 @@ class RecordingView : public AnimationView {
     std::vector<float> frameTimes;
     int failFramesFrom = -1;  // frames after this many fail to be written
     int moviesEnded = 0;
+    int curveControlsShown = 0;
 };
 
 class AnimationFixture : public ::testing::Test {

@@ -92,9 +92,13 @@ TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
     for (int i = 0; i < editor.curveCount(); ++i) editor.setCurveType(i, 0);
     curveOf(scene.arm.baseRotation)->setWrap(false);
     editor.curve(3)->addControlPoint({5.0f, 0.5f});
+    view.redraws.clear();
     load(file);
     EXPECT_TRUE(dialogs.alerts.empty());
     EXPECT_EQ(snapshot(animation), before);
+    // The editor and its curve controls show the loaded curves at once.
+    EXPECT_EQ(view.curveControlsShown, 1);
+    EXPECT_EQ(view.redraws, std::vector<int>{REDRAW_EDITOR});
 }
 
 TEST_F(Scripts, RefusedScriptsChangeNothing) {
