@@ -4,32 +4,48 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 
+#include "frameWriter.h"
 #include "imageExport.h"
 
 namespace {
 
-// The temporary file being written, for the signal handler (which may only unlink it).
-char pendingName[4096];
-volatile std::sig_atomic_t pending = 0;
+// The temporary files being written (frames are written on several threads), for the signal
+// handler, which may only unlink them. A slot is 0 free, 1 being filled, 2 naming a file.
+constexpr int SLOTS = 16;
+char pendingNames[SLOTS][4096];
+std::atomic<int> pendingState[SLOTS];
 
-void setPending(const std::string& name) {
-    pending = 0;
-    if (name.size() >= sizeof pendingName) return;
-    std::memcpy(pendingName, name.c_str(), name.size() + 1);
-    pending = 1;
+// The slot now naming `name`, or -1 when none is free (the file is then not cleaned up).
+int setPending(const std::string& name) {
+    if (name.size() >= sizeof pendingNames[0]) return -1;
+    for (int i = 0; i < SLOTS; ++i) {
+        int expected = 0;
+        if (!pendingState[i].compare_exchange_strong(expected, 1)) continue;
+        std::memcpy(pendingNames[i], name.c_str(), name.size() + 1);
+        pendingState[i] = 2;
+        return i;
+    }
+    return -1;
+}
+
+void clearPending(int slot) {
+    if (slot >= 0) pendingState[slot] = 0;
 }
 
 const int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous[3];
 
 void onInterrupt(int signal) {
-    if (pending) unlink(pendingName);
+    for (int i = 0; i < SLOTS; ++i)
+        if (pendingState[i] == 2) unlink(pendingNames[i]);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -61,12 +77,12 @@ bool writeFrameFile(const std::string& path, const std::vector<unsigned char>& r
     }
     close(fd);
     const std::string temporary = name.data();
-    setPending(temporary);
+    const int slot = setPending(temporary);
     try {
         encodeImage(temporary, rgb, w, h, format, quality);
     } catch (const std::exception& e) {
         unlink(temporary.c_str());
-        pending = 0;
+        clearPending(slot);
         error = e.what();
         return false;
     }
@@ -82,8 +98,38 @@ bool writeFrameFile(const std::string& path, const std::vector<unsigned char>& r
         error = std::strerror(errno);
         unlink(temporary.c_str());
     }
-    pending = 0;
+    clearPending(slot);
     return renamed;
+}
+
+FrameFileWriter::FrameFileWriter(ImageFormat format, int quality) {
+    writer_ = std::make_unique<FrameWriter>(
+        [this, format, quality](const std::string& path, const std::vector<unsigned char>& rgb,
+                                int w, int h, const std::string&, int) {
+            std::string reason;
+            if (writeFrameFile(path, rgb, w, h, format, quality, reason)) return;
+            std::lock_guard<std::mutex> lock(mutex_);
+            reasons_[path] = reason;
+            throw std::runtime_error(reason);
+        });
+}
+
+FrameFileWriter::~FrameFileWriter() = default;
+
+bool FrameFileWriter::submit(const std::string& path, const std::vector<unsigned char>& rgb, int w,
+                             int h) {
+    if (!writer_->firstFailure().empty()) return false;
+    writer_->submit(path, rgb, w, h, "", 0);
+    return true;
+}
+
+bool FrameFileWriter::finish(std::string& failedPath, std::string& reason) {
+    writer_->finish();
+    failedPath = writer_->firstFailure();
+    if (failedPath.empty()) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    reason = reasons_[failedPath];
+    return false;
 }
 
 InterruptCleanup::InterruptCleanup() {

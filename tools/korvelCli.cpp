@@ -567,24 +567,22 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     InterruptCleanup cleanup;
     StandardOutputSilenced diagnostics;
     Progress progress(err, quiet, frames.last - frames.first + 1);
-    std::string failed;
-    const bool ok = renderer.render(frames, [&](int k, const std::vector<unsigned char>& rgb) {
-        const std::string name = output.nameOf(k);
-        std::string reason;
-        if (!writeFrameFile(name, rgb, context->width(), context->height(), *format,
-                            static_cast<int>(quality), reason)) {
-            failed = fileError(name, reason);
+
+    FrameFileWriter writer(*format, static_cast<int>(quality));
+    const bool drawn = renderer.render(frames, [&](int k, const std::vector<unsigned char>& rgb) {
+        if (!writer.submit(output.nameOf(k), rgb, context->width(), context->height()))
             return false;
-        }
         progress.frameDone(k);
         return true;
     });
+    std::string failed, reason;
+    const bool written = writer.finish(failed, reason);
     progress.finish();
-    if (!ok) {
-        err << failed;
+    if (!written) {
+        err << fileError(failed, reason);
         return 1;
     }
-    return 0;
+    return drawn ? 0 : 1;
 }
 
 // ---- ray -------------------------------------------------------------------------------

@@ -213,10 +213,17 @@ TEST_F(RenderCommand, AFrameThatCannotBeWrittenStopsTheRenderAndLeavesNoPartialF
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("korvel-cli: " + out("f02.png") + ": ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_EQ(filesIn(dir / "out"), (std::vector<std::string>{"f00.png", "f01.png", "f02.png"}));
+    // The frames before it are written whole; frames are written on worker threads, so one
+    // after it may have been finished too. Nothing else is left in the folder.
     Picture frame;
     EXPECT_TRUE(readPng(out("f00.png"), frame));
+    EXPECT_TRUE(readPng(out("f01.png"), frame));
     EXPECT_TRUE(fs::is_directory(out("f02.png")));
+    for (const std::string& name : filesIn(dir / "out")) {
+        if (name == "f00.png" || name == "f01.png" || name == "f02.png") continue;
+        EXPECT_TRUE(name == "f03.png" || name == "f04.png") << name;
+        EXPECT_TRUE(readPng(out(name), frame)) << name;
+    }
 }
 
 TEST_F(RenderCommand, DrawModeAndQualityChangeThePicture) {
