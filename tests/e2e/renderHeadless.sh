@@ -32,6 +32,20 @@ done
 colours=$(convert png/f0010.png -format '%k' info:)
 [ "$colours" -gt 20 ] || fail "frame 10 has only $colours colours"
 
+# ---- No X server reachable at all: a private network namespace (no abstract X sockets) and an
+# empty X socket folder, where the machine allows making them (root, namespaces available).
+if [ "$(id -u)" = 0 ] && unshare --net --mount true 2>/dev/null; then
+  mkdir isolated
+  unshare --net --mount sh -c 'mount -t tmpfs none /tmp/.X11-unix 2>/dev/null || true
+    [ -z "$(ls -A /tmp/.X11-unix 2>/dev/null)" ] || exit 3
+    exec "$0" render "$1" --frames 10-11 --size 96x72 --output isolated/f####.png --quiet' "$cli" "$script" ||
+    fail "render with no X server reachable: status $?"
+  cmp -s isolated/f0010.png png/f0010.png && ! cmp -s isolated/f0010.png isolated/f0011.png ||
+    fail "frames rendered with no X server reachable differ from the others"
+else
+  echo "note: no private namespaces here; DISPLAY is unset all the same"
+fi
+
 # ---- The script's movie size by default; JPEG by extension with a quality; the progress line
 "$cli" render "$script" --frames 3-4 --output 'j-##.jpg' --quality 60 2>progress.txt
 [ "$(identify -format '%m %wx%h' j-03.jpg)" = "JPEG 160x120" ] || fail "j-03.jpg: $(identify j-03.jpg)"
