@@ -11,6 +11,7 @@
 #include "fltkDialogs.h"
 #include "forces.h"
 #include "random.h"
+#include "resourceFile.h"
 #include "sampleCurveFile.h"
 #include "scene.h"
 
@@ -20,7 +21,7 @@ int main(int, char**) {
         return 1;
     }
     Fl::gl_visual(FL_RGB);
-    loadSampleCurveFile("curves/sample1_curve.apts");
+    loadSampleCurveFile(resourcePath("curves/sample1_curve.apts").c_str());
 
     FltkDialogs dialogs;
     Dialogs::install(&dialogs);

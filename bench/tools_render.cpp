@@ -70,7 +70,6 @@ int main() {
         std::fprintf(stderr, "no offscreen context: %s\n", error.c_str());
         return 1;
     }
-    const char* resources = std::getenv("KORVEL_RESOURCE_DIR");
     const OutputPattern output((dir / "frame####.png").string());
     const FrameRange range{0, 23};
     const int frames = range.last - range.first + 1, rounds = 7;
@@ -84,7 +83,7 @@ int main() {
             std::exit(1);
         }
         SceneRenderer renderer(session, *context);
-        renderer.loadResources(resources ? resources : ".");
+        renderer.loadResources();
         long bytes = 0;
         auto t0 = Clock::now();
         {

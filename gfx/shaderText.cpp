@@ -7,6 +7,7 @@
 #include <new>
 
 #include "dialogs.h"
+#include "resourceFile.h"
 #include "vault.h"
 
 std::optional<std::string> readShaderFile(const char* file) {
@@ -51,9 +52,8 @@ std::optional<std::string> readShaderFile(const char* file) {
 std::optional<std::string> findShaderText(const char* fileName) {
     const std::string name = fileName ? fileName : "";
     std::optional<std::string> text;
-    struct stat status;
-    if (fileName && stat(fileName, &status) == 0) {
-        text = readShaderFile(fileName);
+    if (const auto path = fileName ? findResource(fileName) : std::nullopt) {
+        text = readShaderFile(path->c_str());
         if (!text) return std::nullopt;
     } else {
         try {

@@ -8,6 +8,7 @@
 
 #include "dialogs.h"
 #include "imageRGB.h"
+#include "resourceFile.h"
 
 Texture2D::Texture2D(const char* fileName, int envMode) : envMode_(envMode), fileName_(fileName) {
     assert(fileName != nullptr && "image != NULL");
@@ -24,7 +25,7 @@ Texture2D::~Texture2D() {
 bool Texture2D::load() {
     if (textureId_ != 0) release();
 
-    std::optional<ImageRGB> image = loadImageRGB(fileName_);
+    std::optional<ImageRGB> image = loadImageRGB(resourcePath(fileName_ ? fileName_ : "").c_str());
     if (!image) {
         showAlert(std::string("Failed to load texture ") + (fileName_ ? fileName_ : "") + ".");
         return false;

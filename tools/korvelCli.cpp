@@ -145,18 +145,6 @@ class DialogsInstalled {
     ~DialogsInstalled() { Dialogs::install(nullptr); }
 };
 
-// The folder of the files the scene loads (texture, shaders): $KORVEL_RESOURCE_DIR, else the
-// program's own folder, where the build puts them.
-std::string resourceFolder() {
-    if (const char* dir = std::getenv("KORVEL_RESOURCE_DIR"); dir && *dir) return dir;
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string exe(path, static_cast<std::size_t>(n));
-    const std::size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? "." : exe.substr(0, slash == 0 ? 1 : slash);
-}
-
 // ---- Option parsing ------------------------------------------------------------------
 
 // What went wrong with the command line, or empty.
@@ -563,7 +551,7 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     resetEmissionState();
 
     SceneRenderer renderer(session, *context);
-    renderer.loadResources(resourceFolder());
+    renderer.loadResources();
     InterruptCleanup cleanup;
     StandardOutputSilenced diagnostics;
     Progress progress(err, quiet, frames.last - frames.first + 1);

@@ -1,8 +1,6 @@
 #include "sceneRenderer.h"
 
 #include <GL/gl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "animationSession.h"
 #include "offscreenContext.h"
@@ -26,17 +24,8 @@ SceneRenderer::~SceneRenderer() {
     camera_->setCameraModel(nullptr);
 }
 
-bool SceneRenderer::loadResources(const std::string& folder) {
-    if (!content_.reloadResources) return true;
-    const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (here < 0 || chdir(folder.c_str()) != 0) {
-        if (here >= 0) close(here);
-        return content_.reloadResources();
-    }
-    const bool loaded = content_.reloadResources();
-    const bool back = fchdir(here) == 0;
-    close(here);
-    return loaded && back;
+bool SceneRenderer::loadResources() {
+    return !content_.reloadResources || content_.reloadResources();
 }
 
 void SceneRenderer::drawFrame() {

@@ -27,10 +27,10 @@ class SceneRenderer : public AnimationView {
     SceneRenderer(AnimationSession& session, OffscreenContext& context);
     ~SceneRenderer() override;
 
-    // Loads the scene's textures and shaders with `folder` as the working directory, as the
-    // window loads them from its own on its first frame. False when a load failed (the loader
-    // has said what through the dialogs); the frames are drawn all the same.
-    bool loadResources(const std::string& folder);
+    // Loads the scene's textures and shaders, found as the window finds them, as the window
+    // loads them on its first frame. False when a load failed (the loader has said what through
+    // the dialogs); the frames are drawn all the same.
+    bool loadResources();
 
     // Renders frames 0 .. range.last of a session at time 0, as the movie export runs from time 0:
     // the simulation starts, frame 0 is the view drawn at time 0, each later frame is one time

@@ -2,20 +2,27 @@
 # "Save Movie Frames" in the real program: while the frames render, "Cancel" is clicked; the
 # rendering stops with the frames so far on disk and the window comes back to its size.
 set -euo pipefail
-source "$(dirname "$0")/lib/session.bash"
-bin=$1
+if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
+  KORVEL_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
+fi
+SCREEN_SIZE=1600x1200
+bin=$(cd "$1" && pwd)
+out=$(mktemp -d /tmp/korvel-e2e-XXXXXX)
+pid=""
+source "$(dirname "$0")/support/korvelWindow.bash"
+trap 'stop_korvel; rm -rf "$out"' EXIT
 
-startKorvel "$bin"
-geometryOf "$wid"
+start_korvel "$bin/korvel" "$bin" movie
+geometry_of "$wid"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "window is ${WIDTH}x${HEIGHT}, not 800x625"
-sleep 1
+wait_for_scene movie "$out/start.png"
 
 # "File" > "Save Movie Frames", the fourth item.
-clickAt $((X + 15)) $((Y + 12))
+click_at $((X + 15)) $((Y + 12))
 sleep 0.5
 for _ in $(seq 4); do retry xdotool key Down; done
 retry xdotool key Return
-chooser=$(windowNamed 'Save Movie As') || fail "no file chooser"
+window_named 'Save Movie As' >/dev/null || fail "no file chooser"
 sleep 0.5
 retry xdotool type --delay 20 "$out/take.png"
 retry xdotool key Return
@@ -25,9 +32,9 @@ for _ in $(seq 200); do
   [ -e "$out/take0000.png" ] && break
   sleep 0.1
 done
-[ -e "$out/take0000.png" ] || fail "no frame was written: $(cat "$out/stderr")"
+[ -e "$out/take0000.png" ] || fail "no frame was written: $(cat "$out/movie.stderr")"
 sleep 1
-geometryOf "$wid"
+geometry_of "$wid"
 [ "$WIDTH" = 720 ] && [ "$HEIGHT" = 505 ] || fail "rendering window is ${WIDTH}x${HEIGHT}"
 retry import -window root "$out/rendering.png"
 # The progress row is drawn: the bar's blue across part of the strip at the top.
@@ -36,9 +43,9 @@ blue=$(convert "$out/rendering.png" -crop "500x10+$((X + 160))+$((Y + 7))" +repa
 awk -v b="$blue" 'BEGIN { exit !(b > 0.01) }' || fail "no progress bar drawn ($blue)"
 
 # "Cancel" sits at the right end of the progress row.
-clickAt $((X + WIDTH - 30)) $((Y + 12))
+click_at $((X + WIDTH - 30)) $((Y + 12))
 for _ in $(seq 100); do
-  geometryOf "$wid"
+  geometry_of "$wid"
   [ "$WIDTH" = 800 ] && break
   sleep 0.1
 done

@@ -1,6 +1,7 @@
 // korvel-cli render in-process, in its offscreen context: no display is needed or used.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,8 +25,6 @@ struct CliResult {
 };
 
 CliResult run(std::vector<std::string> args) {
-    // The scene's texture and shaders come from the program's folder.
-    setenv("KORVEL_RESOURCE_DIR", KORVEL_BIN_DIR, 1);
     args.insert(args.begin(), "korvel-cli");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -81,6 +80,8 @@ std::vector<std::string> filesIn(const fs::path& folder) {
 class RenderCommand : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Run from the resource folder, as the test program lies elsewhere.
+        ASSERT_EQ(chdir(KORVEL_BIN_DIR), 0);
         script = (dir / "swing.ani").string();
         std::ofstream(script) << swingScript();
         fs::create_directory(dir / "out");

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the Debian package with `cpack -G DEB`, unpacks it into a scratch root and checks it as
+# an installed system would use it: the package depends on the package of every library the
+# programs load, the desktop entry validates and names an installed icon, the manual pages
+# format cleanly, korvel-cli runs on an installed sample, and korvel started from an unrelated
+# folder shows the build's scene without an alert.
+set -euo pipefail
+if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
+  KORVEL_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
+fi
+SCREEN_SIZE=1600x1200
+bin=$(cd "$1" && pwd)
+build=$(cd "$bin/.." && pwd)
+out=$(mktemp -d /tmp/korvel-e2e-XXXXXX)
+pid=""
+source "$(dirname "$0")/support/korvelWindow.bash"
+trap 'stop_korvel; rm -rf "$out"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$out/package") >"$out/cpack.log" 2>&1 || fail "cpack: $(cat "$out/cpack.log")"
+deb=$(ls "$out"/package/korvel_*_amd64.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "cpack made no korvel_*_amd64.deb: $(ls "$out/package")"
+root=$out/root
+dpkg-deb -x "$deb" "$root"
+
+# ---- Dependencies: the package of every library either program links directly.
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in *-dev*) fail "a development package among the dependencies: $depends" ;; esac
+# Every package named, alternatives included, one a line.
+tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' >"$out/depends"
+for program in korvel korvel-cli; do
+  exe=$root/usr/bin/$program
+  for lib in $(readelf -d "$exe" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+    path=$(ldd "$exe" | awk -v l="$lib" '$1 == l { print $3 }')
+    [ -n "$path" ] || fail "$program: $lib not found on this system"
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "$(realpath "$path")")
+    package=${owner%%:*}
+    grep -qxF "$package" "$out/depends" || fail "$program loads $lib of $package, which Depends lacks: $depends"
+  done
+done
+
+# ---- Desktop entry, icon, manual pages.
+desktop=$root/usr/share/applications/korvel.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+for size in 48 64 128 256; do
+  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+  [ "$(identify -format '%m %wx%h' "$png" 2>/dev/null)" = "PNG ${size}x${size}" ] || fail "no ${size}x${size} icon $png"
+done
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$root/usr/bin/$exec_name" ] || fail "the desktop entry starts $exec_name, which is not installed"
+for page in korvel korvel-cli; do
+  man=$root/usr/share/man/man1/$page.1.gz
+  [ -s "$man" ] || fail "no manual page $man"
+  warnings=$(zcat "$man" | groff -man -ww -z -Tutf8 2>&1)
+  [ -z "$warnings" ] || fail "$page.1: $warnings"
+done
+
+# ---- The installed programs, started from a folder with nothing of korvel's.
+mkdir "$out/elsewhere"
+rows=$(cd "$out/elsewhere" && "$root/usr/bin/korvel-cli" curves "$root/usr/share/korvel/samples/turretSwing.ani" \
+  --at 1.5,4.5 | cut -d, -f1,29 | tr '\n' ' ')
+[ "$rows" = "time,Robot Arm/base rotation (theta) 1.5,90 4.5,-90 " ] || fail "the installed korvel-cli printed: $rows"
+
+start_korvel "$bin/korvel" "$bin" build
+wait_for_scene build "$out/build.png"
+stop_korvel
+
+start_korvel "$root/usr/bin/korvel" "$out/elsewhere" installed
+wait_for_scene installed "$out/installed.png"
+no_alert installed
+same_picture installed "$out/build.png" "$out/installed.png"
+stop_korvel
+if grep -q "Cannot open curve file." "$out/installed.stdout"; then
+  fail "the installed program did not find its sample curve file"
+fi
+echo "PASS"

@@ -1,0 +1,119 @@
+# Helpers for end-to-end scripts that start korvel on their own private display and look at its
+# window as a person would. Source it; it needs $out (a scratch folder) and defines fail().
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# X clients sometimes find the server too busy to connect; a failed call did nothing.
+retry() {
+  for _ in $(seq 20); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# start_korvel PROGRAM FOLDER NAME: starts the program from FOLDER, its output in $out/NAME.*,
+# and waits for its main window. Sets $pid, $wid and the window's $X, $Y.
+start_korvel() {
+  local program=$1 folder=$2 name=$3
+  (cd "$folder" && exec "$program") >"$out/$name.stdout" 2>"$out/$name.stderr" &
+  pid=$!
+  wid=""
+  for _ in $(seq 300); do
+    wid=$(xdotool search --onlyvisible --name '^Korvel$' 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "$name: korvel exited early: $(cat "$out/$name.stderr")"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "$name: no window titled Korvel"
+  eval "$(retry xdotool getwindowgeometry --shell "$wid")"
+}
+
+# window_named PATTERN: waits up to 20 s for a visible window whose title matches; prints its id.
+window_named() {
+  local w
+  for _ in $(seq 200); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT.
+geometry_of() {
+  eval "$(retry xdotool getwindowgeometry --shell "$1")"
+}
+
+# click_at X Y: a left click at a screen point, the button held for 150 ms as a hand does.
+click_at() {
+  retry xdotool mousemove --sync "$1" "$2"
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+}
+
+stop_korvel() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+# The top-level windows other than the main window: alerts and dialogs. Every window on this
+# private display is korvel's, except the root-sized one the server always has.
+other_windows() {
+  local w
+  for w in $(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null || true); do
+    [ "$w" = "$wid" ] && continue
+    xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $SCREEN_SIZE" && continue
+    echo "$w"
+  done
+}
+
+# model_view FILE: the model view's picture (550 x 350 below the menu bar, right of the panel).
+model_view() {
+  retry import -window root -crop "550x350+$((X + 250))+$((Y + 25))" +repage "$1"
+}
+
+# wait_for_scene NAME FILE: waits until the model view shows a scene (not one flat colour) and
+# leaves its picture in FILE.
+wait_for_scene() {
+  local name=$1 file=$2 spread=0
+  for _ in $(seq 100); do
+    model_view "$file"
+    spread=$(convert "$file" -format '%[fx:standard_deviation]' info:)
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' && return 0
+    sleep 0.1
+  done
+  fail "$name: the model view stays blank ($spread)"
+}
+
+# no_alert NAME: no other window shows up within a second and a half of the first frame; the
+# first frame is when textures and shaders load and any failure is reported.
+no_alert() {
+  local name=$1 others
+  for _ in $(seq 15); do
+    others=$(other_windows)
+    [ -z "$others" ] || fail "$name: korvel showed a window besides its main one: $(xdotool getwindowname $others 2>/dev/null | tr '\n' ' ')"
+    sleep 0.1
+  done
+}
+
+# an_alert NAME: some other window (the alert) shows up within ten seconds.
+an_alert() {
+  for _ in $(seq 100); do
+    [ -n "$(other_windows)" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: no alert appeared"
+}
+
+# same_picture NAME A B: the two pictures differ by no more than noise.
+same_picture() {
+  local error
+  error=$(compare -metric RMSE "$2" "$3" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true)
+  awk -v e="$error" 'BEGIN { exit !(e + 0 < 0.02) }' || fail "$1: the scene differs from the build's (RMSE $error)"
+}
