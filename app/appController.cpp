@@ -19,6 +19,7 @@
 #include "model.h"
 #include "modelerView.h"
 #include "prompts.h"
+#include "sceneBinding.h"
 #include "sceneFrame.h"
 #include "scriptFile.h"
 #include "viewCamera.h"
@@ -98,22 +99,17 @@ void AppController::setScene(Model* scene) {
     defaultCamera_.reset();
     scene_.reset(scene);
 
-    animation_->setParticleSystem(scene ? scene->particleSystem() : nullptr);
+    animation_->setParticleSystem(nullptr);
     animation_->clearBindings();
     window_->clearTrees();
     if (!scene) return;
     view->setContent(sceneViewContent(*scene));
 
-    animation_->bindCurves(scene->properties());
+    defaultCamera_ = bindScene(*animation_, *scene);
     window_->buildModelerTree(scene->properties(), nullptr);
     window_->buildCurvesTree(scene->properties(), nullptr);
-
-    if (!scene->camera()) {
-        defaultCamera_ = std::make_unique<SimpleCameraModel>("Default Camera", Vec3(0, 0, 0), 0.0f,
-                                                             30.0f, 20.0f, 0.0f, 40.0f);
-        animation_->bindCurves(defaultCamera_->properties());
-        Fl_Tree_Item* modelerRoot = window_->modelerTree->root();
-        window_->buildModelerTree(defaultCamera_->properties(), modelerRoot);
+    if (defaultCamera_) {
+        window_->buildModelerTree(defaultCamera_->properties(), window_->modelerTree->root());
         window_->buildCurvesTree(defaultCamera_->properties(), window_->curvesTree->root());
     }
     setLookThroughCamera(true);
@@ -144,8 +140,7 @@ int AppController::run() {
 
 ICamera* AppController::linkableCamera() {
     if (!scene_) return nullptr;
-    if (ICamera* own = scene_->camera()) return own;
-    return defaultCamera_.get();
+    return lookThroughCamera(*scene_, defaultCamera_.get());
 }
 
 void AppController::setLookThroughCamera(bool on) {

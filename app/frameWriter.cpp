@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "imageExport.h"
 
@@ -14,7 +15,11 @@ size_t workerCount() {
 
 }  // namespace
 
-FrameWriter::FrameWriter() {
+FrameWriter::FrameWriter(Encoder encode) : encode_(std::move(encode)) {
+    if (!encode_)
+        encode_ = [](const std::string& name, const std::vector<unsigned char>& pixels, int w,
+                     int h, const std::string& extension,
+                     int quality) { saveRgbImage(name, pixels.data(), w, h, extension, quality); };
     for (size_t i = 0; i < workerCount(); ++i) workers_.emplace_back([this] { run(); });
 }
 
@@ -75,8 +80,7 @@ void FrameWriter::run() {
         std::string reason;
         if (!skip) {
             try {
-                saveRgbImage(frame.name, frame.pixels.data(), frame.w, frame.h, frame.extension,
-                             frame.quality);
+                encode_(frame.name, frame.pixels, frame.w, frame.h, frame.extension, frame.quality);
             } catch (const std::exception& e) {
                 ok = false;
                 reason = e.what();

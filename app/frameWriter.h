@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,7 +14,12 @@
 
 class FrameWriter {
   public:
-    FrameWriter();
+    // Writes one frame (w x h RGB, bottom row first) under `name`; throws when it cannot.
+    using Encoder = std::function<void(const std::string& name, const std::vector<unsigned char>&,
+                                       int w, int h, const std::string& extension, int quality)>;
+
+    // Null writes with saveRgbImage.
+    explicit FrameWriter(Encoder encode = nullptr);
     ~FrameWriter();
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;
@@ -41,6 +47,7 @@ class FrameWriter {
     };
     void run();
 
+    Encoder encode_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Frame> queue_;

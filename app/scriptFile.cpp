@@ -69,7 +69,7 @@ bool applyScript(Animation& animation, const AnimationScript& script, std::strin
     GraphEditor& editor = animation.editor();
     if (static_cast<int>(script.curves.size()) != editor.curveCount()) {
         setReason(reason, "the script has " + std::to_string(script.curves.size()) +
-                              " curves, the animation " + std::to_string(editor.curveCount()));
+                              " curves, the scene has " + std::to_string(editor.curveCount()));
         return false;
     }
     editor.setAnimationLength(script.length);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dialogs.h"
+#include "glLoader.h"
 #include "modelerView.h"
 #include "viewFrame.h"
 
@@ -59,10 +60,7 @@ void ModelerView::requestReload() {
 // ---- Drawing ---------------------------------------------------------------
 
 bool ModelerView::initExtensionLoader(std::string& error) {
-    GLenum result = glewInit();
-    if (result == GLEW_OK) return true;
-    error = reinterpret_cast<const char*>(glewGetErrorString(result));
-    return false;
+    return loadGlEntryPoints(error);
 }
 
 bool ModelerView::hasExtension(const char* name) {
@@ -70,9 +68,7 @@ bool ModelerView::hasExtension(const char* name) {
 }
 
 bool ModelerView::prepareContext() {
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
+    initViewContext();
 
     std::string error;
     if (!initExtensionLoader(error)) {

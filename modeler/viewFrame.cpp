@@ -7,6 +7,12 @@
 #include "viewCamera.h"
 #include "viewContent.h"
 
+void initViewContext() {
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+}
+
 void drawViewFrame(ViewCamera& camera, const ViewContent& content, int w, int h) {
     camera.resize(w, h);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,36 +1,217 @@
 #include "korvelCli.h"
 
+#include <fcntl.h>
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "animationScript.h"
-#include "bSplineCurveEvaluator.h"
-#include "bezierCurveEvaluator.h"
-#include "c2iCurveEvaluator.h"
-#include "crCurveEvaluator.h"
+#include "animationSession.h"
+#include "armEmitters.h"
 #include "curve.h"
-#include "linearCurveEvaluator.h"
+#include "dialogs.h"
+#include "drawState.h"
+#include "frameFile.h"
+#include "offscreenContext.h"
+#include "random.h"
+#include "renderOptions.h"
+#include "sceneRenderer.h"
 
 namespace {
 
-const char* const USAGE = "usage: korvel-cli curves FILE.ani [--at T1,T2,... | --points]\n";
+const char* const VERSION = "korvel-cli 1.0\n";
+constexpr uint32_t DEFAULT_SEED = 1;
+constexpr int DEFAULT_QUALITY = 95;
 
-struct Options {
-    std::string file;
-    bool points = false;
-    bool at = false;
-    std::vector<float> times;
-};
+const char* const USAGE =
+    "usage: korvel-cli COMMAND FILE.ani [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  render   render the animation's frames as PNG or JPEG files, without a display\n"
+    "  ray      write the \".ray\" scene of one frame\n"
+    "  curves   print every curve's values as CSV\n"
+    "\n"
+    "  korvel-cli COMMAND --help   the options of a command\n"
+    "  korvel-cli --version        the version\n";
+
+const char* const RENDER_USAGE =
+    "usage: korvel-cli render FILE.ani [OPTIONS]\n"
+    "\n"
+    "Renders the script's animation through the scene drawing of the model view, looking through\n"
+    "the \"Default Camera\", in an offscreen context that needs no display. Frame k is at time\n"
+    "k / fps; the frames run from 0 to the last k with k / fps <= the animation's length.\n"
+    "\n"
+    "  --frames A-B           frames A to B, both included (default: all)\n"
+    "  --frame N              frame N only\n"
+    "  --size WxH             frame size (default: the script's movie size)\n"
+    "  --output PATTERN       file names; the last run of # becomes the zero-padded frame\n"
+    "                         number (default: frame####.png); .png, .jpg or .jpeg\n"
+    "  --quality Q            JPEG quality, 0 to 100 (default: 95)\n"
+    "  --seed S               seed of the particle simulation (default: 1)\n"
+    "  --quality-level LEVEL  poor, low, medium or high (default: medium)\n"
+    "  --mode MODE            normal, flat or wireframe (default: normal)\n"
+    "  --quiet                no progress line on standard error\n"
+    "  --help                 this text\n"
+    "\n"
+    "Particles are simulated from time 0 (with \"Simulate\" on, as the movie export does), so a\n"
+    "range starting at A simulates the frames before A without writing them: frame k is the\n"
+    "same file whether rendered alone, in a range or in one whole run. Each frame is written to\n"
+    "a temporary file and renamed, so no truncated frame is ever left behind.\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input or a frame that could not be written, 2 wrong usage.\n";
+
+const char* const RAY_USAGE =
+    "usage: korvel-cli ray FILE.ani --frame N [--size WxH] [--output FILE.ray]\n"
+    "\n"
+    "Writes the \".ray\" scene at frame N (time N / fps), as \"Save Raytracer File\" writes it\n"
+    "with \"Look Through Camera\" on; the camera's aspect ratio is the width over the height of\n"
+    "--size (default: the script's movie size). Standard output unless --output is given.\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input or an output that could not be written, 2 wrong usage.\n";
+
+const char* const CURVES_USAGE =
+    "usage: korvel-cli curves FILE.ani [--at T1,T2,... | --points]\n"
+    "\n"
+    "Prints CSV: a time column and one column per curve, named after its property's path in the\n"
+    "curves tree (for example \"Robot Arm/base rotation (theta)\"), in curve order.\n"
+    "\n"
+    "  (no option)   a row at every frame time k / fps up to the animation's length\n"
+    "  --at LIST     a row at each of the given times only\n"
+    "  --points      every curve's evaluated points: curve,x,y\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input, 2 wrong usage.\n";
+
+// ---- Output helpers ------------------------------------------------------------------
 
 std::string number(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     return text;
+}
+
+// A CSV field, quoted when it holds a separator or a quote.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string fileError(const std::string& file, const std::string& reason) {
+    return "korvel-cli: " + file + ": " + reason + "\n";
+}
+
+// Alerts of the loaders become warnings on standard error; nothing is ever asked.
+class WarningDialogs : public Dialogs {
+  public:
+    explicit WarningDialogs(std::ostream& err) : err_(err) {}
+    void alert(const std::string& message) override {
+        std::string line = message;
+        for (char& c : line)
+            if (c == '\n') c = ' ';
+        err_ << "korvel-cli: warning: " << line << '\n';
+    }
+    std::optional<std::string> input(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    int choice(const std::string&, const char*, const char*, const char*) override { return 0; }
+    std::optional<FileChoice> chooseFile(ChooserType, const std::string&,
+                                         const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<int> askJpegQuality() override { return std::nullopt; }
+
+  private:
+    std::ostream& err_;
+};
+
+class DialogsInstalled {
+  public:
+    explicit DialogsInstalled(Dialogs& dialogs) { Dialogs::install(&dialogs); }
+    ~DialogsInstalled() { Dialogs::install(nullptr); }
+};
+
+// ---- Option parsing ------------------------------------------------------------------
+
+// What went wrong with the command line, or empty.
+struct Usage {
+    std::string problem;
+    bool help = false;
+};
+
+// One option as getopt_long reports it: its code and value.
+struct Parsed {
+    int code;
+    std::string value;
+};
+
+// Runs getopt_long over argv (argv[0] is the command's name) and collects options and operands.
+// Options may come before or after the file.
+Usage scan(int argc, char** argv, const option* options, std::vector<Parsed>& found,
+           std::vector<std::string>& operands) {
+    std::string shortOptions = ":h";
+    optind = 0;  // a fresh scan each time, also when called again in one process
+    opterr = 0;
+    Usage usage;
+    while (true) {
+        int index = -1;
+        const int code = getopt_long(argc, argv, shortOptions.c_str(), options, &index);
+        if (code == -1) break;
+        if (code == 'h') {
+            usage.help = true;
+        } else if (code == '?' || code == ':') {
+            const std::string arg = argv[optind - 1] ? argv[optind - 1] : "";
+            usage.problem =
+                code == ':' ? "option '" + arg + "' needs a value" : "unknown option '" + arg + "'";
+            return usage;
+        } else {
+            found.push_back({code, optarg ? optarg : ""});
+        }
+    }
+    for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
+    return usage;
+}
+
+int usageError(std::ostream& err, const std::string& command, const std::string& problem) {
+    err << "korvel-cli " << command << ": " << problem << " (see korvel-cli " << command
+        << " --help)\n";
+    return 2;
+}
+
+enum OptionCode {
+    OPT_HELP = 'h',
+    OPT_AT = 256,
+    OPT_POINTS,
+    OPT_FRAMES,
+    OPT_FRAME,
+    OPT_SIZE,
+    OPT_OUTPUT,
+    OPT_QUALITY,
+    OPT_SEED,
+    OPT_QUALITY_LEVEL,
+    OPT_MODE,
+    OPT_QUIET,
+};
+
+// The single FILE operand, or a usage problem.
+std::string singleFile(const std::vector<std::string>& operands, std::string& problem) {
+    if (operands.empty()) problem = "no script file given";
+    if (operands.size() > 1) problem = "more than one script file given";
+    return operands.empty() ? "" : operands[0];
 }
 
 // A comma-separated list of finite times, none empty.
@@ -49,120 +230,497 @@ bool parseTimes(const std::string& list, std::vector<float>& times) {
     }
 }
 
-bool parseArguments(int argc, char** argv, Options& options) {
-    if (argc < 2 || std::string(argv[1]) != "curves") return false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--points") {
-            if (options.points) return false;
-            options.points = true;
-        } else if (arg == "--at" || arg.rfind("--at=", 0) == 0) {
-            if (options.at) return false;
-            std::string list;
-            if (arg == "--at") {
-                if (++i >= argc) return false;
-                list = argv[i];
-            } else {
-                list = arg.substr(5);
-            }
-            if (!parseTimes(list, options.times)) return false;
-            options.at = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return false;
-        } else {
-            if (!options.file.empty()) return false;
-            options.file = arg;
-        }
-    }
-    return !options.file.empty() && !(options.points && options.at);
+// Flushes out; false (with the line on err) when the output could not be written.
+bool flushed(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) return true;
+    err << "korvel-cli: cannot write the output\n";
+    return false;
 }
 
-// The program's five evaluators, indexed by curve type.
-struct Evaluators {
-    LinearCurveEvaluator linear;
-    BSplineCurveEvaluator bSpline;
-    BezierCurveEvaluator bezier;
-    CRCurveEvaluator catmullRom;
-    C2ICurveEvaluator c2Interpolating;
+// ---- curves --------------------------------------------------------------------------
 
-    const CurveEvaluator* forType(int type) const {
-        switch (type) {
-            case CURVE_BSPLINE:
-                return &bSpline;
-            case CURVE_BEZIER:
-                return &bezier;
-            case CURVE_CATMULL_ROM:
-                return &catmullRom;
-            case CURVE_C2_INTERPOLATING:
-                return &c2Interpolating;
-            default:
-                return &linear;
+int runCurves(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    const option options[] = {{"at", required_argument, nullptr, OPT_AT},
+                              {"points", no_argument, nullptr, OPT_POINTS},
+                              {"help", no_argument, nullptr, OPT_HELP},
+                              {nullptr, 0, nullptr, 0}};
+    std::vector<Parsed> found;
+    std::vector<std::string> operands;
+    Usage usage = scan(argc, argv, options, found, operands);
+    if (usage.help) {
+        out << CURVES_USAGE;
+        return 0;
+    }
+    if (!usage.problem.empty()) return usageError(err, "curves", usage.problem);
+
+    bool points = false, at = false;
+    std::vector<float> times;
+    for (const Parsed& p : found) {
+        if (p.code == OPT_POINTS) {
+            if (points) return usageError(err, "curves", "--points given twice");
+            points = true;
+        } else if (p.code == OPT_AT) {
+            if (at) return usageError(err, "curves", "--at given twice");
+            if (!parseTimes(p.value, times))
+                return usageError(err, "curves", "--at needs a list of times such as 0,1.5,2");
+            at = true;
         }
     }
+    if (points && at) return usageError(err, "curves", "--at and --points exclude each other");
+    std::string problem;
+    const std::string file = singleFile(operands, problem);
+    if (!problem.empty()) return usageError(err, "curves", problem);
+
+    AnimationSession session;
+    std::string error;
+    if (!session.load(file, error)) {
+        err << fileError(file, error);
+        return 1;
+    }
+    const std::vector<std::string> names = session.curvePaths();
+    const GraphEditor& editor = session.animation().editor();
+
+    if (points) {
+        out << "curve,x,y\n";
+        for (int i = 0; i < editor.curveCount(); ++i) {
+            const std::string name = csvField(names[i]);
+            for (const CurvePoint& p : editor.curve(i)->evaluatedPoints())
+                out << name << ',' << number(p.x) << ',' << number(p.y) << '\n';
+        }
+    } else {
+        std::string header = "time";
+        for (const std::string& name : names) header += "," + csvField(name);
+        out << header << '\n';
+        auto row = [&](float t) {
+            std::string line = number(t);
+            for (int i = 0; i < editor.curveCount(); ++i)
+                line += "," + number(editor.curve(i)->valueAt(t));
+            out << line << '\n';
+        };
+        if (at) {
+            for (float t : times) row(t);
+        } else {
+            const int last = session.lastFrame();
+            for (int k = 0; k <= last; ++k) row(session.frameTime(k));
+        }
+    }
+    return flushed(out, err) ? 0 : 1;
+}
+
+// ---- render and ray: what both check before drawing ------------------------------------
+
+// The frame size asked for, or the script's movie size; empty with the reason when it is out of
+// range.
+std::optional<FrameSize> frameSize(const std::optional<FrameSize>& asked, AnimationSession& session,
+                                   const std::string& file, std::ostream& err) {
+    FrameSize size =
+        asked ? *asked
+              : FrameSize{session.animation().movieWidth(), session.animation().movieHeight()};
+    const int max = OffscreenContext::MAX_SIZE;
+    if (size.width < 1 || size.height < 1 || size.width > max || size.height > max) {
+        const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
+        const std::string reason =
+            "size " + text + " is out of range (1 to " + std::to_string(max) + " on each side)";
+        err << (asked ? "korvel-cli: " + reason + "\n"
+                      : fileError(file, "the script's movie " + reason));
+        return std::nullopt;
+    }
+    return size;
+}
+
+// Checks that files can be created in the folder; the reason otherwise.
+std::string folderProblem(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return "folder " + folder + ": " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot write into folder " + folder + ": " + std::strerror(errno);
+    return "";
+}
+
+std::unique_ptr<OffscreenContext> offscreenContext(int w, int h, std::ostream& err) {
+    std::string error;
+    auto context = OffscreenContext::create(w, h, error);
+    if (!context) err << "korvel-cli: cannot create an offscreen OpenGL context: " << error << '\n';
+    return context;
+}
+
+// ---- render ----------------------------------------------------------------------------
+
+// render writes nothing on standard output. The particle system reports there each time it has
+// no simulated frame to draw ("no bake_vector"), which a render meets by design at time 0 and
+// after the simulation's end; those lines go nowhere rather than into the progress and errors.
+class StandardOutputSilenced {
+  public:
+    StandardOutputSilenced() {
+        std::fflush(stdout);
+        saved_ = dup(1);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, 1);
+        if (null >= 0) close(null);
+    }
+    ~StandardOutputSilenced() {
+        std::fflush(stdout);
+        if (saved_ < 0) return;
+        dup2(saved_, 1);
+        close(saved_);
+    }
+    StandardOutputSilenced(const StandardOutputSilenced&) = delete;
+    StandardOutputSilenced& operator=(const StandardOutputSilenced&) = delete;
+
+  private:
+    int saved_ = -1;
 };
 
-void printRow(std::ostream& out, float t, const std::vector<std::unique_ptr<Curve>>& curves) {
-    std::string row = number(t);
-    for (const auto& curve : curves) row += "," + number(curve->valueAt(t));
-    out << row << '\n';
+// "frame k of n" on standard error: rewritten in place on a terminal, one line each otherwise.
+class Progress {
+  public:
+    Progress(std::ostream& err, bool quiet, int total)
+        : err_(err),
+          quiet_(quiet),
+          total_(total),
+          inPlace_(&err == &std::cerr && isatty(2)),
+          start_(std::chrono::steady_clock::now()) {}
+
+    void frameDone(int frame) {
+        ++done_;
+        if (quiet_) return;
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        char line[128];
+        std::snprintf(line, sizeof line, "korvel-cli: frame %d (%d of %d), %.1f frames/s", frame,
+                      done_, total_, seconds > 0 ? done_ / seconds : 0.0);
+        if (inPlace_) {
+            err_ << '\r' << line << "\x1b[K" << std::flush;
+        } else {
+            err_ << line << '\n';
+        }
+    }
+    void finish() {
+        if (!quiet_ && inPlace_ && done_ > 0) err_ << '\n';
+    }
+
+  private:
+    std::ostream& err_;
+    bool quiet_;
+    int total_;
+    bool inPlace_;
+    std::chrono::steady_clock::time_point start_;
+    int done_ = 0;
+};
+
+int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    const option options[] = {{"frames", required_argument, nullptr, OPT_FRAMES},
+                              {"frame", required_argument, nullptr, OPT_FRAME},
+                              {"size", required_argument, nullptr, OPT_SIZE},
+                              {"output", required_argument, nullptr, OPT_OUTPUT},
+                              {"quality", required_argument, nullptr, OPT_QUALITY},
+                              {"seed", required_argument, nullptr, OPT_SEED},
+                              {"quality-level", required_argument, nullptr, OPT_QUALITY_LEVEL},
+                              {"mode", required_argument, nullptr, OPT_MODE},
+                              {"quiet", no_argument, nullptr, OPT_QUIET},
+                              {"help", no_argument, nullptr, OPT_HELP},
+                              {nullptr, 0, nullptr, 0}};
+    std::vector<Parsed> found;
+    std::vector<std::string> operands;
+    Usage usage = scan(argc, argv, options, found, operands);
+    if (usage.help) {
+        out << RENDER_USAGE;
+        return 0;
+    }
+    const std::string command = "render";
+    if (!usage.problem.empty()) return usageError(err, command, usage.problem);
+
+    std::optional<FrameRange> range;
+    std::optional<FrameSize> size;
+    std::string pattern = "frame####.png";
+    long quality = DEFAULT_QUALITY;
+    uint32_t seed = DEFAULT_SEED;
+    int drawMode = NORMAL, qualityLevel = MEDIUM;
+    bool quiet = false;
+    for (const Parsed& p : found) {
+        switch (p.code) {
+            case OPT_FRAMES:
+            case OPT_FRAME:
+                if (range) return usageError(err, command, "give one --frames or --frame");
+                range = parseFrameRange(p.value, p.code == OPT_FRAME);
+                if (!range)
+                    return usageError(err, command,
+                                      p.code == OPT_FRAME ? "--frame needs a frame number"
+                                                          : "--frames needs a range such as 0-23");
+                break;
+            case OPT_SIZE:
+                size = parseSize(p.value);
+                if (!size)
+                    return usageError(err, command, "--size needs WIDTHxHEIGHT such as 720x480");
+                break;
+            case OPT_OUTPUT:
+                if (p.value.empty()) return usageError(err, command, "--output needs a file name");
+                pattern = p.value;
+                break;
+            case OPT_QUALITY: {
+                auto q = parseInteger(p.value, -1000000, 1000000);
+                if (!q) return usageError(err, command, "--quality needs a whole number");
+                quality = *q;
+                break;
+            }
+            case OPT_SEED: {
+                auto s = parseInteger(p.value, 0, 4294967295L);
+                if (!s)
+                    return usageError(err, command,
+                                      "--seed needs a whole number from 0 to 4294967295");
+                seed = static_cast<uint32_t>(*s);
+                break;
+            }
+            case OPT_QUALITY_LEVEL: {
+                auto q = qualityNamed(p.value);
+                if (!q)
+                    return usageError(err, command, "--quality-level is poor, low, medium or high");
+                qualityLevel = *q;
+                break;
+            }
+            case OPT_MODE: {
+                auto m = drawModeNamed(p.value);
+                if (!m) return usageError(err, command, "--mode is normal, flat or wireframe");
+                drawMode = *m;
+                break;
+            }
+            case OPT_QUIET:
+                quiet = true;
+                break;
+        }
+    }
+    std::string problem;
+    const std::string file = singleFile(operands, problem);
+    if (!problem.empty()) return usageError(err, command, problem);
+
+    // ---- Everything that can be known before the first frame
+    AnimationSession session;
+    std::string error;
+    if (!session.load(file, error)) {
+        err << fileError(file, error);
+        return 1;
+    }
+    const int last = session.lastFrame();
+    const FrameRange frames = range ? *range : FrameRange{0, last};
+    if (frames.last < frames.first) {
+        err << fileError(file, "frame range " + std::to_string(frames.first) + "-" +
+                                   std::to_string(frames.last) + " ends before it starts");
+        return 1;
+    }
+    if (frames.last > last) {
+        err << fileError(file, "frame " + std::to_string(frames.last) +
+                                   " is past the last frame, " + std::to_string(last));
+        return 1;
+    }
+    const auto frameSizeOk = frameSize(size, session, file, err);
+    if (!frameSizeOk) return 1;
+    const OutputPattern output(pattern);
+    const auto format = imageFormatOf(pattern);
+    if (!format) {
+        err << fileError(pattern, "unknown image extension (use .png, .jpg or .jpeg)");
+        return 1;
+    }
+    if (!output.hasNumber() && frames.last > frames.first) {
+        err << fileError(pattern, "no # for the frame number, but " +
+                                      std::to_string(frames.last - frames.first + 1) +
+                                      " frames are asked for");
+        return 1;
+    }
+    if (quality < 0 || quality > 100) {
+        err << "korvel-cli: JPEG quality " << quality << " is out of range (0 to 100)\n";
+        return 1;
+    }
+    problem = folderProblem(output.folder());
+    if (!problem.empty()) {
+        err << fileError(pattern, problem);
+        return 1;
+    }
+
+    // ---- Drawing
+    auto context = offscreenContext(frameSizeOk->width, frameSizeOk->height, err);
+    if (!context) return 1;
+    WarningDialogs warnings(err);
+    DialogsInstalled installed(warnings);
+    DrawState& state = *DrawState::instance();
+    state.setDrawMode(drawMode);
+    state.setQuality(qualityLevel);
+    state.showMarkers = false;
+    RandomSource::global().setSeed(seed);
+    resetEmissionState();
+
+    SceneRenderer renderer(session, *context);
+    renderer.loadResources();
+    InterruptCleanup cleanup;
+    StandardOutputSilenced diagnostics;
+    Progress progress(err, quiet, frames.last - frames.first + 1);
+
+    FrameFileWriter writer(*format, static_cast<int>(quality));
+    const bool drawn = renderer.render(frames, [&](int k, const std::vector<unsigned char>& rgb) {
+        if (!writer.submit(output.nameOf(k), rgb, context->width(), context->height()))
+            return false;
+        progress.frameDone(k);
+        return true;
+    });
+    std::string failed, reason;
+    const bool written = writer.finish(failed, reason);
+    progress.finish();
+    if (!written) {
+        err << fileError(failed, reason);
+        return 1;
+    }
+    return drawn ? 0 : 1;
+}
+
+// ---- ray -------------------------------------------------------------------------------
+
+// A temporary file beside path (or in the temporary folder for none); empty on failure.
+std::string temporaryFile(const std::string& beside) {
+    std::string folder;
+    if (beside.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        folder = tmp && *tmp ? tmp : "/tmp";
+    } else {
+        const std::size_t slash = beside.rfind('/');
+        folder = slash == std::string::npos ? "." : slash == 0 ? "/" : beside.substr(0, slash);
+    }
+    std::string pattern = folder + "/.korvel-ray-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return "";
+    close(fd);
+    return name.data();
+}
+
+int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    const option options[] = {{"frame", required_argument, nullptr, OPT_FRAME},
+                              {"size", required_argument, nullptr, OPT_SIZE},
+                              {"output", required_argument, nullptr, OPT_OUTPUT},
+                              {"help", no_argument, nullptr, OPT_HELP},
+                              {nullptr, 0, nullptr, 0}};
+    std::vector<Parsed> found;
+    std::vector<std::string> operands;
+    Usage usage = scan(argc, argv, options, found, operands);
+    if (usage.help) {
+        out << RAY_USAGE;
+        return 0;
+    }
+    const std::string command = "ray";
+    if (!usage.problem.empty()) return usageError(err, command, usage.problem);
+
+    std::optional<FrameRange> frame;
+    std::optional<FrameSize> size;
+    std::string outputName;
+    for (const Parsed& p : found) {
+        if (p.code == OPT_FRAME) {
+            if (frame) return usageError(err, command, "--frame given twice");
+            frame = parseFrameRange(p.value, true);
+            if (!frame) return usageError(err, command, "--frame needs a frame number");
+        } else if (p.code == OPT_SIZE) {
+            size = parseSize(p.value);
+            if (!size) return usageError(err, command, "--size needs WIDTHxHEIGHT such as 720x480");
+        } else if (p.code == OPT_OUTPUT) {
+            if (p.value.empty()) return usageError(err, command, "--output needs a file name");
+            outputName = p.value;
+        }
+    }
+    std::string problem;
+    const std::string file = singleFile(operands, problem);
+    if (!problem.empty()) return usageError(err, command, problem);
+    if (!frame) return usageError(err, command, "--frame N is required");
+
+    AnimationSession session;
+    std::string error;
+    if (!session.load(file, error)) {
+        err << fileError(file, error);
+        return 1;
+    }
+    if (frame->first > session.lastFrame()) {
+        err << fileError(file, "frame " + std::to_string(frame->first) +
+                                   " is past the last frame, " +
+                                   std::to_string(session.lastFrame()));
+        return 1;
+    }
+    const auto frameSizeOk = frameSize(size, session, file, err);
+    if (!frameSizeOk) return 1;
+    if (!outputName.empty()) {
+        const std::size_t slash = outputName.rfind('/');
+        problem = folderProblem(slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : outputName.substr(0, slash));
+        if (!problem.empty()) {
+            err << fileError(outputName, problem);
+            return 1;
+        }
+    }
+
+    // The picture is never read, so the framebuffer stays tiny; the frame itself is set up at the
+    // asked size, which gives the camera its aspect ratio.
+    auto context = offscreenContext(1, 1, err);
+    if (!context) return 1;
+    WarningDialogs warnings(err);
+    DialogsInstalled installed(warnings);
+    DrawState& state = *DrawState::instance();
+    state.showMarkers = false;
+
+    session.animation().setTime(session.frameTime(frame->first));
+    const std::string temporary = temporaryFile(outputName);
+    if (temporary.empty()) {
+        err << fileError(outputName.empty() ? "temporary file" : outputName, std::strerror(errno));
+        return 1;
+    }
+    bool written = state.openRayFile(temporary.c_str());
+    if (written) {
+        SceneRenderer renderer(session, *context);
+        renderer.drawFrameAt(frameSizeOk->width, frameSizeOk->height);
+        written = state.closeRayFile();
+    }
+    if (!written) {
+        unlink(temporary.c_str());
+        err << fileError(outputName.empty() ? temporary : outputName, "cannot write the file");
+        return 1;
+    }
+    if (!outputName.empty()) {
+        if (std::rename(temporary.c_str(), outputName.c_str()) != 0) {
+            err << fileError(outputName, std::strerror(errno));
+            unlink(temporary.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::FILE* in = std::fopen(temporary.c_str(), "rb");
+    if (in) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            out.write(buffer, static_cast<std::streamsize>(n));
+        std::fclose(in);
+    }
+    unlink(temporary.c_str());
+    return in && flushed(out, err) ? 0 : 1;
 }
 
 }  // namespace
 
 int runCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    Options options;
-    if (!parseArguments(argc, argv, options)) {
-        err << USAGE;
+    if (argc < 2) {
+        err << "korvel-cli: no command given (see korvel-cli --help)\n";
         return 2;
     }
-
-    std::ifstream in(options.file);
-    if (!in) {
-        err << "korvel-cli: " << options.file << ": cannot open file\n";
-        return 1;
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << USAGE;
+        return flushed(out, err) ? 0 : 1;
     }
-    AnimationScript script;
-    std::string error;
-    if (!readAnimationScript(in, script, error)) {
-        err << "korvel-cli: " << options.file << ": " << error << '\n';
-        return 1;
+    if (command == "--version") {
+        out << VERSION;
+        return flushed(out, err) ? 0 : 1;
     }
-
-    const Evaluators evaluators;
-    std::vector<std::unique_ptr<Curve>> curves;
-    for (const ScriptCurve& source : script.curves) {
-        auto curve = std::make_unique<Curve>(source.animationLength, 0.0f);
-        curve->setEvaluator(evaluators.forType(source.type));
-        curve->setBlock(source.controlPoints, source.animationLength, source.wrap);
-        curves.push_back(std::move(curve));
-    }
-
-    if (options.points) {
-        out << "curve,x,y\n";
-        for (std::size_t i = 0; i < curves.size(); ++i) {
-            const std::string index = std::to_string(i);
-            for (const CurvePoint& p : curves[i]->evaluatedPoints())
-                out << index << ',' << number(p.x) << ',' << number(p.y) << '\n';
-        }
-    } else {
-        std::string header = "time";
-        for (std::size_t i = 0; i < curves.size(); ++i) header += "," + std::to_string(i);
-        out << header << '\n';
-        if (options.at) {
-            for (float t : options.times) printRow(out, t, curves);
-        } else {
-            const float fps = static_cast<float>(script.framesPerSecond);
-            for (long long k = 0;; ++k) {
-                const float t = static_cast<float>(k) / fps;
-                if (!(t <= script.length)) break;
-                printRow(out, t, curves);
-            }
-        }
-    }
-    out.flush();
-    if (!out) {
-        err << "korvel-cli: cannot write the output\n";
-        return 1;
-    }
-    return 0;
+    if (command == "curves") return runCurves(argc - 1, argv + 1, out, err);
+    if (command == "render") return runRender(argc - 1, argv + 1, out, err);
+    if (command == "ray") return runRay(argc - 1, argv + 1, out, err);
+    err << "korvel-cli: unknown command '" << command << "' (see korvel-cli --help)\n";
+    return 2;
 }

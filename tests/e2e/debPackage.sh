@@ -59,7 +59,7 @@ done
 mkdir "$out/elsewhere"
 rows=$(cd "$out/elsewhere" && "$root/usr/bin/korvel-cli" curves "$root/usr/share/korvel/samples/turretSwing.ani" \
   --at 1.5,4.5 | cut -d, -f1,29 | tr '\n' ' ')
-[ "$rows" = "time,27 1.5,90 4.5,-90 " ] || fail "the installed korvel-cli printed: $rows"
+[ "$rows" = "time,Robot Arm/base rotation (theta) 1.5,90 4.5,-90 " ] || fail "the installed korvel-cli printed: $rows"
 
 start_korvel "$bin/korvel" "$bin" build
 wait_for_scene build "$out/build.png"

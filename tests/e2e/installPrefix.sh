@@ -46,5 +46,11 @@ stop_korvel
 # the 29th column after the time) at two keys.
 rows=$(cd "$out/elsewhere" && "$prefix/bin/korvel-cli" curves "$prefix/share/korvel/samples/turretSwing.ani" \
   --at 1.5,4.5 | cut -d, -f1,29 | tr '\n' ' ')
-[ "$rows" = "time,27 1.5,90 4.5,-90 " ] || fail "korvel-cli on the installed sample printed: $rows"
+[ "$rows" = "time,Robot Arm/base rotation (theta) 1.5,90 4.5,-90 " ] || fail "korvel-cli on the installed sample printed: $rows"
+# It renders with no display, its texture and shaders found in the installed data folder.
+(cd "$out/elsewhere" && env -u DISPLAY "$prefix/bin/korvel-cli" render \
+  "$prefix/share/korvel/samples/turretSwing.ani" --frame 3 --size 64x48 --output f#.png --quiet \
+  2>"$out/render.err") || fail "the installed korvel-cli did not render: $(cat "$out/render.err")"
+[ ! -s "$out/render.err" ] || fail "the installed korvel-cli warned: $(cat "$out/render.err")"
+[ "$(identify -format '%wx%h' "$out/elsewhere/f3.png")" = 64x48 ] || fail "no 64x48 frame 3"
 echo "PASS"

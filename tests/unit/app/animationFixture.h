@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "curve.h"
 #include "graphEditor.h"
 #include "scene.h"
+#include "sceneBinding.h"
 #include "scriptedDialogs.h"
 
 // Everything the animation asked its view to show, in order.
@@ -51,12 +53,8 @@ class RecordingView : public AnimationView {
 class AnimationFixture : public ::testing::Test {
   protected:
     AnimationFixture()
-        : camera("Default Camera", Vec3(0, 0, 0), 0.0f, 30.0f, 20.0f, 0.0f, 40.0f),
-          animation(editor) {
+        : animation(editor), defaultCamera(bindScene(animation, scene)), camera(*defaultCamera) {
         animation.setView(&view);
-        animation.setParticleSystem(scene.particleSystem());
-        animation.bindCurves(scene.properties());
-        animation.bindCurves(camera.properties());
         AnimationContext::install(&animation);
     }
 
@@ -69,8 +67,9 @@ class AnimationFixture : public ::testing::Test {
 
     ScriptedDialogs dialogs;
     Scene scene;
-    SimpleCameraModel camera;
     GraphEditor editor;
     Animation animation;
+    std::unique_ptr<SimpleCameraModel> defaultCamera;
+    SimpleCameraModel& camera;
     RecordingView view;
 };

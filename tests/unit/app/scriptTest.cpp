@@ -124,7 +124,7 @@ TEST_F(Scripts, RefusedScriptsChangeNothing) {
     } bad[] = {
         {"zero length", "0" + valid.substr(2), "animation length must be greater than 0"},
         {"negative length", "-1" + valid.substr(2), "animation length must be greater than 0"},
-        {"wrong curve count", wrongCount, "the script has 46 curves, the animation 47"},
+        {"wrong curve count", wrongCount, "the script has 46 curves, the scene has 47"},
         {"short last block", shortBlock, "curve 46: malformed block"},
         {"not a number", notANumber, "curve 0: malformed block"},
         {"frame rate 0", "10\n100\n100\n0\n" + valid.substr(valid.find("47\n")),

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "animationSession.h"
 #include "bSplineCurveEvaluator.h"
 #include "bezierCurveEvaluator.h"
 #include "c2iCurveEvaluator.h"
@@ -14,6 +18,10 @@
 #include "curve.h"
 #include "korvelCli.h"
 #include "linearCurveEvaluator.h"
+#include "properties.h"
+#include "tempFolder.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,28 +35,45 @@ CliResult run(std::vector<std::string> args) {
     args.insert(args.begin(), "korvel-cli");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     std::ostringstream out, err;
-    const int status = runCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    const int status = runCli(static_cast<int>(args.size()), argv.data(), out, err);
     return {status, out.str(), err.str()};
 }
 
-std::string writeFile(const std::string& name, const std::string& text) {
-    const std::string path = testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
+std::vector<std::string> splitCsvLine(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.push_back(cell);
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    cells.push_back(cell);
+    return cells;
 }
 
 std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        std::string cell;
-        while (std::getline(fields, cell, ',')) cells.push_back(cell);
-        rows.push_back(cells);
-    }
+    while (std::getline(in, line)) rows.push_back(splitCsvLine(line));
     return rows;
 }
 
@@ -56,44 +81,59 @@ float parseFloat(const std::string& cell) {
     return std::strtof(cell.c_str(), nullptr);
 }
 
-// One curve of the script, as the test builds it again through the Curve API.
+// One keyed curve of a script, by its curves-tree path.
 struct CurveCase {
+    const char* path;
     int type;
     std::vector<CurvePoint> points;
-    float length;
     bool wrap;
 };
 
 // Control points shared by several types, so each type is seen with the same shape.
-const std::vector<CurvePoint> WAVE = {{0.5f, 0}, {1.5f, 4}, {2.5f, -1}, {3, 2}, {4.25f, 1}};
+const std::vector<CurvePoint> WAVE = {{0.5f, 0}, {1.5f, 40}, {2.5f, -10}, {3, 20}, {4.25f, 10}};
 
-const std::vector<CurveCase> CURVES = {
-    {0, {{2, 1}, {6, 5}}, 10, false},  // hand-known: 3 at t = 4
-    {0, {{2, 1}, {6, 5}}, 10, true},   // hand-known: 14 / 6 at t = 0
-    {1, WAVE, 5, false},
-    {1, WAVE, 5, true},
-    {2, WAVE, 5, false},
-    {2, {WAVE[0], WAVE[1], WAVE[2]}, 5, true},
-    {3, WAVE, 5, false},
-    {3, WAVE, 5, true},
-    {4, WAVE, 5, false},
-    {4, WAVE, 5, true},
-    {7, {{1, 1}, {3, 5}}, 5, false},  // unknown type: linear
-    {2, {}, 5, false},                // no control points: 0
+const std::vector<CurveCase> KEYED = {
+    {"Robot Arm/base rotation (theta)", 0, {{1, 10}, {3, 30}}, false},  // 20 at t = 2
+    {"Robot Arm/lower arm tilt (phi)", 0, {{1, 10}, {3, 30}}, true},  // 50 / 3 at t = 0 (length 5)
+    {"Robot Arm/upper arm tilt (psi)", 1, WAVE, false},
+    {"Robot Arm/claw rotation (cr)", 1, WAVE, true},
+    {"Default Camera/Azimuth", 2, WAVE, false},
+    {"Default Camera/Elevation", 2, {WAVE[0], WAVE[1], WAVE[2]}, true},
+    {"Default Camera/Twist", 3, WAVE, false},
+    {"Default Camera/LookAt X", 3, WAVE, true},
+    {"Default Camera/LookAt Y", 4, WAVE, false},
+    {"Default Camera/LookAt Z", 4, WAVE, true},
+    {"Point Light/Light X", 7, {{1, 1}, {3, 5}}, false},  // unknown type: linear
 };
 
-std::string scriptText(float length, int fps) {
+const CurveCase* keyedCase(const std::string& path) {
+    for (const CurveCase& c : KEYED)
+        if (path == c.path) return &c;
+    return nullptr;
+}
+
+std::vector<std::string> scenePaths() {
+    AnimationSession session;
+    return session.curvePaths();
+}
+
+// A script of the real scene's curves, the KEYED ones with their points, the rest with none.
+std::string scriptText(float length, int fps, int curveCountChange = 0) {
+    const std::vector<std::string> paths = scenePaths();
     std::ostringstream text;
-    text << length << "\n720\n480\n" << fps << "\n" << CURVES.size() << "\n";
-    for (const CurveCase& s : CURVES) {
-        text << s.type << "\n" << s.points.size() << "\n";
-        for (const CurvePoint& p : s.points) text << p.x << "\n" << p.y << "\n";
-        text << s.length << "\n" << (s.wrap ? 1 : 0) << "\n";
+    text << length << "\n64\n48\n" << fps << "\n" << paths.size() + curveCountChange << "\n";
+    for (const std::string& path : paths) {
+        const CurveCase* c = keyedCase(path);
+        text << (c ? c->type : 0) << "\n" << (c ? c->points.size() : 0) << "\n";
+        if (c)
+            for (const CurvePoint& p : c->points) text << p.x << "\n" << p.y << "\n";
+        text << length << "\n" << (c && c->wrap ? 1 : 0) << "\n";
     }
     return text.str();
 }
 
-// The same curves built independently, type by type.
+// The same curves built independently: the KEYED ones type by type; every other curve holds its
+// property's starting value, read off a fresh scene.
 struct ReferenceCurves {
     LinearCurveEvaluator linear;
     BSplineCurveEvaluator bSpline;
@@ -102,65 +142,103 @@ struct ReferenceCurves {
     C2ICurveEvaluator c2;
     std::vector<std::unique_ptr<Curve>> curves;
 
-    ReferenceCurves() {
+    explicit ReferenceCurves(float length) {
+        AnimationSession fresh;
+        const std::vector<std::string> paths = fresh.curvePaths();
+        const auto& bound = fresh.animation().boundProperties();
         const CurveEvaluator* byType[] = {&linear, &bSpline, &bezier, &catmullRom, &c2};
-        for (const CurveCase& s : CURVES) {
-            auto curve = std::make_unique<Curve>(s.length, 0.0f);
-            curve->setEvaluator(s.type >= 0 && s.type <= 4 ? byType[s.type] : &linear);
-            for (const CurvePoint& p : s.points) curve->addControlPoint(p);
-            curve->setWrap(s.wrap);
+        for (size_t i = 0; i < paths.size(); ++i) {
+            auto curve = std::make_unique<Curve>(length, bound[i]->value());
+            curve->setEvaluator(&linear);
+            if (const CurveCase* c = keyedCase(paths[i])) {
+                if (c->type >= 0 && c->type <= 4) curve->setEvaluator(byType[c->type]);
+                for (const CurvePoint& p : c->points) curve->addControlPoint(p);
+                curve->setWrap(c->wrap);
+            }
             curves.push_back(std::move(curve));
         }
     }
 };
 
-std::string expectedHeader() {
-    std::string header = "time";
-    for (std::size_t i = 0; i < CURVES.size(); ++i) header += "," + std::to_string(i);
-    return header;
+int column(const std::vector<std::string>& header, const std::string& name) {
+    for (size_t i = 0; i < header.size(); ++i)
+        if (header[i] == name) return static_cast<int>(i);
+    ADD_FAILURE() << "no column " << name;
+    return 0;
 }
 
 void expectRowMatches(const std::vector<std::string>& row, float t, const ReferenceCurves& ref) {
-    ASSERT_EQ(row.size(), CURVES.size() + 1);
+    ASSERT_EQ(row.size(), ref.curves.size() + 1);
     EXPECT_EQ(parseFloat(row[0]), t);
-    for (std::size_t i = 0; i < CURVES.size(); ++i)
+    for (size_t i = 0; i < ref.curves.size(); ++i)
         EXPECT_EQ(parseFloat(row[i + 1]), ref.curves[i]->valueAt(t)) << "curve " << i << " t " << t;
 }
 
+class KorvelCli : public ::testing::Test {
+  protected:
+    std::string writeScript(const std::string& name, const std::string& text) {
+        const fs::path path = dir / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    TempFolder dir;
+};
+
 }  // namespace
 
-TEST(KorvelCli, PrintsEveryCurveAtEveryFrame) {
-    const std::string path = writeFile("frames.ani", scriptText(5.0f, 12));
-    const CliResult r = run({"curves", path});
+// ---- curves ----------------------------------------------------------------------------
+
+TEST_F(KorvelCli, CurvesColumnsAreNamedAfterThePropertiesInCurveOrder) {
+    const CliResult r =
+        run({"curves", writeScript("names.ani", scriptText(5.0f, 12)), "--at", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = parseCsv(r.out);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::string>& header = rows[0];
+    EXPECT_EQ(header[0], "time");
+    std::vector<std::string> expected = {"time"};
+    for (const std::string& path : scenePaths()) expected.push_back(path);
+    EXPECT_EQ(header, expected);
+    // The curves tree's leaves below the scene, the default camera's after the scene's.
+    EXPECT_EQ(header[1], "Point Light/Diffuse/Red");
+    EXPECT_LT(column(header, "Robot Arm/base rotation (theta)"),
+              column(header, "Default Camera/Azimuth"));
+    EXPECT_EQ(header.back(), "Default Camera/Field of View");
+}
+
+TEST_F(KorvelCli, CurvesPrintsEveryCurveAtEveryFrame) {
+    const CliResult r = run({"curves", writeScript("frames.ani", scriptText(5.0f, 12))});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const auto rows = parseCsv(r.out);
     ASSERT_EQ(rows.size(), 1u + 61u);  // t = 0, 1/12, ..., 5
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), expectedHeader());
 
-    const ReferenceCurves ref;
+    const ReferenceCurves ref(5.0f);
     for (int k = 0; k <= 60; ++k) expectRowMatches(rows[k + 1], float(k) / 12.0f, ref);
 
     // A few values known by hand.
-    EXPECT_FLOAT_EQ(parseFloat(rows[1][2]), 14.0f / 6.0f);   // wrapped linear at 0
-    EXPECT_FLOAT_EQ(parseFloat(rows[1 + 48][1]), 3.0f);      // linear at 4
-    EXPECT_FLOAT_EQ(parseFloat(rows[1 + 24][11]), 3.0f);     // type 7 read as linear, at 2
-    EXPECT_EQ(rows[1 + 30][12], "0");                        // no control points
-    EXPECT_NEAR(parseFloat(rows[1 + 30][7]), -1.0f, 1e-5f);  // Catmull-Rom through (2.5, -1)
-    EXPECT_NEAR(parseFloat(rows[1 + 36][7]), 2.0f, 1e-5f);   // and (3, 2)
+    const auto& header = rows[0];
+    EXPECT_FLOAT_EQ(parseFloat(rows[1 + 24][column(header, "Robot Arm/base rotation (theta)")]),
+                    20.0f);
+    EXPECT_FLOAT_EQ(parseFloat(rows[1][column(header, "Robot Arm/lower arm tilt (phi)")]),
+                    50.0f / 3.0f);
+    EXPECT_FLOAT_EQ(parseFloat(rows[1 + 24][column(header, "Point Light/Light X")]), 3.0f);
+    EXPECT_NEAR(parseFloat(rows[1 + 30][column(header, "Default Camera/Twist")]), -10.0f, 1e-4f);
+    // Curves with no points hold the property's starting value, as in the window.
+    EXPECT_EQ(rows[1 + 30][column(header, "Robot Arm/lower arm length (h2)")], "3");
+    EXPECT_EQ(rows[1 + 30][column(header, "Point Light/Light Y")], "5");
+    EXPECT_EQ(rows[1 + 30][column(header, "Default Camera/Field of View")], "40");
 }
 
-TEST(KorvelCli, FrameTimesStopAtTheLength) {
-    struct Case {
+TEST_F(KorvelCli, CurvesFrameTimesStopAtTheLength) {
+    const struct {
         float length;
         int fps;
-        std::size_t rows;
+        size_t rows;
         const char* last;
-    };
-    const Case cases[] = {{1.0f, 3, 4, "1"}, {0.9f, 4, 4, "0.75"}, {0.1f, 1, 1, "0"}};
-    for (const Case& c : cases) {
-        const std::string path = writeFile("length.ani", scriptText(c.length, c.fps));
-        const CliResult r = run({"curves", path});
+    } cases[] = {{1.0f, 3, 4, "1"}, {0.9f, 4, 4, "0.75"}, {0.1f, 1, 1, "0"}};
+    for (const auto& c : cases) {
+        const CliResult r = run({"curves", writeScript("length.ani", scriptText(c.length, c.fps))});
         ASSERT_EQ(r.status, 0) << r.err;
         const auto rows = parseCsv(r.out);
         ASSERT_EQ(rows.size(), 1 + c.rows) << c.length;
@@ -168,84 +246,92 @@ TEST(KorvelCli, FrameTimesStopAtTheLength) {
     }
 }
 
-TEST(KorvelCli, AtPrintsTheGivenTimesOnly) {
-    const std::string path = writeFile("at.ani", scriptText(5.0f, 24));
-    const std::vector<float> times = {4.0f, 0.0f, 1.25f, -1.0f, 7.5f};
-    for (const auto& args : {std::vector<std::string>{"curves", path, "--at", "4,0,1.25,-1,7.5"},
-                             std::vector<std::string>{"curves", "--at=4,0,1.25,-1,7.5", path}}) {
+TEST_F(KorvelCli, CurvesAtPrintsTheGivenTimesOnly) {
+    const std::string path = writeScript("at.ani", scriptText(5.0f, 24));
+    const std::vector<float> times = {2.0f, 0.0f, 1.25f, -1.0f, 7.5f};
+    const ReferenceCurves ref(5.0f);
+    for (const auto& args : {std::vector<std::string>{"curves", path, "--at", "2,0,1.25,-1,7.5"},
+                             std::vector<std::string>{"curves", "--at=2,0,1.25,-1,7.5", path}}) {
         const CliResult r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto rows = parseCsv(r.out);
         ASSERT_EQ(rows.size(), 1 + times.size());
-        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), expectedHeader());
-        const ReferenceCurves ref;
-        for (std::size_t i = 0; i < times.size(); ++i) expectRowMatches(rows[i + 1], times[i], ref);
-        EXPECT_EQ(rows[1][1], "3");
+        for (size_t i = 0; i < times.size(); ++i) expectRowMatches(rows[i + 1], times[i], ref);
+        EXPECT_EQ(rows[1][column(rows[0], "Robot Arm/base rotation (theta)")], "20");
     }
 }
 
-TEST(KorvelCli, PointsPrintsEveryCurvesEvaluatedPoints) {
-    const std::string path = writeFile("points.ani", scriptText(5.0f, 24));
-    const CliResult r = run({"curves", path, "--points"});
+TEST_F(KorvelCli, CurvesPointsPrintsEveryCurvesEvaluatedPoints) {
+    const CliResult r =
+        run({"curves", writeScript("points.ani", scriptText(5.0f, 24)), "--points"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = parseCsv(r.out);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "curve,x,y");
 
-    const ReferenceCurves ref;
-    std::size_t row = 1;
-    for (std::size_t i = 0; i < CURVES.size(); ++i) {
+    const ReferenceCurves ref(5.0f);
+    const std::vector<std::string> paths = scenePaths();
+    size_t row = 1;
+    for (size_t i = 0; i < ref.curves.size(); ++i) {
         for (const CurvePoint& p : ref.curves[i]->evaluatedPoints()) {
             ASSERT_LT(row, rows.size());
             ASSERT_EQ(rows[row].size(), 3u);
-            EXPECT_EQ(rows[row][0], std::to_string(i));
-            EXPECT_EQ(parseFloat(rows[row][1]), p.x) << "curve " << i;
-            EXPECT_EQ(parseFloat(rows[row][2]), p.y) << "curve " << i;
+            EXPECT_EQ(rows[row][0], paths[i]);
+            EXPECT_EQ(parseFloat(rows[row][1]), p.x) << paths[i];
+            EXPECT_EQ(parseFloat(rows[row][2]), p.y) << paths[i];
             ++row;
         }
     }
     EXPECT_EQ(row, rows.size());
     // The linear curve's points, exactly.
-    EXPECT_NE(r.out.find("\n0,0,1\n0,2,1\n0,6,5\n0,10,5\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\nRobot Arm/base rotation (theta),0,10\n"
+                         "Robot Arm/base rotation (theta),1,10\n"
+                         "Robot Arm/base rotation (theta),3,30\n"
+                         "Robot Arm/base rotation (theta),5,30\n"),
+              std::string::npos);
 }
 
-TEST(KorvelCli, UnreadableScriptsFailWithOneLineAndNoOutput) {
-    struct Case {
+// ---- Bad input: exit 1, one line naming the file and the reason, nothing on standard output
+
+TEST_F(KorvelCli, UnreadableOrRefusedScriptsFailWithOneLine) {
+    const struct {
         const char* name;
         std::string text;
         std::string reason;
-    };
-    const Case cases[] = {
+    } cases[] = {
         {"block.ani", "10 720 480 24 3  0 0 10 0  1 2 1 1 2 x 10 0  0 0 10 0",
          "curve 1: malformed block"},
         {"short.ani", "10 720 480 24 2  0 0 10 0", "curve 1: type number missing"},
         {"length.ani", "0 720 480 24 0", "animation length must be greater than 0"},
         {"fps.ani", "10 720 480 0 0", "frames per second must be at least 1"},
+        {"count.ani", scriptText(2.0f, 24, -1), "the script has 46 curves, the scene has 47"},
     };
-    for (const Case& c : cases) {
-        const std::string path = writeFile(c.name, c.text);
-        const CliResult r = run({"curves", path});
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.out, "") << c.name;
-        EXPECT_EQ(r.err.find("korvel-cli: " + path + ": " + c.reason), 0u) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    for (const auto& c : cases) {
+        const std::string path = writeScript(c.name, c.text);
+        for (const char* command : {"curves", "render", "ray"}) {
+            std::vector<std::string> args = {command, path};
+            if (std::string(command) == "ray") args.push_back("--frame=0");
+            const CliResult r = run(args);
+            EXPECT_EQ(r.status, 1) << c.name << " " << command;
+            EXPECT_EQ(r.out, "") << c.name;
+            EXPECT_EQ(r.err.find("korvel-cli: " + path + ": " + c.reason), 0u) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        }
     }
-}
-
-TEST(KorvelCli, AMissingFileIsNamed) {
-    const std::string path = testing::TempDir() + "does-not-exist.ani";
-    const CliResult r = run({"curves", path, "--points"});
+    const std::string missing = (dir / "does-not-exist.ani").string();
+    const CliResult r = run({"curves", missing, "--points"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "korvel-cli: " + path + ": cannot open file\n");
+    EXPECT_EQ(r.err, "korvel-cli: " + missing + ": No such file or directory\n");
 }
 
-TEST(KorvelCli, BadUsageGivesTheUsageLine) {
-    const std::string path = writeFile("usage.ani", scriptText(1.0f, 24));
+// ---- Wrong usage: exit 2, one line; help and version on standard output
+
+TEST_F(KorvelCli, WrongUsageExitsTwoWithOneLine) {
+    const std::string path = writeScript("usage.ani", scriptText(1.0f, 24));
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"curves"},
         {"plot", path},
+        {"curves"},
         {"curves", path, "--frames"},
         {"curves", path, "--at"},
         {"curves", path, "--at", "1,,2"},
@@ -253,11 +339,50 @@ TEST(KorvelCli, BadUsageGivesTheUsageLine) {
         {"curves", path, "--at", "nan"},
         {"curves", path, "--at", "1", "--points"},
         {"curves", path, path},
+        {"render"},
+        {"render", path, "--frames", "3"},
+        {"render", path, "--frames", "a-b"},
+        {"render", path, "--frame", "2-3"},
+        {"render", path, "--frame", "1", "--frames", "1-2"},
+        {"render", path, "--size", "720*480"},
+        {"render", path, "--quality", "high"},
+        {"render", path, "--seed", "-1"},
+        {"render", path, "--quality-level", "best"},
+        {"render", path, "--mode", "shaded"},
+        {"render", path, "--output"},
+        {"render", path, "--bogus"},
+        {"ray", path},
+        {"ray", path, "--frame", "x"},
+        {"ray", path, "--frames", "0-1"},
     };
     for (const auto& args : cases) {
         const CliResult r = run(args);
         EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "usage: korvel-cli curves FILE.ani [--at T1,T2,... | --points]\n");
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_EQ(r.err.rfind("korvel-cli", 0), 0u) << r.err;
     }
+}
+
+TEST_F(KorvelCli, HelpAndVersionGoToStandardOutput) {
+    const struct {
+        std::vector<std::string> args;
+        const char* starts;
+    } cases[] = {
+        {{"--help"}, "usage: korvel-cli COMMAND"},
+        {{"-h"}, "usage: korvel-cli COMMAND"},
+        {{"render", "--help"}, "usage: korvel-cli render FILE.ani"},
+        {{"render", "x.ani", "--frames", "0-1", "-h"}, "usage: korvel-cli render FILE.ani"},
+        {{"ray", "--help"}, "usage: korvel-cli ray FILE.ani --frame N"},
+        {{"curves", "--help"}, "usage: korvel-cli curves FILE.ani"},
+        {{"--version"}, "korvel-cli "},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.status, 0) << testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+    }
+    EXPECT_NE(run({"render", "--help"}).out.find("--quality-level"), std::string::npos);
 }

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "animation.h"
+#include "cameraModel.h"
+#include "graphEditor.h"
+#include "properties.h"
+#include "scene.h"
+#include "sceneBinding.h"
+
+// The order scripts store curves in: the scene's range properties depth first, then the default
+// camera's; each curve named by its leaf path in the curves tree.
+TEST(SceneBinding, SceneCurvesFirstThenTheDefaultCamerasWithTheirTreePaths) {
+    Scene scene;
+    GraphEditor editor;
+    Animation animation(editor);
+    auto camera = bindScene(animation, scene);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_STREQ(camera->properties()->name(), "Default Camera");
+    EXPECT_EQ(animation.particleSystem(), scene.particleSystem());
+    EXPECT_EQ(lookThroughCamera(scene, camera.get()), camera.get());
+
+    const auto& bound = animation.boundProperties();
+    const std::vector<std::string> paths = curvePaths(scene, camera.get());
+    ASSERT_EQ(paths.size(), bound.size());
+    ASSERT_EQ(static_cast<int>(bound.size()), editor.curveCount());
+    for (size_t i = 0; i < bound.size(); ++i) {
+        const std::string name = bound[i]->name();
+        ASSERT_GE(paths[i].size(), name.size());
+        EXPECT_EQ(paths[i].substr(paths[i].size() - name.size()), name) << i;
+        EXPECT_EQ(bound[i]->curveIndex(), static_cast<int>(i));
+        // Each curve starts at its property's value.
+        EXPECT_EQ(editor.curve(static_cast<int>(i))->valueAt(0.0f), bound[i]->value()) << paths[i];
+    }
+    const int arm = animation.curveOf(scene.arm.baseRotation);
+    const int azimuth = animation.curveOf(camera->azimuth);
+    EXPECT_EQ(paths[arm], "Robot Arm/base rotation (theta)");
+    EXPECT_EQ(paths[azimuth], "Default Camera/Azimuth");
+    EXPECT_EQ(paths.front(), "Point Light/Diffuse/Red");
+    // The camera's curves come after every curve of the scene.
+    EXPECT_EQ(animation.curveOf(camera->azimuth), static_cast<int>(bound.size()) - 8);
+}
+
+TEST(SceneBinding, ApplyCurvesMovesThePropertiesWithoutATimeChange) {
+    Scene scene;
+    GraphEditor editor;
+    Animation animation(editor);
+    auto camera = bindScene(animation, scene);
+    Curve* curve = editor.curve(animation.curveOf(scene.arm.baseRotation));
+    curve->addControlPoint({0.0f, 42.0f});
+    EXPECT_EQ(scene.arm.baseRotation.value(), 0.0f);
+    animation.applyAllCurves();
+    EXPECT_EQ(scene.arm.baseRotation.value(), 42.0f);
+}

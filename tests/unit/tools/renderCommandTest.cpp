@@ -1,0 +1,268 @@
+// korvel-cli render in-process, in its offscreen context: no display is needed or used.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "animationSession.h"
+#include "korvelCli.h"
+#include "tempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliResult run(std::vector<std::string> args) {
+    args.insert(args.begin(), "korvel-cli");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::ostringstream out, err;
+    const int status = runCli(static_cast<int>(args.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+bool readPng(const fs::path& path, Picture& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+// One second at 12 frames per second (frames 0 to 12), the arm turning and the camera circling;
+// movie size 64 x 48.
+std::string swingScript() {
+    AnimationSession session;
+    std::ostringstream text;
+    text << "1\n64\n48\n12\n" << session.curvePaths().size() << "\n";
+    for (const std::string& path : session.curvePaths()) {
+        if (path == "Robot Arm/base rotation (theta)")
+            text << "0\n2\n0\n-60\n1\n60\n";
+        else if (path == "Default Camera/Azimuth")
+            text << "0\n2\n0\n-20\n1\n20\n";
+        else
+            text << "0\n0\n";
+        text << "1\n0\n";
+    }
+    return text.str();
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RenderCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Run from the resource folder, as the test program lies elsewhere.
+        ASSERT_EQ(chdir(KORVEL_BIN_DIR), 0);
+        script = (dir / "swing.ani").string();
+        std::ofstream(script) << swingScript();
+        fs::create_directory(dir / "out");
+    }
+    std::string out(const std::string& name) { return (dir / "out" / name).string(); }
+
+    TempFolder dir;
+    std::string script;
+};
+
+}  // namespace
+
+TEST_F(RenderCommand, WritesTheRequestedFramesAtTheRequestedSize) {
+    const CliResult r =
+        run({"render", script, "--frames", "2-5", "--size", "40x30", "--output", out("f##.png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(filesIn(dir / "out"),
+              (std::vector<std::string>{"f02.png", "f03.png", "f04.png", "f05.png"}));
+    // One progress line per frame when standard error is not a terminal.
+    EXPECT_NE(r.err.find("korvel-cli: frame 5 (4 of 4)"), std::string::npos) << r.err;
+
+    Picture two, five;
+    ASSERT_TRUE(readPng(out("f02.png"), two));
+    ASSERT_TRUE(readPng(out("f05.png"), five));
+    EXPECT_EQ(two.width, 40);
+    EXPECT_EQ(two.height, 30);
+    EXPECT_FALSE(two.rgb == five.rgb) << "the arm and the camera move";
+
+    // By default every frame, at the script's movie size; --quiet prints nothing.
+    const CliResult all = run({"render", script, "--quiet", "--output", out("all####.png")});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.err, "");
+    EXPECT_TRUE(fs::exists(out("all0012.png")));
+    EXPECT_FALSE(fs::exists(out("all0013.png")));
+    Picture first;
+    ASSERT_TRUE(readPng(out("all0000.png"), first));
+    EXPECT_EQ(first.width, 64);
+    EXPECT_EQ(first.height, 48);
+}
+
+TEST_F(RenderCommand, AFrameIsTheSameFileAloneInARangeOrInAWholeRun) {
+    ASSERT_EQ(run({"render", script, "--quiet", "--output", out("whole##.png")}).status, 0);
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--frames", "4-9", "--output", out("part##.png")}).status,
+        0);
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--frame", "11", "--output", out("one##.png")}).status,
+        0);
+    for (int k = 4; k <= 9; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.png", k);
+        EXPECT_EQ(readFile(out(std::string("part") + name)),
+                  readFile(out(std::string("whole") + name)))
+            << k;
+    }
+    EXPECT_EQ(readFile(out("one11.png")), readFile(out("whole11.png")));
+    // Another seed scatters the particles differently.
+    ASSERT_EQ(run({"render", script, "--quiet", "--seed", "99", "--frame", "11", "--output",
+                   out("seed##.png")})
+                  .status,
+              0);
+    EXPECT_NE(readFile(out("seed11.png")), readFile(out("whole11.png")));
+}
+
+TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
+    fs::path file = dir / "plain";
+    std::ofstream(file) << "x";
+    const struct {
+        std::vector<std::string> options;
+        std::string line;
+    } cases[] = {
+        {{"--frames", "5-3"}, "korvel-cli: " + script + ": frame range 5-3 ends before it starts"},
+        {{"--frames", "0-13"}, "korvel-cli: " + script + ": frame 13 is past the last frame, 12"},
+        {{"--frame", "40"}, "korvel-cli: " + script + ": frame 40 is past the last frame, 12"},
+        {{"--size", "0x48"}, "korvel-cli: size 0x48 is out of range (1 to 8192 on each side)"},
+        {{"--size", "100000x48"},
+         "korvel-cli: size 100000x48 is out of range (1 to 8192 on each side)"},
+        {{"--output", out("f##.bmp")},
+         "korvel-cli: " + out("f##.bmp") + ": unknown image extension (use .png, .jpg or .jpeg)"},
+        {{"--output", out("still.png")},
+         "korvel-cli: " + out("still.png") +
+             ": no # for the frame number, but 13 frames are "
+             "asked for"},
+        {{"--output", (dir / "missing" / "f#.png").string()},
+         "korvel-cli: " + (dir / "missing" / "f#.png").string() + ": folder " +
+             (dir / "missing").string() + ": No such file or directory"},
+        {{"--output", (file / "f#.png").string()},
+         "korvel-cli: " + (file / "f#.png").string() + ": " + file.string() + " is not a folder"},
+        {{"--quality", "101", "--output", out("f#.jpg")},
+         "korvel-cli: JPEG quality 101 is out of range (0 to 100)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render", script};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        if (c.options[0] != "--output" && c.options.size() < 3) {
+            args.push_back("--output");
+            args.push_back(out("f##.png"));
+        }
+        const CliResult r = run(args);
+        EXPECT_EQ(r.status, 1) << c.line;
+        EXPECT_EQ(r.err, c.line + "\n");
+        EXPECT_TRUE(filesIn(dir / "out").empty()) << c.line;
+    }
+    // One frame needs no # in its name.
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--frame", "3", "--output", out("still.png")}).status, 0);
+    EXPECT_EQ(filesIn(dir / "out"), std::vector<std::string>{"still.png"});
+}
+
+TEST_F(RenderCommand, JpegFramesFollowTheQuality) {
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--frame", "6", "--output", out("q95-#.jpg")}).status, 0);
+    ASSERT_EQ(run({"render", script, "--quiet", "--frame", "6", "--quality", "20", "--output",
+                   out("q20-#.JPEG")})
+                  .status,
+              0);
+    const std::string q95 = readFile(out("q95-6.jpg")), q20 = readFile(out("q20-6.JPEG"));
+    ASSERT_GT(q95.size(), 2u);
+    EXPECT_EQ(q95.substr(0, 2), "\xff\xd8");  // a JPEG stream
+    EXPECT_LT(q20.size(), q95.size());
+}
+
+TEST_F(RenderCommand, AFrameThatCannotBeWrittenStopsTheRenderAndLeavesNoPartialFile) {
+    // An older, different file under a frame's name is replaced whole.
+    std::ofstream(out("f00.png")) << "old";
+    // A folder where frame 2 should go makes its rename fail.
+    fs::create_directories(dir / "out" / "f02.png" / "inside");
+    const CliResult r = run({"render", script, "--quiet", "--output", out("f##.png")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("korvel-cli: " + out("f02.png") + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    // The frames before it are written whole; frames are written on worker threads, so one
+    // after it may have been finished too. Nothing else is left in the folder.
+    Picture frame;
+    EXPECT_TRUE(readPng(out("f00.png"), frame));
+    EXPECT_TRUE(readPng(out("f01.png"), frame));
+    EXPECT_TRUE(fs::is_directory(out("f02.png")));
+    for (const std::string& name : filesIn(dir / "out")) {
+        if (name == "f00.png" || name == "f01.png" || name == "f02.png") continue;
+        EXPECT_TRUE(name == "f03.png" || name == "f04.png") << name;
+        EXPECT_TRUE(readPng(out(name), frame)) << name;
+    }
+}
+
+TEST_F(RenderCommand, DrawModeAndQualityChangeThePicture) {
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--frame", "6", "--output", out("normal#.png")}).status,
+        0);
+    ASSERT_EQ(run({"render", script, "--quiet", "--frame", "6", "--mode", "wireframe", "--output",
+                   out("wire#.png")})
+                  .status,
+              0);
+    ASSERT_EQ(run({"render", script, "--quiet", "--frame", "6", "--quality-level", "poor",
+                   "--output", out("poor#.png")})
+                  .status,
+              0);
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--frame", "6", "--output", out("again#.png")}).status,
+        0);
+    const std::string normal = readFile(out("normal6.png"));
+    EXPECT_NE(readFile(out("wire6.png")), normal);
+    EXPECT_NE(readFile(out("poor6.png")), normal);
+    // The options do not stay behind for the next run.
+    EXPECT_EQ(readFile(out("again6.png")), normal);
+}
+
+TEST_F(RenderCommand, EverySampleRendersAndMoves) {
+    for (const char* sample : {"turretSwing.ani", "armReach.ani", "cameraOrbit.ani"}) {
+        const std::string path = std::string(KORVEL_BIN_DIR) + "/samples/" + sample;
+        const std::string pattern = out(std::string(sample) + "-###.png");
+        // The first frame and one three seconds in, small.
+        for (const char* frame : {"0", "72"}) {
+            const CliResult r = run({"render", path, "--quiet", "--frame", frame, "--size", "96x64",
+                                     "--output", pattern});
+            ASSERT_EQ(r.status, 0) << sample << ": " << r.err;
+        }
+        Picture first, later;
+        ASSERT_TRUE(readPng(out(std::string(sample) + "-000.png"), first)) << sample;
+        ASSERT_TRUE(readPng(out(std::string(sample) + "-072.png"), later)) << sample;
+        EXPECT_EQ(first.width, 96);
+        EXPECT_FALSE(first.rgb == later.rgb) << sample << ": nothing moved in three seconds";
+    }
+}
