@@ -1,51 +1,81 @@
 #include "appController.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
-#include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Group.H>
 #include <FL/Fl_Tree.H>
-#include <FL/Fl_Value_Slider.H>
 
-#include <cassert>
+#include <exception>
+#include <vector>
 
 #include "cameraModel.h"
-#include "curve.h"
+#include "dialogs.h"
 #include "drawState.h"
-#include "frameWriter.h"
 #include "graphWidget.h"
-#include "indicatorWindow.h"
+#include "imageExport.h"
+#include "mainWindow.h"
 #include "model.h"
 #include "modelerView.h"
-#include "particleSystem.h"
 #include "prompts.h"
-#include "properties.h"
+#include "sceneFrame.h"
+#include "scriptFile.h"
 #include "viewCamera.h"
 
 namespace {
 
 AppController* theController = nullptr;
 
+const char* const IMAGE_FILTER = "PNG Image File (*.png)\t*.png\nJPEG Image File (*.jpg)\t*.jpg";
+const char* const IMAGE_EXTENSIONS = "png\tjpg";
+
+void renderCallback(void* data);
+
+// The playback timer: one tick every frame step.
 void tickCallback(void* data) {
-    static_cast<AppController*>(data)->tick();
+    auto* controller = static_cast<AppController*>(data);
+    controller->tick();
+    if (controller->animation().isRendering()) {
+        // Movie frames come as fast as they draw, but one per pass of the event loop, so that
+        // input ("Cancel") and redraws (the progress row) are handled between them. A repeated
+        // timeout without delay would run again and again within one pass.
+        Fl::add_idle(renderCallback, data);
+        return;
+    }
+    Fl::repeat_timeout(controller->animation().tickDelay(), tickCallback, data);
+}
+
+void renderCallback(void* data) {
+    auto* controller = static_cast<AppController*>(data);
+    controller->tick();
+    if (controller->animation().isRendering()) return;
+    Fl::remove_idle(renderCallback, data);
+    Fl::add_timeout(controller->animation().tickDelay(), tickCallback, data);
 }
 
 }  // namespace
 
 AppController::AppController() {
     theController = this;
-    AnimationContext::install(this);
-    buildMainWindow();
+    window_ = std::make_unique<MainWindow>(*this);
+    animation_ = std::make_unique<Animation>(*window_->curveEditor);
+    animation_->setView(window_.get());
+    window_->setAnimation(animation_.get());
+    AnimationContext::install(animation_.get());
 }
 
 AppController::~AppController() {
-    // The widgets stay with the toolkit; only what the controller owns goes.
-    if (modelView && modelView->camera()) modelView->camera()->setCameraModel(nullptr);
+    if (timerRunning) {
+        Fl::remove_timeout(tickCallback, this);
+        Fl::remove_idle(renderCallback, this);
+    }
+    // The widgets stay with the toolkit; only what the controller owns goes. The view camera must
+    // never point at a deleted camera model.
+    window_->modelView->camera()->setCameraModel(nullptr);
+    window_->modelView->setContent({});
+    animation_.reset();
     defaultCamera_.reset();
     scene_.reset();
-    if (AnimationContext::instance() == this) AnimationContext::install(nullptr);
+    window_.reset();
     if (theController == this) theController = nullptr;
 }
 
@@ -53,171 +83,62 @@ AppController* AppController::instance() {
     return theController;
 }
 
+GraphWidget* AppController::curveEditor() const {
+    return window_->curveEditor;
+}
+
 // ---- Start-up ----------------------------------------------------------------
 
 void AppController::setScene(Model* scene) {
-    // Unlink first: the view camera must never point at a deleted camera model.
-    modelView->camera()->setCameraModel(nullptr);
+    ModelerView* view = window_->modelView;
+    view->camera()->setCameraModel(nullptr);
+    view->setContent({});
     defaultCamera_.reset();
     scene_.reset(scene);
 
-    modelView->setModel(scene);
-    particleSystem_ = scene ? scene->particleSystem() : nullptr;
-
-    modelerTree->clear_children(modelerTree->root());
-    showGroup(nullptr);
-    curveProperties_.clear();
-    curveRanges_.clear();
+    animation_->setParticleSystem(scene ? scene->particleSystem() : nullptr);
+    animation_->clearBindings();
+    window_->clearTrees();
     if (!scene) return;
-    buildModelerTree(scene->properties(), nullptr);
+    view->setContent(sceneViewContent(*scene));
 
-    Fl_Tree_Item* root = modelerTree->root();
-    if (root && !root->is_selected()) modelerTree->select(root, 1);
-    modelerTree->redraw();
-
-    curvesTree->clear_children(curvesTree->root());
-    buildCurvesTree(scene->properties(), nullptr);
+    animation_->bindCurves(scene->properties());
+    window_->buildModelerTree(scene->properties(), nullptr);
+    window_->buildCurvesTree(scene->properties(), nullptr);
 
     if (!scene->camera()) {
         defaultCamera_ = std::make_unique<SimpleCameraModel>("Default Camera", Vec3(0, 0, 0), 0.0f,
                                                              30.0f, 20.0f, 0.0f, 40.0f);
-        buildModelerTree(defaultCamera_->properties(), modelerTree->root());
-        buildCurvesTree(defaultCamera_->properties(), curvesTree->root());
+        animation_->bindCurves(defaultCamera_->properties());
+        Fl_Tree_Item* modelerRoot = window_->modelerTree->root();
+        window_->buildModelerTree(defaultCamera_->properties(), modelerRoot);
+        window_->buildCurvesTree(defaultCamera_->properties(), window_->curvesTree->root());
     }
     setLookThroughCamera(true);
 }
 
 void AppController::showWindow() {
-    Fl::visual(FL_DOUBLE);
-    window->show();
-    modelView->show();
+    window_->show();
+}
+
+void AppController::startTimer() {
+    if (timerRunning) return;
+    timerRunning = true;
+    Fl::add_timeout(0.0, tickCallback, this);
+}
+
+void AppController::tick() {
+    animation_->tick();
+    window_->removeProgressRowIfDone();
 }
 
 int AppController::run() {
     showWindow();
-    timerRunning = true;
-    Fl::add_timeout(0.0, tickCallback, this);
+    startTimer();
     return Fl::run();
 }
 
-// ---- Time and playback -------------------------------------------------------
-
-float AppController::currentTime() const {
-    return curveEditor_->currentTime();
-}
-
-Curve* AppController::curve(int index) {
-    return curveEditor_->curve(index);
-}
-
-void AppController::curvesChanged() {
-    curveEditor_->redraw();
-}
-
-void AppController::setTime(float t) {
-    if (t == curveEditor_->currentTime() || inTimeChange) return;
-    inTimeChange = true;
-
-    curveEditor_->setCurrentTime(t);
-    float editorTime = curveEditor_->currentTime();
-    for (size_t i = 0; i < curveRanges_.size(); ++i) {
-        if (RangeProperty* range = curveRanges_[i])
-            range->setValue(curveEditor_->curve(static_cast<int>(i))->valueAt(editorTime));
-    }
-    timeSlider->value(t);
-    indicator->setTime(t);
-    if (simulate_ && particleSystem_) {
-        float end = particleSystem_->bakeEndTime();
-        indicator->setSimulatedRange(particleSystem_->bakeStartTime(), end < 0 ? t : end);
-        indicator->showSimulatedRange(true);
-    }
-    if (!rendering) {
-        curveEditor_->redraw();
-        indicator->redraw();
-    }
-    modelView->redraw();
-    if (rendering) writeMovieFrame(t);
-    syncSimulation();
-
-    inTimeChange = false;
-}
-
-void AppController::tick() {
-    if (playing && !inTimeChange) {
-        float step = 1.0f / static_cast<float>(framesPerSecond_);
-        float next = curveEditor_->currentTime() + step;
-        if (next >= curveEditor_->animationLength()) {
-            stopPlayback();
-            setTime(curveEditor_->animationLength());
-        } else {
-            setTime(curveEditor_->currentTime() + step);
-        }
-    }
-    if (!rendering && progressGroup) removeProgressRow();
-    if (timerRunning)
-        Fl::repeat_timeout(rendering ? 0.0 : 1.0 / framesPerSecond_, tickCallback, this);
-}
-
-void AppController::startPlayback() {
-    if (curveEditor_->currentTime() >= curveEditor_->animationLength()) rewind();
-    playing = true;
-    playButton->label("@||");
-    playButton->labelcolor(95);
-    playButton->redraw();
-}
-
-void AppController::stopPlayback() {
-    playing = false;
-    endRendering();
-    playButton->label("@>");
-    playButton->labelcolor(63);
-    playButton->redraw();
-}
-
-void AppController::rewind() {
-    stopPlayback();
-    setTime(0.0f);
-}
-
-void AppController::goToEnd() {
-    stopPlayback();
-    setTime(curveEditor_->animationLength());
-}
-
-void AppController::setMovieLength(float length) {
-    curveEditor_->setAnimationLength(length);
-    curveEditor_->redraw();
-    timeSlider->bounds(0.0, length);
-    timeSlider->redraw();
-    indicator->setRange(0.0f, length);
-    indicator->redraw();
-}
-
-// ---- Simulation and camera -----------------------------------------------------
-
-void AppController::setSimulate(bool on) {
-    simulate_ = on;
-    syncSimulation();
-}
-
-void AppController::syncSimulation() {
-    if (!particleSystem_) return;
-    double now = curveEditor_->currentTime();
-    if (particleSystem_->isSimulating() &&
-        now >= static_cast<double>(curveEditor_->animationLength()) - 0.05)
-        particleSystem_->stopSimulation(curveEditor_->currentTime());
-    if (simulate_ != particleSystem_->isSimulating()) {
-        if (particleSystem_->stateChanged()) {
-            simulate_ = particleSystem_->isSimulating();
-            simulateToggle->value(simulate_ ? 1 : 0);
-        } else if (simulate_) {
-            particleSystem_->startSimulation(curveEditor_->currentTime());
-        } else {
-            particleSystem_->stopSimulation(curveEditor_->currentTime());
-        }
-    }
-    particleSystem_->clearStateChanged();
-}
+// ---- Camera -------------------------------------------------------------------
 
 ICamera* AppController::linkableCamera() {
     if (!scene_) return nullptr;
@@ -227,13 +148,14 @@ ICamera* AppController::linkableCamera() {
 
 void AppController::setLookThroughCamera(bool on) {
     if (!scene_) return;
-    modelView->camera()->setCameraModel(on ? linkableCamera() : nullptr);
-    if ((lookThroughToggle->value() != 0) != on) lookThroughToggle->value(on ? 1 : 0);
-    modelView->redraw();
+    window_->modelView->camera()->setCameraModel(on ? linkableCamera() : nullptr);
+    Fl_Check_Button* toggle = window_->lookThroughToggle;
+    if ((toggle->value() != 0) != on) toggle->value(on ? 1 : 0);
+    window_->requestRedraw(REDRAW_MODEL);
 }
 
 ICamera* AppController::keyframeCamera() {
-    if (ICamera* linked = modelView->camera()->cameraModel()) return linked;
+    if (ICamera* linked = window_->modelView->camera()->cameraModel()) return linked;
     return linkableCamera();
 }
 
@@ -245,134 +167,95 @@ void AppController::clearKeyframe() {
     if (ICamera* camera = keyframeCamera()) camera->clearKeyframe(currentTime());
 }
 
-void AppController::clearBakedParticles() {
-    if (!particleSystem_) return;
-    particleSystem_->clearBaked();
-    indicator->showSimulatedRange(false);
-    indicator->redraw();
-}
-
-// ---- Curve editor controls -------------------------------------------------------
-
-void AppController::curveEdited() {
-    int k = curveEditor_->currentCurve();
-    if (k >= 0 && k < static_cast<int>(curveRanges_.size())) {
-        if (RangeProperty* range = curveRanges_[k])
-            range->setValue(curveEditor_->curve(k)->valueAt(curveEditor_->currentTime()));
-    }
-    modelView->redraw();
-}
-
-void AppController::setCurveType(int type) {
-    curveEditor_->setCurrentCurveType(type);
-    curveEditor_->redraw();
-}
-
-void AppController::setCurveWrap(bool wrap) {
-    curveEditor_->setCurrentCurveWrap(wrap);
-    curveEditor_->redraw();
-}
-
-void AppController::zoomAll() {
-    curveEditor_->zoomAll();
-    curveEditor_->redraw();
-}
-
-// ---- File choosing and settings prompts ----------------------------------------
-
-std::optional<std::string> AppController::askFileName(Dialogs::ChooserType type,
-                                                      const std::string& filter,
-                                                      const std::string& title) {
-    auto choice = Dialogs::instance().chooseFile(type, filter, title);
-    if (!choice) return std::nullopt;
-    lastFilterIndex = choice->filterIndex;
-    return choice->name;
-}
-
-int AppController::chooseFile(const std::string& title, const std::string& filter, bool save,
-                              const std::string& extensions, std::string& name) {
-    for (;;) {
-        auto chosen = askFileName(save ? Dialogs::SAVE_FILE : Dialogs::OPEN_FILE, filter, title);
-        if (!chosen) return 0;
-        int n = lastFilterIndex;
-        int result = n + 1;
-        if (!save) {
-            name = *chosen;
-            return result;
-        }
-        ExtensionCheck check = checkSaveExtension(*chosen, n, extensions);
-        if (!check.ask) {
-            name = check.name;
-            return result;
-        }
-        std::string question = "You selected the file type " + check.ext +
-                               ", but your file name's extension is " + check.current +
-                               ".\n\nDo you want to fix the extension, or save with a "
-                               "different name?";
-        switch (Dialogs::instance().choice(question, "Cancel", "Fix Extension", "Different Name")) {
-            case 1:
-                name = replaceExtension(*chosen, check.ext);
-                return result;
-            case 2:
-                continue;
-            default:
-                return 0;
-        }
-    }
-}
+// ---- Settings prompts ------------------------------------------------------------
 
 void AppController::askFramesPerSecond() {
-    for (;;) {
-        auto answer = Dialogs::instance().input("New Frames Per Second (1 ~ 50)", "");
-        if (!answer) return;
-        if (auto fps = parseFramesPerSecond(*answer)) {
-            setFramesPerSecond(*fps);
-            return;
-        }
-    }
+    ::askFramesPerSecond(*animation_);
 }
 
 void AppController::askMovieLength() {
-    std::string offered = movieLengthDefault(curveEditor_->animationLength());
-    for (;;) {
-        auto answer = Dialogs::instance().input(
-            "How long, in seconds, would you like the movie to be? (1-600.0)", offered);
-        if (!answer) return;
-        if (auto length = parseMovieLength(*answer)) {
-            setMovieLength(*length);
-            return;
-        }
-    }
+    ::askMovieLength(*animation_);
 }
 
 void AppController::askMovieDimensions() {
-    std::optional<int> width, height;
-    while (!width) {
-        auto answer = Dialogs::instance().input("New Animation Width (in pixels) (300 ~ 2500)", "");
-        if (!answer) return;
-        width = parseMovieWidth(*answer);
-    }
-    while (!height) {
-        auto answer =
-            Dialogs::instance().input("New Animation Height (in pixels) (200 ~ 2500)", "");
-        if (!answer) return;
-        height = parseMovieHeight(*answer);
-    }
-    movieWidth = *width;
-    movieHeight = *height;
+    ::askMovieDimensions(*animation_);
+}
+
+void AppController::exit() {
+    window_->window->hide();
+}
+
+// ---- Scripts --------------------------------------------------------------------
+
+void AppController::saveScript() {
+    chooseAndSaveScript(*animation_);
+}
+
+void AppController::openScript() {
+    chooseAndLoadScript(*animation_);
 }
 
 // ---- "Save Raytracer File" -------------------------------------------------------
 
 void AppController::saveRaytracerFile() {
-    auto name = askFileName(Dialogs::SAVE_FILE, "RAY File (*.ray)\t*.ray", "Save Raytracer File");
-    if (!name) return;
+    auto chosen = Dialogs::instance().chooseFile(Dialogs::SAVE_FILE, "RAY File (*.ray)\t*.ray",
+                                                 "Save Raytracer File");
+    if (!chosen) return;
     DrawState& state = *DrawState::instance();
-    if (!state.openRayFile(name->c_str())) {
+    if (!state.openRayFile(chosen->name.c_str())) {
         showAlert("Error opening file.");
         return;
     }
-    modelView->make_current();
-    modelView->draw();
+    ModelerView* view = window_->modelView;
+    view->make_current();
+    view->draw();
     if (!state.closeRayFile()) showAlert("Error writing file.");
+}
+
+// ---- Images and movie frames ------------------------------------------------------
+
+bool AppController::writeImage(const std::string& name, int type, int quality) {
+    std::vector<unsigned char> buffer;
+    int w, h;
+    window_->drawAndReadView(buffer, w, h);
+    try {
+        saveRgbImage(name, buffer.data(), w, h, type == 1 ? ".jpg" : ".png", quality);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void AppController::saveImage() {
+    std::string name;
+    int r = chooseFile("Save Screenshot", IMAGE_FILTER, true, IMAGE_EXTENSIONS, name);
+    if (r == 0) return;
+    int quality = 95;
+    if (r == 2) {
+        auto q = Dialogs::instance().askJpegQuality();
+        if (!q) return;  // the quality window was closed: the command is cancelled
+        quality = *q;
+    }
+    if (!writeImage(name, r - 1, quality)) showAlert("Error saving the image.");
+}
+
+void AppController::startRendering() {
+    if (animation_->isRendering()) return;
+    std::string name;
+    int r = chooseFile("Save Movie As", IMAGE_FILTER, true, IMAGE_EXTENSIONS, name);
+    if (r == 0) return;
+    MovieOutput output;
+    output.fileType = r - 1;
+    splitExtension(name, output.baseName, output.extension);
+    if (r == 2) {
+        auto q = Dialogs::instance().askJpegQuality();
+        if (!q) return;
+        output.quality = *q;
+    }
+
+    animation_->rewind();
+    window_->beginMovieLayout(animation_->movieWidth(), animation_->movieHeight(),
+                              animation_->length());
+    DrawState::instance()->showMarkers = false;
+    animation_->startMovie(output);
 }

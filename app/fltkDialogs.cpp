@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+#include "prompts.h"
+
 FltkDialogs::FltkDialogs() = default;
 FltkDialogs::~FltkDialogs() = default;
 
@@ -39,7 +41,8 @@ std::optional<Dialogs::FileChoice> FltkDialogs::chooseFile(ChooserType type,
         fileChooser = std::make_unique<Fl_Native_File_Chooser>(chooserType);
     else
         fileChooser->type(chooserType);
-    fileChooser->filter(filter.c_str());
+    const std::string shown = chooserFilter(filter);
+    fileChooser->filter(shown.c_str());
     fileChooser->title(title.c_str());
     if (fileChooser->show() != 0) return std::nullopt;  // cancelled (1) or failed (-1)
     const char* name = fileChooser->filename();

@@ -1,6 +1,9 @@
-// Builds the main window: menu bar, the tabbed trees and property panel on the left, the model
-// view over the curve editor and its rows on the right.
+// The main window: menu bar, the tabbed trees and property panel on the left, the model view over
+// the curve editor and its rows on the right; the callbacks and the movie-rendering layout.
+#include "mainWindow.h"
+
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
@@ -9,35 +12,32 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Pack.H>
+#include <FL/Fl_Progress.H>
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Tile.H>
 #include <FL/Fl_Tree.H>
 #include <FL/Fl_Value_Slider.H>
+#include <FL/gl.h>
 
 #include "appController.h"
+#include "dialogs.h"
 #include "drawState.h"
+#include "frameWriter.h"
 #include "graphWidget.h"
 #include "indicatorWindow.h"
-#include "modelerView.h"
 #include "mainWindow.h"
+#include "modelerView.h"
 
 namespace {
 
 // ---- Callbacks -------------------------------------------------------------------
 
-AppController* controllerOf(Fl_Widget* w, void* data) {
-    (void)w;
-    return data ? static_cast<AppController*>(data) : AppController::instance();
+Animation& animationOf(Fl_Widget* w) {
+    return MainWindow::of(w)->animation();
 }
-
-// Menu items reach the controller through the main window, the menu bar's parent.
-AppController* menuController(Fl_Widget* w) {
-    return static_cast<AppController*>(w->parent()->user_data());
-}
-
-const Fl_Menu_Item* pickedItem(Fl_Widget* w) {
-    return static_cast<Fl_Menu_*>(w)->mvalue();
+AppController& controllerOf(Fl_Widget* w) {
+    return MainWindow::of(w)->controller();
 }
 
 void onWindowClose(Fl_Widget* w, void*) {
@@ -46,39 +46,39 @@ void onWindowClose(Fl_Widget* w, void*) {
 }
 
 void onExit(Fl_Widget* w, void*) {
-    menuController(w)->window->hide();
+    controllerOf(w).exit();
 }
 void onSaveRaytracer(Fl_Widget* w, void*) {
-    menuController(w)->saveRaytracerFile();
+    controllerOf(w).saveRaytracerFile();
 }
 void onSaveImage(Fl_Widget* w, void*) {
-    menuController(w)->saveImage();
+    controllerOf(w).saveImage();
 }
 void onReload(Fl_Widget* w, void*) {
-    menuController(w)->modelView->requestReload();
+    MainWindow::of(w)->modelView->requestReload();
 }
 void onSaveMovie(Fl_Widget* w, void*) {
-    menuController(w)->startRendering();
+    controllerOf(w).startRendering();
 }
 void onMovieDimensions(Fl_Widget* w, void*) {
-    menuController(w)->askMovieDimensions();
+    controllerOf(w).askMovieDimensions();
 }
 void onFramesPerSecond(Fl_Widget* w, void*) {
-    menuController(w)->askFramesPerSecond();
+    controllerOf(w).askFramesPerSecond();
 }
 void onMovieLength(Fl_Widget* w, void*) {
-    menuController(w)->askMovieLength();
+    controllerOf(w).askMovieLength();
 }
 void onOpenScript(Fl_Widget* w, void*) {
-    menuController(w)->openScript();
+    controllerOf(w).openScript();
 }
 void onSaveScript(Fl_Widget* w, void*) {
-    menuController(w)->saveScript();
+    controllerOf(w).saveScript();
 }
 
 void setDrawMode(Fl_Widget* w, int mode) {
     DrawState::instance()->setDrawMode(mode);
-    menuController(w)->modelView->redraw();
+    MainWindow::of(w)->requestRedraw(REDRAW_MODEL);
 }
 void onNormal(Fl_Widget* w, void*) {
     setDrawMode(w, NORMAL);
@@ -92,7 +92,7 @@ void onWireframe(Fl_Widget* w, void*) {
 
 void setQuality(Fl_Widget* w, int quality) {
     DrawState::instance()->setQuality(quality);
-    menuController(w)->modelView->redraw();
+    MainWindow::of(w)->requestRedraw(REDRAW_MODEL);
 }
 void onHighQuality(Fl_Widget* w, void*) {
     setQuality(w, HIGH);
@@ -108,53 +108,56 @@ void onPoorQuality(Fl_Widget* w, void*) {
 }
 
 void onMarkers(Fl_Widget* w, void*) {
-    const Fl_Menu_Item* item = pickedItem(w);
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(w)->mvalue();
     DrawState::instance()->showMarkers = item && item->value() != 0;
-    menuController(w)->modelView->redraw();
+    MainWindow::of(w)->requestRedraw(REDRAW_MODEL);
 }
 
-void onTimeSlider(Fl_Widget* w, void* data) {
-    controllerOf(w, data)->setTime(static_cast<float>(static_cast<Fl_Value_Slider*>(w)->value()));
+void onTimeSlider(Fl_Widget* w, void*) {
+    animationOf(w).setTime(static_cast<float>(static_cast<Fl_Value_Slider*>(w)->value()));
 }
-void onPlay(Fl_Widget* w, void* data) {
-    AppController* c = controllerOf(w, data);
-    if (c->isPlaying())
-        c->stopPlayback();
+void onPlay(Fl_Widget* w, void*) {
+    Animation& animation = animationOf(w);
+    if (animation.isPlaying())
+        animation.stopPlayback();
     else
-        c->startPlayback();
+        animation.startPlayback();
 }
-void onRewind(Fl_Widget* w, void* data) {
-    controllerOf(w, data)->rewind();
+void onRewind(Fl_Widget* w, void*) {
+    animationOf(w).rewind();
 }
-void onEnd(Fl_Widget* w, void* data) {
-    controllerOf(w, data)->goToEnd();
+void onEnd(Fl_Widget* w, void*) {
+    animationOf(w).goToEnd();
 }
 void onSimulate(Fl_Widget* w, void*) {
-    AppController::instance()->setSimulate(static_cast<Fl_Check_Button*>(w)->value() != 0);
+    animationOf(w).setSimulate(static_cast<Fl_Check_Button*>(w)->value() != 0);
 }
-void onClear(Fl_Widget*, void*) {
-    AppController::instance()->clearBakedParticles();
+void onClear(Fl_Widget* w, void*) {
+    animationOf(w).clearBakedParticles();
 }
 void onLookThrough(Fl_Widget* w, void*) {
-    AppController::instance()->setLookThroughCamera(static_cast<Fl_Check_Button*>(w)->value() != 0);
+    controllerOf(w).setLookThroughCamera(static_cast<Fl_Check_Button*>(w)->value() != 0);
 }
-void onPlotKeyframe(Fl_Widget*, void*) {
-    AppController::instance()->plotKeyframe();
+void onPlotKeyframe(Fl_Widget* w, void*) {
+    controllerOf(w).plotKeyframe();
 }
-void onClearKeyframe(Fl_Widget*, void*) {
-    AppController::instance()->clearKeyframe();
+void onClearKeyframe(Fl_Widget* w, void*) {
+    controllerOf(w).clearKeyframe();
 }
-void onCurveType(Fl_Widget* w, void* data) {
-    controllerOf(w, data)->setCurveType(static_cast<Fl_Choice*>(w)->value());
+void onCurveType(Fl_Widget* w, void*) {
+    animationOf(w).setCurveType(static_cast<Fl_Choice*>(w)->value());
 }
-void onWrap(Fl_Widget* w, void* data) {
-    controllerOf(w, data)->setCurveWrap(static_cast<Fl_Check_Button*>(w)->value() != 0);
+void onWrap(Fl_Widget* w, void*) {
+    animationOf(w).setCurveWrap(static_cast<Fl_Check_Button*>(w)->value() != 0);
 }
-void onZoomAll(Fl_Widget* w, void* data) {
-    controllerOf(w, data)->zoomAll();
+void onZoomAll(Fl_Widget* w, void*) {
+    animationOf(w).zoomAll();
 }
-void onCurveEdited(Fl_Widget* w, void* data) {
-    controllerOf(w, data)->curveEdited();
+void onCurveEdited(Fl_Widget* w, void*) {
+    animationOf(w).curveEdited();
+}
+void onCancelRendering(Fl_Widget* w, void*) {
+    animationOf(w).stopPlayback();
 }
 
 void onCurvesTree(Fl_Widget* w, void*) {
@@ -164,10 +167,10 @@ void onCurvesTree(Fl_Widget* w, void*) {
     int index = static_cast<int>(reinterpret_cast<intptr_t>(item->user_data()));
     switch (tree->callback_reason()) {
         case FL_TREE_REASON_SELECTED:
-            AppController::instance()->selectCurve(index, true);
+            MainWindow::of(w)->selectCurve(index, true);
             break;
         case FL_TREE_REASON_DESELECTED:
-            AppController::instance()->selectCurve(index, false);
+            MainWindow::of(w)->selectCurve(index, false);
             break;
         default:
             break;
@@ -178,7 +181,7 @@ void onModelerTree(Fl_Widget* w, void*) {
     auto* tree = static_cast<Fl_Tree*>(w);
     Fl_Tree_Item* item = tree->callback_item();
     if (item && tree->callback_reason() == FL_TREE_REASON_SELECTED)
-        AppController::instance()->showGroup(static_cast<GroupProperty*>(item->user_data()));
+        MainWindow::of(w)->showGroup(static_cast<GroupProperty*>(item->user_data()));
 }
 
 // ---- Tables ----------------------------------------------------------------------
@@ -188,7 +191,7 @@ constexpr int MENU_LABEL_SIZE = 14;
 #define KORVEL_ITEM(label, cb, flags) \
     { label, 0, cb, nullptr, flags, FL_NORMAL_LABEL, FL_HELVETICA, MENU_LABEL_SIZE, 0 }
 
-Fl_Menu_Item MENU[] = {
+const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("File", nullptr, FL_SUBMENU),
     KORVEL_ITEM("Save Raytracer File", onSaveRaytracer, 0),
     KORVEL_ITEM("Save Image", onSaveImage, FL_MENU_DIVIDER),
@@ -216,7 +219,7 @@ Fl_Menu_Item MENU[] = {
 
 constexpr int CURVE_TYPE_LABEL_SIZE = 12;
 
-Fl_Menu_Item CURVE_TYPES[] = {
+const Fl_Menu_Item CURVE_TYPES[] = {
     {"Linear", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA, CURVE_TYPE_LABEL_SIZE, 0},
     {"B-Spline", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA, CURVE_TYPE_LABEL_SIZE, 0},
     {"Bezier", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA, CURVE_TYPE_LABEL_SIZE, 0},
@@ -237,7 +240,23 @@ Fl_Group* beginRow(int x, int y, int w, int h, const char* label) {
 
 }  // namespace
 
-void AppController::buildMainWindow() {
+MainWindow::MainWindow(AppController& controller) : controller_(controller) {
+    build();
+}
+
+MainWindow::~MainWindow() = default;
+
+MainWindow* MainWindow::of(const Fl_Widget* w) {
+    return static_cast<MainWindow*>(w->top_window()->user_data());
+}
+
+void MainWindow::show() {
+    Fl::visual(FL_DOUBLE);
+    window->show();
+    modelView->show();
+}
+
+void MainWindow::build() {
     Fl::scheme("gtk+");
     Fl::set_color(FL_BACKGROUND_COLOR, 240, 240, 240);
     Fl::set_color(FL_BACKGROUND2_COLOR, 255, 255, 255);
@@ -250,7 +269,7 @@ void AppController::buildMainWindow() {
     window->callback(onWindowClose);
 
     menuBar = new Fl_Menu_Bar(0, 0, 800, 25);
-    menuBar->menu(MENU);
+    menuBar->copy(MENU);
 
     leftPanel = new Fl_Group(0, 25, 250, 600);
     auto* tabs = new Fl_Tabs(0, 25, 250, 600);
@@ -295,17 +314,17 @@ void AppController::buildMainWindow() {
     Fl_Group* editorRow = beginRow(255, 380, 540, 20, "Curve Editor");
     curveTypeChoice = new Fl_Choice(445, 380, 120, 20, "Curve Type: ");
     curveTypeChoice->menu(CURVE_TYPES);
-    curveTypeChoice->callback(onCurveType, this);
+    curveTypeChoice->callback(onCurveType);
     wrapToggle = new Fl_Check_Button(570, 380, 60, 20, "Wrap");
-    wrapToggle->callback(onWrap, this);
+    wrapToggle->callback(onWrap);
     zoomAllButton = new Fl_Button(640, 380, 80, 20, "Zoom All");
-    zoomAllButton->callback(onZoomAll, this);
+    zoomAllButton->callback(onZoomAll);
     editorRow->resizable(nullptr);
     editorRow->end();
 
-    curveEditor_ = new GraphWidget(255, 405, 540, 140);
-    curveEditor_->end();
-    curveEditor_->callback(onCurveEdited, this);
+    curveEditor = new GraphWidget(255, 405, 540, 140);
+    curveEditor->end();
+    curveEditor->callback(onCurveEdited);
 
     cameraGroup = beginRow(255, 550, 540, 20, "Camera");
     lookThroughToggle = new Fl_Check_Button(315, 550, 165, 20, "Look Through Camera");
@@ -330,21 +349,21 @@ void AppController::buildMainWindow() {
 
     Fl_Group* playbackRow = beginRow(255, 600, 540, 20, "Playback");
     auto* rewindButton = new Fl_Button(335, 600, 20, 20, "@|<");
-    rewindButton->callback(onRewind, this);
+    rewindButton->callback(onRewind);
     playButton = new Fl_Button(360, 600, 20, 20, "@>");
     playButton->labelcolor(63);
-    playButton->callback(onPlay, this);
+    playButton->callback(onPlay);
     auto* endButton = new Fl_Button(385, 600, 20, 20, "@>|");
-    endButton->callback(onEnd, this);
+    endButton->callback(onEnd);
     timeSlider = new Fl_Value_Slider(455, 600, 340, 20, "Time:");
     timeSlider->align(FL_ALIGN_LEFT);
     timeSlider->type(FL_HOR_SLIDER);
     timeSlider->bounds(0.0, 20.0);
-    timeSlider->callback(onTimeSlider, this);
+    timeSlider->callback(onTimeSlider);
     playbackRow->resizable(timeSlider);
     playbackRow->end();
 
-    lowerPanel->resizable(curveEditor_);
+    lowerPanel->resizable(curveEditor);
     lowerPanel->end();
     rightTile->end();
 
@@ -354,4 +373,134 @@ void AppController::buildMainWindow() {
     curveTypeChoice->deactivate();
     wrapToggle->deactivate();
     zoomAllButton->deactivate();
+}
+
+// ---- AnimationView -----------------------------------------------------------------
+
+void MainWindow::showTime(float t) {
+    timeSlider->value(t);
+    indicator->setTime(t);
+}
+
+void MainWindow::showMovieLength(float length) {
+    timeSlider->bounds(0.0, length);
+    timeSlider->redraw();
+    indicator->setRange(0.0f, length);
+}
+
+void MainWindow::showSimulatedRange(bool shown, float start, float end) {
+    if (shown) indicator->setSimulatedRange(start, end);
+    indicator->showSimulatedRange(shown);
+}
+
+void MainWindow::showPlaying(bool playing) {
+    playButton->label(playing ? "@||" : "@>");
+    playButton->labelcolor(playing ? 95 : 63);
+    playButton->redraw();
+}
+
+void MainWindow::showSimulating(bool on) {
+    simulateToggle->value(on ? 1 : 0);
+}
+
+void MainWindow::requestRedraw(int parts) {
+    // While rendering, every frame is drawn once, by its capture, which also shows it: a second
+    // draw would cost as much again and step the particles twice.
+    const bool rendering = animation_ && animation_->isRendering();
+    if ((parts & REDRAW_MODEL) && !rendering) modelView->redraw();
+    if (parts & REDRAW_EDITOR) curveEditor->redraw();
+    if (parts & REDRAW_INDICATOR) indicator->redraw();
+}
+
+// ---- Images of the model view --------------------------------------------------------
+
+void MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h) {
+    w = modelView->w();
+    h = modelView->h();
+    modelView->make_current();
+    modelView->draw();
+
+    buffer.resize(static_cast<size_t>(w) * h * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, w);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, buffer.data());
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+}
+
+void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length) {
+    savedWidth = window->w();
+    savedHeight = window->h();
+    window->resize(window->x(), window->y(), movieWidth, movieHeight + 25);
+    menuBar->hide();
+    leftPanel->hide();
+    lowerPanel->hide();
+    modelView->resize(0, 25, window->w(), window->h() - 25);
+    modelView->deactivate();
+
+    const int w = window->w();
+    window->begin();
+    progressGroup = new Fl_Group(5, 5, w, 15);
+    auto* label = new Fl_Box(5, 5, 155, 15, "Rendering animation...");
+    label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    progressBar = new Fl_Progress(155, 5, w - 215, 15);
+    progressBar->minimum(0);
+    progressBar->value(0);
+    progressBar->maximum(length);
+    progressBar->selection_color(216);
+    auto* cancel = new Fl_Button(w - 55, 5, 50, 15, "Cancel");
+    cancel->callback(onCancelRendering);
+    progressGroup->end();
+    window->end();
+
+    window->init_sizes();
+    rightTile->init_sizes();
+    window->resizable(nullptr);
+
+    if (!frameWriter) frameWriter = std::make_unique<FrameWriter>();
+}
+
+bool MainWindow::captureMovieFrame(const std::string& name, float t) {
+    // A frame written in the background failed: stop; ending the rendering reports it.
+    if (!frameWriter->firstFailure().empty()) return false;
+    const MovieOutput& output = animation_->movieOutput();
+    std::vector<unsigned char> buffer;
+    int w, h;
+    drawAndReadView(buffer, w, h);
+    modelView->swap_buffers();
+    frameWriter->submit(name, std::move(buffer), w, h, output.fileType == 1 ? ".jpg" : ".png",
+                        output.quality);
+    progressBar->value(t);
+    progressBar->redraw();
+    return true;
+}
+
+void MainWindow::flushMovieFrames() {
+    if (frameWriter) frameWriter->finish();
+}
+
+void MainWindow::endMovie() {
+    frameWriter->finish();
+    std::string failed = frameWriter->firstFailure();
+    frameWriter->resetFailure();
+    window->resizable(rightTile);
+    menuBar->show();
+    modelView->resize(250, 25, window->w() - 250, lowerPanel->y() - 25);
+    modelView->activate();
+    leftPanel->show();
+    lowerPanel->show();
+    rightTile->init_sizes();
+    window->init_sizes();
+    window->resize(window->x(), window->y(), savedWidth, savedHeight);
+    if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".");
+}
+
+void MainWindow::removeProgressRowIfDone() {
+    if (!progressGroup || animation_->isRendering()) return;
+    window->remove(progressGroup);
+    window->init_sizes();
+    delete progressGroup;
+    progressGroup = nullptr;
+    progressBar = nullptr;
+    window->redraw();
 }

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "animation.h"
+#include "dialogs.h"
+
 ExtensionCheck checkSaveExtension(const std::string& name, int n, const std::string& extensions) {
     ExtensionCheck result;
     result.name = name;
@@ -26,6 +29,28 @@ ExtensionCheck checkSaveExtension(const std::string& name, int n, const std::str
     result.current = name.substr(dot + 1);
     if (result.current != result.ext) result.ask = true;
     return result;
+}
+
+std::string chooserFilter(const std::string& filter) {
+    std::string out;
+    size_t start = 0;
+    while (start <= filter.size()) {
+        size_t end = filter.find('\n', start);
+        std::string entry = filter.substr(start, end == std::string::npos ? end : end - start);
+        const size_t tab = entry.find('\t');
+        if (tab != std::string::npos) {
+            const std::string name = entry.substr(0, tab), pattern = entry.substr(tab + 1);
+            const std::string ending = " (" + pattern + ")";
+            if (name.size() > ending.size() &&
+                name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                entry = name.substr(0, name.size() - ending.size() + 1) + "\t" + pattern;
+        }
+        out += entry;
+        if (end == std::string::npos) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
 }
 
 std::string replaceExtension(const std::string& name, const std::string& ext) {
@@ -60,4 +85,79 @@ std::optional<int> parseMovieHeight(const std::string& answer) {
 
 std::string movieLengthDefault(float length) {
     return std::to_string(static_cast<int>(length));
+}
+
+// ---- Asking through the dialogs --------------------------------------------------------
+
+int chooseFile(const std::string& title, const std::string& filter, bool save,
+               const std::string& extensions, std::string& name) {
+    for (;;) {
+        auto chosen = Dialogs::instance().chooseFile(save ? Dialogs::SAVE_FILE : Dialogs::OPEN_FILE,
+                                                     filter, title);
+        if (!chosen) return 0;
+        const int n = chosen->filterIndex;
+        const int result = n + 1;
+        if (!save) {
+            name = chosen->name;
+            return result;
+        }
+        ExtensionCheck check = checkSaveExtension(chosen->name, n, extensions);
+        if (!check.ask) {
+            name = check.name;
+            return result;
+        }
+        std::string question = "You selected the file type " + check.ext +
+                               ", but your file name's extension is " + check.current +
+                               ".\n\nDo you want to fix the extension, or save with a "
+                               "different name?";
+        switch (Dialogs::instance().choice(question, "Cancel", "Fix Extension", "Different Name")) {
+            case 1:
+                name = replaceExtension(chosen->name, check.ext);
+                return result;
+            case 2:
+                continue;
+            default:
+                return 0;
+        }
+    }
+}
+
+void askFramesPerSecond(Animation& animation) {
+    for (;;) {
+        auto answer = Dialogs::instance().input("New Frames Per Second (1 ~ 50)", "");
+        if (!answer) return;
+        if (auto fps = parseFramesPerSecond(*answer)) {
+            animation.setFramesPerSecond(*fps);
+            return;
+        }
+    }
+}
+
+void askMovieLength(Animation& animation) {
+    const std::string offered = movieLengthDefault(animation.length());
+    for (;;) {
+        auto answer = Dialogs::instance().input(
+            "How long, in seconds, would you like the movie to be? (1-600.0)", offered);
+        if (!answer) return;
+        if (auto length = parseMovieLength(*answer)) {
+            animation.setMovieLength(*length);
+            return;
+        }
+    }
+}
+
+void askMovieDimensions(Animation& animation) {
+    std::optional<int> width, height;
+    while (!width) {
+        auto answer = Dialogs::instance().input("New Animation Width (in pixels) (300 ~ 2500)", "");
+        if (!answer) return;
+        width = parseMovieWidth(*answer);
+    }
+    while (!height) {
+        auto answer =
+            Dialogs::instance().input("New Animation Height (in pixels) (200 ~ 2500)", "");
+        if (!answer) return;
+        height = parseMovieHeight(*answer);
+    }
+    animation.setMovieSize(*width, *height);
 }

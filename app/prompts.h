@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+class Animation;
+
 // ---- Save names and the selected file type
 
 struct ExtensionCheck {
@@ -18,6 +20,11 @@ struct ExtensionCheck {
 // tab-separated extension list.
 ExtensionCheck checkSaveExtension(const std::string& name, int n, const std::string& extensions);
 
+// The filter as a file chooser is given it. Choosers add each entry's pattern in parentheses
+// after its name themselves, so a name that ends in its own pattern ("PNG Image File (*.png)")
+// loses that ending and keeps the space before it: it then reads once.
+std::string chooserFilter(const std::string& filter);
+
 // Replaces everything after the name's last dot by ext.
 std::string replaceExtension(const std::string& name, const std::string& ext);
 
@@ -30,3 +37,15 @@ std::optional<int> parseMovieHeight(const std::string& answer);      // 200 to 2
 
 // The default offered by the movie length prompt: the length truncated to an integer.
 std::string movieLengthDefault(float length);
+
+// ---- Asking through the dialogs
+
+// The file chooser with the extension question of save commands. 0 when nothing was chosen,
+// else the 1-based filter entry; the name goes to `name`.
+int chooseFile(const std::string& title, const std::string& filter, bool save,
+               const std::string& extensions, std::string& name);
+
+// The settings prompts: each repeats until the answer is valid or cancelled.
+void askFramesPerSecond(Animation& animation);
+void askMovieLength(Animation& animation);
+void askMovieDimensions(Animation& animation);

@@ -13,9 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "appController.h"
 #include "graphWidget.h"
-#include "modelerView.h"
+#include "mainWindow.h"
 #include "properties.h"
 
 // Display precision of a slider with this step: the integer part of -ln(step); steps above 1
@@ -54,14 +53,14 @@ void updateRadioButtons(SignalDispatcher* sender, void* widget, int) {
 
 // ---- Widget callbacks: user edits set the properties ------------------------------
 
-void redrawModelView() {
-    AppController::instance()->modelView->redraw();
+void redrawModelView(Fl_Widget* w) {
+    MainWindow::of(w)->requestRedraw(REDRAW_MODEL);
 }
 
 void onSlider(Fl_Widget* w, void* property) {
     static_cast<RangeProperty*>(property)->setValue(
         static_cast<float>(static_cast<Fl_Value_Slider*>(w)->value()));
-    redrawModelView();
+    redrawModelView(w);
 }
 
 void onColorChooser(Fl_Widget* w, void* property) {
@@ -69,19 +68,19 @@ void onColorChooser(Fl_Widget* w, void* property) {
     static_cast<RGBProperty*>(property)->setColor(static_cast<float>(chooser->r()),
                                                   static_cast<float>(chooser->g()),
                                                   static_cast<float>(chooser->b()));
-    redrawModelView();
+    redrawModelView(w);
 }
 
 void onCheckButton(Fl_Widget* w, void* property) {
     static_cast<BooleanProperty*>(property)->setValue(static_cast<Fl_Check_Button*>(w)->value() !=
                                                       0);
-    redrawModelView();
+    redrawModelView(w);
 }
 
 void onRadioButton(Fl_Widget* w, void* number) {
     auto* p = static_cast<ChoiceProperty*>(w->parent()->user_data());
     p->setValue(static_cast<int>(reinterpret_cast<intptr_t>(number)));
-    redrawModelView();
+    redrawModelView(w);
 }
 
 void addLabelBox(const Property* p, int w) {
@@ -100,43 +99,52 @@ Fl_Tree_Item* addItem(Fl_Tree* tree, Fl_Tree_Item* parent, const char* label) {
 
 }  // namespace
 
-void AppController::buildCurvesTree(Property* group, Fl_Tree_Item* parent) {
+void MainWindow::buildCurvesTree(Property* group, Fl_Tree_Item* parent) {
     Fl_Tree_Item* item = addItem(curvesTree, parent, group->name());
     item->labelfont(FL_HELVETICA_BOLD);
     auto* asGroup = dynamic_cast<GroupProperty*>(group);
     if ((asGroup && asGroup->collapsed()) || dynamic_cast<RGBProperty*>(group)) item->close();
 
     for (Property* p : *group->children()) {
-        if (auto* range = dynamic_cast<RangeProperty*>(p)) {
+        if (dynamic_cast<RangeProperty*>(p)) {
             Fl_Tree_Item* leaf = curvesTree->add(item, p->name());
-            int k = static_cast<int>(curveProperties_.size());
-            curveProperties_.push_back(p);
-            curveRanges_.push_back(range);
-            leaf->user_data(reinterpret_cast<void*>(static_cast<intptr_t>(k)));
-            range->setCurveIndex(k);
-            curveEditor_->addCurve(range->value(), range->min(), range->max());
+            leaf->user_data(reinterpret_cast<void*>(static_cast<intptr_t>(p->curveIndex())));
         } else if (p->children()) {
             buildCurvesTree(p, item);
         }
     }
 }
 
-void AppController::buildModelerTree(GroupProperty* group, Fl_Tree_Item* parent) {
+void MainWindow::buildModelerTree(GroupProperty* group, Fl_Tree_Item* parent) {
     Fl_Tree_Item* item = addItem(modelerTree, parent, group->name());
     item->user_data(group);
     for (Property* p : *group->children())
         if (auto* child = dynamic_cast<GroupProperty*>(p)) buildModelerTree(child, item);
+    if (parent) return;
+    // The panel starts with the root group's own properties, as if the user had picked it.
+    if (!item->is_selected()) modelerTree->select(item, 1);
+    modelerTree->redraw();
 }
 
-void AppController::selectCurve(int index, bool on) {
-    curveEditor_->setActiveCurve(index, on);
-    if (on) curveEditor_->zoomAll();
-    curveEditor_->redraw();
-    if (curveEditor_->currentCurve() >= 0) {
+void MainWindow::clearTrees() {
+    modelerTree->clear_children(modelerTree->root());
+    showGroup(nullptr);
+    curvesTree->clear_children(curvesTree->root());
+}
+
+void MainWindow::selectCurve(int index, bool on) {
+    curveEditor->setActiveCurve(index, on);
+    if (on) curveEditor->zoomAll();
+    curveEditor->redraw();
+    showCurrentCurve();
+}
+
+void MainWindow::showCurrentCurve() {
+    if (curveEditor->currentCurve() >= 0) {
         curveTypeChoice->activate();
         wrapToggle->activate();
-        curveTypeChoice->value(curveEditor_->currentCurveType());
-        wrapToggle->value(curveEditor_->currentCurveWrap() == 1 ? 1 : 0);
+        curveTypeChoice->value(curveEditor->currentCurveType());
+        wrapToggle->value(curveEditor->currentCurveWrap() == 1 ? 1 : 0);
         zoomAllButton->activate();
     } else {
         curveTypeChoice->deactivate();
@@ -145,7 +153,7 @@ void AppController::selectCurve(int index, bool on) {
     }
 }
 
-void AppController::showGroup(GroupProperty* group) {
+void MainWindow::showGroup(GroupProperty* group) {
     if (shownGroup_) {
         for (Property* p : *shownGroup_->children()) {
             if (dynamic_cast<RangeProperty*>(p))
@@ -160,7 +168,9 @@ void AppController::showGroup(GroupProperty* group) {
         propertyPack->clear();
         shownGroup_ = nullptr;
     }
-    propertyScroll->scroll_to(0, 0);
+    // Back to the top, keeping the horizontal position: once drawn, the scroll counts the
+    // pack's inset as a position of -10, and 0 would move the sliders onto its left edge.
+    propertyScroll->scroll_to(propertyScroll->xposition(), 0);
     if (!group) {
         propertyScroll->redraw();
         return;

@@ -6,16 +6,26 @@
 #include <cstdio>
 #include <string>
 
-class AppController;
-class GraphWidget;
+class Animation;
 
-// Writes the script of the editor's curves and the controller's movie settings. The previous file
-// survives any failure; false when anything could not be written.
-bool saveScript(GraphWidget& editor, AppController& controller, const std::string& name);
+// The script of the animation: its length, movie settings and every curve.
+struct AnimationScript;
+AnimationScript scriptOf(const Animation& animation);
+
+// Writes the script of the animation's curves and movie settings. The previous file survives any
+// failure; false when anything could not be written.
+bool saveScript(const Animation& animation, const std::string& name);
 
 // Reads and checks the whole script first and applies it only when all of it is good (its curve
 // count must match the editor's); false, with nothing changed, otherwise.
-bool loadScript(GraphWidget& editor, AppController& controller, const std::string& name);
+bool loadScript(Animation& animation, const std::string& name);
+// Applies a checked script; false, with nothing changed, when its curve count differs.
+bool applyScript(Animation& animation, const AnimationScript& script);
+
+// "Save Animation Script" and "Load Animation Script": the name from the file chooser, then the
+// save or load, with the alert when it fails.
+void chooseAndSaveScript(Animation& animation);
+void chooseAndLoadScript(Animation& animation);
 
 // Writes contents to a temporary file beside path, checks every write and the close, then renames
 // it over path. On failure the temporary file is removed and path is left untouched.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "appController.h"
+#include "mainWindow.h"
 #include "dialogs.h"
 #include "forces.h"
 #include "graphWidget.h"
@@ -83,17 +84,17 @@ int main() {
     controller.setScene(new Scene());
     buildForceLists();
     controller.showWindow();
-    for (int i = 0; i < 1000 && !controller.modelView->valid(); ++i) Fl::wait(0.01);
+    for (int i = 0; i < 1000 && !controller.window().modelView->valid(); ++i) Fl::wait(0.01);
     Fl::check();
 
     const int frames = 16, rounds = 7;
-    ModelerView* view = controller.modelView;
+    ModelerView* view = controller.window().modelView;
 
     // The real path, as "Save Movie Frames" runs it.
     controller.startRendering();
     Fl::check();
     controller.tick();  // first frame after the resize: context set-up, not counted
-    controller.flushMovieFrames();
+    controller.window().flushMovieFrames();
     int w = view->w(), h = view->h();
 
     // The limit: read the same (already drawn) frame back and encode it with libpng directly.
@@ -110,7 +111,7 @@ int main() {
     for (int r = 0; r < rounds; ++r) {
         auto t0 = Clock::now();
         for (int i = 0; i < frames; ++i) controller.tick();
-        controller.flushMovieFrames();  // a frame counts once it is on disk
+        controller.window().flushMovieFrames();  // a frame counts once it is on disk
         auto t1 = Clock::now();
         for (int i = 0; i < frames; ++i) {
             readBack();
@@ -145,7 +146,7 @@ int main() {
     for (int i = 0; i < frames; ++i)
         writePngDirect((dir / ("png" + std::to_string(i) + ".png")).string(), rgb.data(), w, h);
     auto t8 = Clock::now();
-    controller.stopPlayback();
+    controller.animation().stopPlayback();
 
     std::printf("frame size                 %d x %d\n", w, h);
     std::printf("real writeMovieFrame path  %7.1f frames/s\n", realFps);

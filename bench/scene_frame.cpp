@@ -14,6 +14,7 @@
 #include "animationContext.h"
 #include "modelerView.h"
 #include "scene.h"
+#include "sceneFrame.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Windows {
         view = new ModelerView(0, 0, W, H);
         bare = new BareView(W + 10, 0, W, H);
         window.end();
-        view->setModel(&scene);
+        view->setContent(sceneViewContent(scene));
         window.show();
         while (!view->shown() || !bare->shown()) Fl::wait(0.01);
         Fl::check();  // first frames, resources loaded

@@ -295,7 +295,13 @@ void GraphEditor::performAction(int code, const CurvePoint& pointer, const Curve
             click(pointer, w, h);
             break;
         case ACTION_MOVE_POINTS:
-            moveSelected(pointer, w, h);
+            if (pressedOnEmpty_)
+                dragFromEmpty(pointer);
+            else
+                moveSelected(pointer, w, h);
+            break;
+        case ACTION_LEFT_RELEASE:
+            if (pressedOnEmpty_) releaseOnEmpty(pointer, w, h);
             break;
         case ACTION_ZOOM:
             zoom(dragDelta, w, h);
@@ -356,24 +362,49 @@ void GraphEditor::click(const CurvePoint& p, int w, int h) {
     // Recorded even with no current curve: a drag that follows moves the selection from here,
     // not from wherever an earlier drag ended.
     lastDragPoint_ = p;
-    if (currentCurve_ < 0) return;
+    pressedOnEmpty_ = false;
 
-    const int hit = hitControlPoint(currentCurve_, p, w, h);
-    if (hit >= 0) {
-        if (!isSelected(currentCurve_, hit)) {
-            clearSelections();
-            selections_[currentCurve_].push_back(hit);
+    if (currentCurve_ >= 0) {
+        const int hit = hitControlPoint(currentCurve_, p, w, h);
+        if (hit >= 0) {
+            if (!isSelected(currentCurve_, hit)) {
+                clearSelections();
+                selections_[currentCurve_].push_back(hit);
+            }
+            return;
         }
-        return;
     }
     // A click on a selected point of another shown curve keeps the selection for dragging.
     for (int a : activeCurves_) {
         const int i = hitControlPoint(a, p, w, h);
         if (i >= 0 && isSelected(a, i)) return;
     }
+    // Empty space: the release adds a point, unless a drag turns the press into a selection box.
+    pressedOnEmpty_ = true;
+    pressPoint_ = p;
+}
 
+void GraphEditor::dragFromEmpty(const CurvePoint& p) {
+    if (!rubberBandSelecting_) {
+        // A hand's jitter during a click is no drag.
+        if (std::fabs(p.x - pressPoint_.x) <= DRAG_SLOP &&
+            std::fabs(p.y - pressPoint_.y) <= DRAG_SLOP)
+            return;
+        rubberBand_.setMinCorner(pressPoint_.x, pressPoint_.y);
+        rubberBandSelecting_ = true;
+    }
+    rubberBand_.setMaxCorner(p.x, p.y);
+}
+
+void GraphEditor::releaseOnEmpty(const CurvePoint& p, int w, int h) {
+    pressedOnEmpty_ = false;
+    if (rubberBandSelecting_) {
+        selectInBox(p, w, h);
+        return;
+    }
+    if (currentCurve_ < 0) return;
     Curve& c = *curves_[currentCurve_];
-    const CurvePoint q = windowToCurve(currentCurve_, p, w, h);
+    const CurvePoint q = windowToCurve(currentCurve_, pressPoint_, w, h);
     c.addControlPoint(q);
     clearSelections();
     CurvePoint nearest;

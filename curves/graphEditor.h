@@ -83,6 +83,9 @@ constexpr std::array<std::array<unsigned char, 3>, 6> CURVE_PALETTE = {{
     {0, 255, 255},
 }};
 
+// A press that moves no more than this many pixels on either axis before its release is a click.
+constexpr float DRAG_SLOP = 2.0f;
+
 // Grid cells are about this many pixels wide.
 constexpr int GRID_CELL_PIXELS = 15;
 
@@ -198,7 +201,12 @@ class GraphEditor {
     bool isSelected(int index, int point) const;
     void assignType(int index, int type);
 
+    // A plain left press: selects the point under the pointer, or marks a press on empty space.
     void click(const CurvePoint& p, int w, int h);
+    // A press on empty space becomes a selection box once it is dragged; released without a
+    // drag, it adds a point to the current curve where it was pressed.
+    void dragFromEmpty(const CurvePoint& p);
+    void releaseOnEmpty(const CurvePoint& p, int w, int h);
     void moveSelected(CurvePoint p, int w, int h);
     void deletePoint(const CurvePoint& p, int w, int h);
     void makeCurrent(const CurvePoint& p, int w, int h);
@@ -224,6 +232,8 @@ class GraphEditor {
     bool rubberBandZooming_ = false;
     bool showOverview_ = false;
     CurvePoint lastDragPoint_;
+    bool pressedOnEmpty_ = false;
+    CurvePoint pressPoint_;
 
     ButtonFlags buttons_;
     int mouseX_ = 0;

@@ -6,7 +6,13 @@
 GraphWidget::GraphWidget(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label) {}
 
-GraphWidget::~GraphWidget() = default;
+GraphWidget::~GraphWidget() {
+    Fl::remove_timeout(redrawLater, this);
+}
+
+void GraphWidget::redrawLater(void* widget) {
+    static_cast<GraphWidget*>(widget)->redraw();
+}
 
 // ---- Events
 
@@ -58,7 +64,14 @@ void GraphWidget::draw() {
 
     // The frame shows the state from before the actions; the next redraw shows their result.
     // do_callback leaves the changed flag alone for the toolkit's default callback only.
-    while (performPendingAction(w(), h())) do_callback();
+    bool performed = false;
+    while (performPendingAction(w(), h())) {
+        do_callback();
+        performed = true;
+    }
+    // A redraw asked for while drawing is cleared with this frame's damage: ask once it is done,
+    // or a press and release handled before one frame would never show their result.
+    if (performed && !Fl::has_timeout(redrawLater, this)) Fl::add_timeout(0.0, redrawLater, this);
 }
 
 static void orthoProjection(double left, double right, double bottom, double top) {

@@ -28,6 +28,7 @@ class GraphWidget : public Fl_Gl_Window, public GraphEditor {
     void draw() override;
 
   private:
+    static void redrawLater(void* widget);
     void drawGrid();
     void drawTimeLine();
     void drawCurves();

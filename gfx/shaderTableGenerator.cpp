@@ -34,20 +34,15 @@ class BuildDialogs : public Dialogs {
     std::optional<int> askJpegQuality() override { return std::nullopt; }
 };
 
-BuildDialogs buildDialogs;
-
 }  // namespace
-
-Dialogs& Dialogs::instance() {
-    return buildDialogs;
-}
-void Dialogs::install(Dialogs*) {}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::cerr << "usage: korvel_shadertable OUTPUT NAME...\n";
         return 2;
     }
+    BuildDialogs buildDialogs;
+    Dialogs::install(&buildDialogs);
     ShaderVault::armSourceCollection();
     for (int i = 2; i < argc; ++i)
         if (!findShaderText(argv[i])) return 1;

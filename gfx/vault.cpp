@@ -117,6 +117,10 @@ void armSourceCollection() {
     collected.emplace();
 }
 
+void disarmSourceCollection() {
+    collected.reset();
+}
+
 bool sourceCollectionArmed() {
     return collected.has_value();
 }

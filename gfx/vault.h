@@ -53,6 +53,8 @@ std::optional<std::string> findSource(const char* fileName);
 // ---- Collection of the sources loaded, for writing a new table
 
 void armSourceCollection();
+// Stops collecting and forgets what was recorded.
+void disarmSourceCollection();
 bool sourceCollectionArmed();
 // Records a source under its file name while collection is armed (a later text replaces an
 // earlier one); does nothing otherwise.

@@ -3,15 +3,11 @@
 #include <FL/Fl.H>
 
 #include <exception>
+#include <utility>
 
-#include "animationContext.h"
 #include "dialogs.h"
-#include "drawPrimitives.h"
-#include "drawState.h"
-#include "model.h"
 #include "modelerView.h"
-#include "particleSystem.h"
-#include "vault.h"
+#include "viewFrame.h"
 
 namespace {
 
@@ -50,8 +46,8 @@ ModelerView::ModelerView(int x, int y, int w, int h, const char* label)
 
 ModelerView::~ModelerView() = default;
 
-void ModelerView::setModel(Model* model) {
-    model_ = model;
+void ModelerView::setContent(ViewContent content) {
+    content_ = std::move(content);
     redraw();
 }
 
@@ -95,13 +91,12 @@ bool ModelerView::prepareContext() {
 }
 
 bool ModelerView::reloadResources() {
+    if (!content_.reloadResources) return true;
     try {
-        if (model_ && !model_->reloadResources()) return false;
-        if (ShaderVault::sourceCollectionArmed() && !ShaderVault::writeSourceTable()) return false;
+        return content_.reloadResources();
     } catch (const std::exception&) {
         return false;
     }
-    return true;
 }
 
 void ModelerView::draw() {
@@ -119,21 +114,7 @@ void ModelerView::draw() {
         if (!reloadResources()) return;
     }
 
-    camera_->resize(w(), h());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    camera_->applyProjection();
-    camera_->applyView();
-
-    if (DrawState::instance()->showMarkers) drawAxes();
-
-    if (AnimationContext* context = AnimationContext::instance()) {
-        if (ParticleSystem* particles = context->particleSystem()) {
-            particles->updateSimulation(context->currentTime());
-            particles->drawParticles(context->currentTime());
-        }
-    }
-
-    if (model_) model_->draw();
+    drawViewFrame(*camera_, content_, w(), h());
 }
 
 // ---- Mouse -----------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The OpenGL window that shows the scene: context checks, resource loading, the view camera,
-// the particles and the model, and mouse handling that moves the view camera.
+// The OpenGL window that shows the scene: context checks, resource loading when due, the view
+// camera, the content the application gives it, and mouse handling that moves the view camera.
 #pragma once
 
 #include <FL/Fl_Gl_Window.H>
@@ -8,17 +8,15 @@
 #include <string>
 
 #include "viewCamera.h"
-
-class Model;
+#include "viewContent.h"
 
 class ModelerView : public Fl_Gl_Window {
   public:
     ModelerView(int x, int y, int w, int h, const char* label = nullptr);
     ~ModelerView() override;
 
-    // The model drawn (not owned); asks for a redraw.
-    void setModel(Model* model);
-    Model* model() const { return model_; }
+    // What every frame draws and reloads; asks for a redraw. An empty content shows nothing.
+    void setContent(ViewContent content);
     // Textures and shaders are loaded again on the next draw.
     void requestReload();
     ViewCamera* camera() const { return camera_.get(); }
@@ -37,13 +35,12 @@ class ModelerView : public Fl_Gl_Window {
 
   private:
     bool prepareContext();
-    // The model's textures and shaders, then the shader table when collection is armed.
     bool reloadResources();
 
     bool drawSuspended = false;
     bool reloadPending = true;
     std::unique_ptr<ViewCamera> camera_;
-    Model* model_ = nullptr;
+    ViewContent content_;
 };
 
 // The camera motion a press starts: a button (1 left, 2 middle, 3 right) with the toolkit's

@@ -20,6 +20,7 @@
 #include "appController.h"
 #include "forces.h"
 #include "graphWidget.h"
+#include "mainWindow.h"
 #include "modelerView.h"
 #include "scene.h"
 #include "scriptedDialogs.h"
@@ -37,13 +38,13 @@ class AppFixture : public ::testing::Test {
         controller->showWindow();
         // Wait until the server has mapped the window and both OpenGL views have drawn once:
         // the curve editor performs mouse actions when it draws.
-        for (int i = 0; i < 1000 && !(editor()->valid() && controller->modelView->valid()); ++i)
+        for (int i = 0; i < 1000 && !(editor()->valid() && window().modelView->valid()); ++i)
             Fl::wait(0.01);
         settle();
     }
 
     void TearDown() override {
-        controller->window->hide();
+        window().window->hide();
         settle();
     }
 
@@ -56,6 +57,36 @@ class AppFixture : public ::testing::Test {
     virtual std::string resourceDir() { return KORVEL_BIN_DIR; }
 
     GraphWidget* editor() { return controller->curveEditor(); }
+    MainWindow& window() { return controller->window(); }
+    // The curve bound to a property of the scene or the default camera.
+    Curve* curveOf(const RangeProperty& p) { return editor()->curve(animation().curveOf(p)); }
+    Animation& animation() { return controller->animation(); }
+
+    // ---- Real events, delivered through the toolkit's dispatch to the window under the widget,
+    // as the event loop delivers them (x and y in that window's coordinates).
+    static void send(Fl_Widget* w, int event, int x, int y, int button = 1, int modifiers = 0) {
+        Fl_Window* win = w->as_window() ? w->as_window() : w->window();
+        Fl::e_x = x;
+        Fl::e_y = y;
+        Fl::e_x_root = win->x_root() + x;
+        Fl::e_y_root = win->y_root() + y;
+        Fl::e_keysym = FL_Button + button;
+        int buttonBit = button == 1 ? FL_BUTTON1 : button == 2 ? FL_BUTTON2 : FL_BUTTON3;
+        Fl::e_state = modifiers | (event == FL_RELEASE ? 0 : buttonBit);
+        Fl::e_is_click = 0;
+        Fl::handle(event, win);
+        settle();
+    }
+    static void press(Fl_Widget* w, int x, int y) { send(w, FL_PUSH, x, y); }
+    static void drag(Fl_Widget* w, int x, int y) { send(w, FL_DRAG, x, y); }
+    static void release(Fl_Widget* w, int x, int y) { send(w, FL_RELEASE, x, y); }
+    // A left click in the middle of a widget.
+    static void click(Fl_Widget* w) {
+        ASSERT_NE(w, nullptr);
+        const int x = w->x() + w->w() / 2, y = w->y() + w->h() / 2;
+        press(w, x, y);
+        release(w, x, y);
+    }
 
     // Sends a mouse event to a widget as the toolkit would (position in the widget's window),
     // then lets it draw, which is when the curve editor performs the action.
@@ -81,7 +112,7 @@ class AppFixture : public ::testing::Test {
         }
         return nullptr;
     }
-    Fl_Widget* find(const char* label) { return find(controller->window, label); }
+    Fl_Widget* find(const char* label) { return find(window().window, label); }
 
     // Leaves of a tree in walk order.
     static std::vector<Fl_Tree_Item*> leaves(Fl_Tree* tree) {
@@ -93,8 +124,8 @@ class AppFixture : public ::testing::Test {
 
     // The curves-tree leaf of the property named `name` under a group named `group`.
     Fl_Tree_Item* curveLeaf(const char* group, const char* name) {
-        for (Fl_Tree_Item* i = controller->curvesTree->first(); i;
-             i = controller->curvesTree->next(i)) {
+        Fl_Tree* tree = window().curvesTree;
+        for (Fl_Tree_Item* i = tree->first(); i; i = tree->next(i)) {
             if (!i->has_children() && std::strcmp(i->label(), name) == 0 && i->parent() &&
                 std::strcmp(i->parent()->label(), group) == 0)
                 return i;

@@ -56,7 +56,7 @@ class Export : public AppFixture {
     // Runs the playback timer by hand until the rendering has ended.
     int renderAll(int limit = 2000) {
         int ticks = 0;
-        while (controller->isRendering() && ticks < limit) {
+        while (animation().isRendering() && ticks < limit) {
             controller->tick();
             ++ticks;
         }
@@ -129,23 +129,23 @@ TEST_F(Export, SaveImageReportsAFileThatCannotBeWritten) {
 
 TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     AppController& c = *controller;
-    c.menuBar->picked(c.menuBar->find_item("View/Show Light/Camera Markers"));
+    window().menuBar->picked(window().menuBar->find_item("View/Show Light/Camera Markers"));
     ASSERT_TRUE(DrawState::instance()->showMarkers);
 
     dialogs->answerFile((dir / "take.png").string(), 0);
     c.startRendering();
-    ASSERT_TRUE(c.isRendering());
-    EXPECT_FALSE(c.menuBar->visible());
-    EXPECT_FALSE(c.leftPanel->visible());
-    EXPECT_FALSE(c.lowerPanel->visible());
-    EXPECT_EQ(c.modelView->w(), 720);
-    EXPECT_EQ(c.modelView->h(), 480);
+    ASSERT_TRUE(animation().isRendering());
+    EXPECT_FALSE(window().menuBar->visible());
+    EXPECT_FALSE(window().leftPanel->visible());
+    EXPECT_FALSE(window().lowerPanel->visible());
+    EXPECT_EQ(window().modelView->w(), 720);
+    EXPECT_EQ(window().modelView->h(), 480);
     EXPECT_FALSE(DrawState::instance()->showMarkers);
-    EXPECT_TRUE(c.simulate());
-    ASSERT_NE(c.progressRow(), nullptr);
+    EXPECT_TRUE(animation().simulate());
+    ASSERT_NE(window().progressRow(), nullptr);
 
     renderAll();
-    EXPECT_FALSE(c.isRendering());
+    EXPECT_FALSE(animation().isRendering());
     EXPECT_EQ(c.currentTime(), 20.0f);
     EXPECT_TRUE(fs::exists(dir / "take0000.png"));
     EXPECT_TRUE(fs::exists(dir / "take0479.png"));
@@ -158,17 +158,17 @@ TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
 
     // Layout restored; the tick that reached the end also removed the progress row; the markers
     // stay off while the menu item still shows them on.
-    EXPECT_TRUE(c.menuBar->visible());
-    EXPECT_EQ(c.window->w(), 800);
-    EXPECT_EQ(c.window->h(), 625);
-    EXPECT_EQ(c.modelView->x(), 250);
-    EXPECT_EQ(c.progressRow(), nullptr);
+    EXPECT_TRUE(window().menuBar->visible());
+    EXPECT_EQ(window().window->w(), 800);
+    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_EQ(window().modelView->x(), 250);
+    EXPECT_EQ(window().progressRow(), nullptr);
     EXPECT_FALSE(DrawState::instance()->showMarkers);
-    EXPECT_TRUE(c.menuBar->find_item("View/Show Light/Camera Markers")->value());
+    EXPECT_TRUE(window().menuBar->find_item("View/Show Light/Camera Markers")->value());
 
     // Frame 0000 shows time 1/24: the view drawn again at that time gives the same pixels.
-    c.modelView->resize(c.modelView->x(), c.modelView->y(), 720, 480);
-    c.setTime(1.0f / 24.0f);
+    window().modelView->resize(window().modelView->x(), window().modelView->y(), 720, 480);
+    animation().setTime(1.0f / 24.0f);
     ASSERT_TRUE(c.writeImage((dir / "again.png").string(), 0, 95));
     PngImage frame, again;
     ASSERT_TRUE(readPng(dir / "take0000.png", frame));
@@ -181,26 +181,26 @@ TEST_F(Export, CancelKeepsTheFramesAndRestoresTheWindow) {
     dialogs->answerFile((dir / "cut.jpg").string(), 1);
     dialogs->jpegAnswers = {80};
     c.startRendering();
-    ASSERT_TRUE(c.isRendering());
-    for (int i = 0; i < 5; ++i) c.tick();
-    Fl_Widget* cancel = find(c.window, "Cancel");
+    ASSERT_TRUE(animation().isRendering());
+    for (int i = 0; i < 5; ++i) controller->tick();
+    Fl_Widget* cancel = find(window().window, "Cancel");
     ASSERT_NE(cancel, nullptr);
     cancel->do_callback();
     // Frames written in the background are all on disk once the rendering has ended.
-    EXPECT_FALSE(c.isRendering());
-    EXPECT_FALSE(c.isPlaying());
+    EXPECT_FALSE(animation().isRendering());
+    EXPECT_FALSE(animation().isPlaying());
     EXPECT_TRUE(fs::exists(dir / "cut0004.jpg"));
     EXPECT_FALSE(fs::exists(dir / "cut0005.jpg"));
     EXPECT_EQ(identify(dir / "cut0000.jpg"), "720x480");
-    EXPECT_EQ(c.window->w(), 800);
-    EXPECT_EQ(c.window->h(), 625);
-    EXPECT_TRUE(c.leftPanel->visible());
-    EXPECT_TRUE(c.lowerPanel->visible());
-    EXPECT_EQ(c.modelView->w(), 550);
-    EXPECT_EQ(c.modelView->h(), 350);
-    EXPECT_NE(c.progressRow(), nullptr);
-    c.tick();
-    EXPECT_EQ(c.progressRow(), nullptr);
+    EXPECT_EQ(window().window->w(), 800);
+    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_TRUE(window().leftPanel->visible());
+    EXPECT_TRUE(window().lowerPanel->visible());
+    EXPECT_EQ(window().modelView->w(), 550);
+    EXPECT_EQ(window().modelView->h(), 350);
+    EXPECT_NE(window().progressRow(), nullptr);
+    controller->tick();
+    EXPECT_EQ(window().progressRow(), nullptr);
 }
 
 TEST_F(Export, AFrameThatCannotBeWrittenStopsTheRenderingWithOneAlert) {
@@ -209,15 +209,80 @@ TEST_F(Export, AFrameThatCannotBeWrittenStopsTheRenderingWithOneAlert) {
     fs::create_directory(folder);
     dialogs->answerFile((folder / "f.png").string(), 0);
     c.startRendering();
-    c.tick();
-    c.tick();
-    c.flushMovieFrames();
+    controller->tick();
+    controller->tick();
+    window().flushMovieFrames();
     EXPECT_TRUE(fs::exists(folder / "f0001.png"));
     // The folder disappears under the rendering.
     fs::remove_all(folder);
     renderAll();
-    EXPECT_FALSE(c.isRendering());
+    EXPECT_FALSE(animation().isRendering());
     ASSERT_EQ(dialogs->alerts.size(), 1u);
     EXPECT_EQ(dialogs->alerts[0],
               "Error saving movie frame " + (folder / "f0002.png").string() + ".");
+}
+
+// ---- Rendering in the running program -----------------------------------------------------
+
+class RunningExport : public Export {
+  protected:
+    void SetUp() override {
+        Export::SetUp();
+        // Apart from the windows of other tests on the same display, so that a click at a place
+        // on the screen reaches this window.
+        window().window->position(800, 560);
+        settle();
+        controller->startTimer();
+    }
+    // Runs the event loop for up to `passes` passes, until `done` holds.
+    template <typename Done>
+    void runUntil(Done done, int passes = 3000) {
+        for (int i = 0; i < passes && !done(); ++i) Fl::wait(0.01);
+    }
+    // A real click on the screen, through the X server (pressed for 150 ms), as a user makes it.
+    static void clickOnScreen(Fl_Widget* w) {
+        const int x = w->window()->x_root() + w->x() + w->w() / 2;
+        const int y = w->window()->y_root() + w->y() + w->h() / 2;
+        const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
+                                    std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+};
+
+TEST_F(RunningExport, CancelIsClickableWhileFramesRenderAndTheProgressRowAdvances) {
+    dialogs->answerFile((dir / "long.png").string(), 0);
+    controller->startRendering();
+    ASSERT_TRUE(animation().isRendering());
+    Fl_Progress* progress = nullptr;
+    for (Fl_Group* row = window().progressRow(); row && !progress;)
+        for (int i = 0; i < row->children() && !progress; ++i)
+            progress = dynamic_cast<Fl_Progress*>(row->child(i));
+    ASSERT_NE(progress, nullptr);
+
+    // The timer renders while the loop also runs: the bar moves with the frames.
+    runUntil([&] { return animation().frameCounter() >= 3; });
+    const float early = progress->value();
+    EXPECT_GT(early, 0.0f);
+    runUntil([&] { return animation().frameCounter() >= 6; });
+    EXPECT_GT(progress->value(), early);
+    EXPECT_FLOAT_EQ(progress->value(), animation().currentTime());
+
+    Fl_Widget* cancel = find(window().window, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    clickOnScreen(cancel);
+    runUntil([&] { return !animation().isRendering() && window().progressRow() == nullptr; });
+
+    // Stopped at the next frame, far from the 480 of the whole animation, frames kept.
+    EXPECT_FALSE(animation().isRendering());
+    const int written = animation().frameCounter();
+    EXPECT_LT(written, 100);
+    window().flushMovieFrames();
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) files += e.path().extension() == ".png";
+    EXPECT_EQ(files, written);
+    // The window is back as it was, its progress row gone at the next tick.
+    EXPECT_EQ(window().window->w(), 800);
+    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_TRUE(window().menuBar->visible());
+    EXPECT_EQ(window().progressRow(), nullptr);
 }

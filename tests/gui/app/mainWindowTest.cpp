@@ -23,13 +23,13 @@ struct Geometry {
 
 }  // namespace
 
-using MainWindow = AppFixture;
+using MainWindowLayout = AppFixture;
 
-TEST_F(MainWindow, WidgetsStandWhereTheLayoutPutsThem) {
+TEST_F(MainWindowLayout, WidgetsStandWhereTheLayoutPutsThem) {
     AppController& c = *controller;
-    EXPECT_STREQ(c.window->label(), "Korvel");
-    EXPECT_EQ(c.window->w(), 800);
-    EXPECT_EQ(c.window->h(), 625);
+    EXPECT_STREQ(window().window->label(), "Korvel");
+    EXPECT_EQ(window().window->w(), 800);
+    EXPECT_EQ(window().window->h(), 625);
 
     auto expectAt = [](Fl_Widget* w, int x, int y, int width, int height, const char* what) {
         ASSERT_NE(w, nullptr) << what;
@@ -38,20 +38,20 @@ TEST_F(MainWindow, WidgetsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(w->w(), width) << what;
         EXPECT_EQ(w->h(), height) << what;
     };
-    expectAt(c.menuBar, 0, 0, 800, 25, "menu bar");
-    expectAt(c.leftPanel, 0, 25, 250, 600, "left panel");
-    expectAt(c.curvesTree, 0, 50, 250, 575, "curves tree");
-    expectAt(c.modelerTile, 0, 50, 250, 575, "modeler tile");
-    expectAt(c.modelerTree, 0, 50, 250, 100, "modeler tree");
-    expectAt(c.propertyScroll, 0, 150, 250, 475, "property scroll");
-    expectAt(c.propertyPack, 10, 150, 215, c.propertyPack->h(), "property pack");
-    expectAt(c.rightTile, 250, 25, 550, 600, "right tile");
-    expectAt(c.modelView, 250, 25, 550, 350, "model view");
-    expectAt(c.lowerPanel, 250, 375, 550, 250, "lower panel");
+    expectAt(window().menuBar, 0, 0, 800, 25, "menu bar");
+    expectAt(window().leftPanel, 0, 25, 250, 600, "left panel");
+    expectAt(window().curvesTree, 0, 50, 250, 575, "curves tree");
+    expectAt(window().modelerTile, 0, 50, 250, 575, "modeler tile");
+    expectAt(window().modelerTree, 0, 50, 250, 100, "modeler tree");
+    expectAt(window().propertyScroll, 0, 150, 250, 475, "property scroll");
+    expectAt(window().propertyPack, 10, 150, 215, window().propertyPack->h(), "property pack");
+    expectAt(window().rightTile, 250, 25, 550, 600, "right tile");
+    expectAt(window().modelView, 250, 25, 550, 350, "model view");
+    expectAt(window().lowerPanel, 250, 375, 550, 250, "lower panel");
     expectAt(c.curveEditor(), 255, 405, 540, 140, "curve editor");
-    expectAt(c.cameraGroup, 255, 550, 540, 20, "camera row");
-    expectAt(c.particleGroup, 255, 575, 540, 20, "particle row");
-    expectAt(c.indicator, 510, 575, 285, 20, "indicator");
+    expectAt(window().cameraGroup, 255, 550, 540, 20, "camera row");
+    expectAt(window().particleGroup, 255, 575, 540, 20, "particle row");
+    expectAt(window().indicator, 510, 575, 285, 20, "indicator");
 
     // Labelled widgets: every row of the layout, found by its label.
     const Geometry labelled[] = {
@@ -77,29 +77,28 @@ TEST_F(MainWindow, WidgetsStandWhereTheLayoutPutsThem) {
     for (const Geometry& g : labelled) expectAt(find(g.label), g.x, g.y, g.w, g.h, g.label);
 
     EXPECT_EQ(find("@>")->labelcolor(), 63u);
-    EXPECT_EQ(c.window->resizable(), c.rightTile);
-    EXPECT_EQ(c.lowerPanel->resizable(), c.curveEditor());
-    EXPECT_EQ(c.particleGroup->resizable(), c.indicator);
-    EXPECT_EQ(find("Playback")->as_group()->resizable(), c.timeSlider);
+    EXPECT_EQ(window().window->resizable(), window().rightTile);
+    EXPECT_EQ(window().lowerPanel->resizable(), c.curveEditor());
+    EXPECT_EQ(window().particleGroup->resizable(), window().indicator);
+    EXPECT_EQ(find("Playback")->as_group()->resizable(), window().timeSlider);
     EXPECT_EQ(find("Curve Editor")->as_group()->resizable(), nullptr);
-    EXPECT_EQ(c.cameraGroup->resizable(), nullptr);
+    EXPECT_EQ(window().cameraGroup->resizable(), nullptr);
     // The "Curves" tab is in front at start.
     auto* tabs = static_cast<Fl_Tabs*>(find("Curves")->parent());
     EXPECT_EQ(tabs->value(), find("Curves"));
 }
 
-TEST_F(MainWindow, InitialStates) {
-    AppController& c = *controller;
-    EXPECT_FALSE(c.curveTypeChoice->active());
-    EXPECT_FALSE(c.wrapToggle->active());
-    EXPECT_FALSE(c.zoomAllButton->active());
-    EXPECT_FALSE(c.indicator->active());
-    EXPECT_FLOAT_EQ(c.indicator->rangeMinimum(), 0.0f);
-    EXPECT_FLOAT_EQ(c.indicator->rangeMaximum(), 20.0f);
-    EXPECT_DOUBLE_EQ(c.timeSlider->minimum(), 0.0);
-    EXPECT_DOUBLE_EQ(c.timeSlider->maximum(), 20.0);
-    EXPECT_EQ(c.lookThroughToggle->value(), 1);  // the view looks through the default camera
-    EXPECT_EQ(c.simulateToggle->value(), 0);
+TEST_F(MainWindowLayout, InitialStates) {
+    EXPECT_FALSE(window().curveTypeChoice->active());
+    EXPECT_FALSE(window().wrapToggle->active());
+    EXPECT_FALSE(window().zoomAllButton->active());
+    EXPECT_FALSE(window().indicator->active());
+    EXPECT_FLOAT_EQ(window().indicator->rangeMinimum(), 0.0f);
+    EXPECT_FLOAT_EQ(window().indicator->rangeMaximum(), 20.0f);
+    EXPECT_DOUBLE_EQ(window().timeSlider->minimum(), 0.0);
+    EXPECT_DOUBLE_EQ(window().timeSlider->maximum(), 20.0);
+    EXPECT_EQ(window().lookThroughToggle->value(), 1);  // the view looks through the default camera
+    EXPECT_EQ(window().simulateToggle->value(), 0);
 
     const struct {
         const char* path;
@@ -109,7 +108,7 @@ TEST_F(MainWindow, InitialStates) {
                  {"View/Medium Quality", true}, {"View/Low Quality", false},
                  {"View/Poor Quality", false},  {"View/Show Light/Camera Markers", false}};
     for (const auto& item : items) {
-        const Fl_Menu_Item* m = c.menuBar->find_item(item.path);
+        const Fl_Menu_Item* m = window().menuBar->find_item(item.path);
         ASSERT_NE(m, nullptr) << item.path;
         EXPECT_EQ(m->value() != 0, item.on) << item.path;
     }
@@ -123,37 +122,37 @@ TEST_F(MainWindow, InitialStates) {
                                "File/Open Animation Script",
                                "File/Save Animation Script",
                                "File/Exit"};
-    for (const char* path : fileItems) EXPECT_NE(c.menuBar->find_item(path), nullptr) << path;
+    for (const char* path : fileItems)
+        EXPECT_NE(window().menuBar->find_item(path), nullptr) << path;
     // Dividers under "Save Image", "Reload…", "Set Movie Length", "Save Animation Script".
-    EXPECT_TRUE(c.menuBar->find_item("File/Save Image")->flags & FL_MENU_DIVIDER);
-    EXPECT_TRUE(c.menuBar->find_item("File/Set Movie Length")->flags & FL_MENU_DIVIDER);
-    EXPECT_FALSE(c.menuBar->find_item("File/Exit")->flags & FL_MENU_DIVIDER);
+    EXPECT_TRUE(window().menuBar->find_item("File/Save Image")->flags & FL_MENU_DIVIDER);
+    EXPECT_TRUE(window().menuBar->find_item("File/Set Movie Length")->flags & FL_MENU_DIVIDER);
+    EXPECT_FALSE(window().menuBar->find_item("File/Exit")->flags & FL_MENU_DIVIDER);
 }
 
-TEST_F(MainWindow, RadioGroupsOfTheViewMenuAreIndependent) {
-    AppController& c = *controller;
-    c.menuBar->picked(c.menuBar->find_item("View/Flat Shaded"));
-    EXPECT_FALSE(c.menuBar->find_item("View/Normal")->value());
-    EXPECT_TRUE(c.menuBar->find_item("View/Flat Shaded")->value());
-    EXPECT_FALSE(c.menuBar->find_item("View/Wireframe")->value());
-    EXPECT_TRUE(c.menuBar->find_item("View/Medium Quality")->value());
+TEST_F(MainWindowLayout, RadioGroupsOfTheViewMenuAreIndependent) {
+    window().menuBar->picked(window().menuBar->find_item("View/Flat Shaded"));
+    EXPECT_FALSE(window().menuBar->find_item("View/Normal")->value());
+    EXPECT_TRUE(window().menuBar->find_item("View/Flat Shaded")->value());
+    EXPECT_FALSE(window().menuBar->find_item("View/Wireframe")->value());
+    EXPECT_TRUE(window().menuBar->find_item("View/Medium Quality")->value());
     EXPECT_EQ(DrawState::instance()->drawMode, FLATSHADE);
     EXPECT_EQ(DrawState::instance()->quality, MEDIUM);
 
-    c.menuBar->picked(c.menuBar->find_item("View/Poor Quality"));
+    window().menuBar->picked(window().menuBar->find_item("View/Poor Quality"));
     EXPECT_EQ(DrawState::instance()->quality, POOR);
-    EXPECT_TRUE(c.menuBar->find_item("View/Flat Shaded")->value());
+    EXPECT_TRUE(window().menuBar->find_item("View/Flat Shaded")->value());
 
-    c.menuBar->picked(c.menuBar->find_item("View/Show Light/Camera Markers"));
+    window().menuBar->picked(window().menuBar->find_item("View/Show Light/Camera Markers"));
     EXPECT_TRUE(DrawState::instance()->showMarkers);
-    c.menuBar->picked(c.menuBar->find_item("View/Show Light/Camera Markers"));
+    window().menuBar->picked(window().menuBar->find_item("View/Show Light/Camera Markers"));
     EXPECT_FALSE(DrawState::instance()->showMarkers);
 }
 
-TEST_F(MainWindow, CurvesTreeHoldsEveryAnimatableProperty) {
-    auto items = leaves(controller->curvesTree);
+TEST_F(MainWindowLayout, CurvesTreeHoldsEveryAnimatableProperty) {
+    auto items = leaves(window().curvesTree);
     ASSERT_EQ(items.size(), 47u);
-    ASSERT_EQ(controller->curveProperties().size(), 47u);
+    ASSERT_EQ(animation().boundProperties().size(), 47u);
     ASSERT_EQ(editor()->curveCount(), 47);
     // Walk order: point light 15, directional light 12, robot arm 12, default camera 8.
     const struct {
@@ -176,11 +175,11 @@ TEST_F(MainWindow, CurvesTreeHoldsEveryAnimatableProperty) {
         EXPECT_STREQ(leaf->label(), s.name) << s.index;
         EXPECT_STREQ(leaf->parent()->label(), s.group) << s.index;
         EXPECT_EQ(reinterpret_cast<intptr_t>(leaf->user_data()), s.index);
-        EXPECT_STREQ(controller->curveProperties()[s.index]->name(), s.name);
-        EXPECT_EQ(controller->curveProperties()[s.index]->curveIndex(), s.index);
+        EXPECT_STREQ(animation().boundProperties()[s.index]->name(), s.name);
+        EXPECT_EQ(animation().boundProperties()[s.index]->curveIndex(), s.index);
     }
     // Curves start at their property's value, in the property's range.
-    EXPECT_FLOAT_EQ(editor()->curve(28)->valueAt(3.0f), 55.0f);  // lower arm tilt
+    EXPECT_FLOAT_EQ(curveOf(scene->arm.lowerTilt)->valueAt(3.0f), 55.0f);
 
     // Colour groups and the collapsed light groups are closed; the robot arm is open.
     Fl_Tree_Item* diffuse = items[0]->parent();
@@ -188,11 +187,11 @@ TEST_F(MainWindow, CurvesTreeHoldsEveryAnimatableProperty) {
     EXPECT_EQ(diffuse->labelfont(), FL_HELVETICA_BOLD);
     EXPECT_TRUE(items[9]->parent()->is_close());
     EXPECT_TRUE(items[27]->parent()->is_open());
-    EXPECT_STREQ(controller->curvesTree->root()->label(), "Scene");
+    EXPECT_STREQ(window().curvesTree->root()->label(), "Scene");
 }
 
-TEST_F(MainWindow, ModelerTreeListsGroupsOnlyAndShowsTheScene) {
-    Fl_Tree* tree = controller->modelerTree;
+TEST_F(MainWindowLayout, ModelerTreeListsGroupsOnlyAndShowsTheScene) {
+    Fl_Tree* tree = window().modelerTree;
     std::vector<std::string> labels;
     for (Fl_Tree_Item* i = tree->first(); i; i = tree->next(i)) labels.push_back(i->label());
     EXPECT_EQ(labels, (std::vector<std::string>{"Scene", "Point Light", "Directional Light",
@@ -200,94 +199,89 @@ TEST_F(MainWindow, ModelerTreeListsGroupsOnlyAndShowsTheScene) {
     // The root is selected at start, so the panel shows the scene's own properties (only groups,
     // which get no widgets).
     EXPECT_TRUE(tree->root()->is_selected());
-    EXPECT_EQ(controller->shownGroup(), scene->properties());
-    EXPECT_EQ(controller->propertyPack->children(), 0);
+    EXPECT_EQ(window().shownGroup(), scene->properties());
+    EXPECT_EQ(window().propertyPack->children(), 0);
     // Collapsed groups are open in the modeler tree.
     EXPECT_TRUE(tree->find_item("Scene/Point Light")->is_open());
 }
 
-TEST_F(MainWindow, SelectingALeafShowsItsCurveAndAGroupHidesIt) {
-    AppController& c = *controller;
+TEST_F(MainWindowLayout, SelectingALeafShowsItsCurveAndAGroupHidesIt) {
     Fl_Tree_Item* theta = curveLeaf("Robot Arm", "base rotation (theta)");
     ASSERT_NE(theta, nullptr);
-    c.curvesTree->select_only(theta, 1);
+    window().curvesTree->select_only(theta, 1);
     settle();
     EXPECT_EQ(editor()->currentCurve(), 27);
-    EXPECT_TRUE(c.curveTypeChoice->active());
-    EXPECT_TRUE(c.wrapToggle->active());
-    EXPECT_TRUE(c.zoomAllButton->active());
-    EXPECT_EQ(c.curveTypeChoice->value(), 0);
+    EXPECT_TRUE(window().curveTypeChoice->active());
+    EXPECT_TRUE(window().wrapToggle->active());
+    EXPECT_TRUE(window().zoomAllButton->active());
+    EXPECT_EQ(window().curveTypeChoice->value(), 0);
 
     // Another leaf replaces it (single selection).
     Fl_Tree_Item* phi = curveLeaf("Robot Arm", "lower arm tilt (phi)");
-    c.curvesTree->select_only(phi, 1);
+    window().curvesTree->select_only(phi, 1);
     settle();
     EXPECT_EQ(editor()->currentCurve(), 28);
 
     // A group item deselects the leaf: no curve, controls greyed.
-    c.curvesTree->select_only(phi->parent(), 1);
+    window().curvesTree->select_only(phi->parent(), 1);
     settle();
     EXPECT_EQ(editor()->currentCurve(), -1);
-    EXPECT_FALSE(c.curveTypeChoice->active());
-    EXPECT_FALSE(c.wrapToggle->active());
-    EXPECT_FALSE(c.zoomAllButton->active());
+    EXPECT_FALSE(window().curveTypeChoice->active());
+    EXPECT_FALSE(window().wrapToggle->active());
+    EXPECT_FALSE(window().zoomAllButton->active());
 }
 
-TEST_F(MainWindow, CurveTypeAndWrapControlsActOnTheCurrentCurve) {
-    AppController& c = *controller;
-    c.curvesTree->select_only(curveLeaf("Robot Arm", "upper arm tilt (psi)"), 1);
+TEST_F(MainWindowLayout, CurveTypeAndWrapControlsActOnTheCurrentCurve) {
+    window().curvesTree->select_only(curveLeaf("Robot Arm", "upper arm tilt (psi)"), 1);
     settle();
-    c.curveTypeChoice->value(3);
-    c.curveTypeChoice->do_callback();
+    window().curveTypeChoice->value(3);
+    window().curveTypeChoice->do_callback();
     EXPECT_EQ(editor()->currentCurveType(), 3);
-    c.wrapToggle->value(1);
-    c.wrapToggle->do_callback();
+    window().wrapToggle->value(1);
+    window().wrapToggle->do_callback();
     EXPECT_EQ(editor()->currentCurveWrap(), 1);
     // Changing the type does not set the property: that waits for the next time change.
     EXPECT_FLOAT_EQ(scene->arm.upperTilt.value(), 30.0f);
 }
 
-TEST_F(MainWindow, CloseRequestHidesTheWindowButEscapeDoesNot) {
-    AppController& c = *controller;
+TEST_F(MainWindowLayout, CloseRequestHidesTheWindowButEscapeDoesNot) {
     Fl::e_number = FL_SHORTCUT;
     Fl::e_keysym = FL_Escape;
-    c.window->do_callback();
-    EXPECT_TRUE(c.window->shown());
+    window().window->do_callback();
+    EXPECT_TRUE(window().window->shown());
     Fl::e_number = FL_CLOSE;
-    c.window->do_callback();
-    EXPECT_FALSE(c.window->shown());
+    window().window->do_callback();
+    EXPECT_FALSE(window().window->shown());
 }
 
-TEST_F(MainWindow, ExitHidesTheWindow) {
-    controller->menuBar->picked(controller->menuBar->find_item("File/Exit"));
-    EXPECT_FALSE(controller->window->shown());
+TEST_F(MainWindowLayout, ExitHidesTheWindow) {
+    window().menuBar->picked(window().menuBar->find_item("File/Exit"));
+    EXPECT_FALSE(window().window->shown());
 }
 
-TEST_F(MainWindow, ZoomAllButtonShowsTheWholeCurveAgain) {
-    AppController& c = *controller;
-    c.curvesTree->select_only(curveLeaf("Robot Arm", "base height (h1)"), 1);
+TEST_F(MainWindowLayout, ZoomAllButtonShowsTheWholeCurveAgain) {
+    window().curvesTree->select_only(curveLeaf("Robot Arm", "base height (h1)"), 1);
     settle();
     Rect2D zoomed;
     zoomed.set(0.2f, 0.4f, 0.3f, 0.6f);
     editor()->setView(zoomed);
-    c.zoomAllButton->do_callback();
+    window().zoomAllButton->do_callback();
     EXPECT_FLOAT_EQ(editor()->view().xMin, -0.01f);
     EXPECT_FLOAT_EQ(editor()->view().xMax, 1.01f);
     EXPECT_FLOAT_EQ(editor()->view().yMin, -0.01f);
     EXPECT_FLOAT_EQ(editor()->view().yMax, 1.01f);
 }
 
-TEST_F(MainWindow, EnlargingTheWindowEnlargesTheRightSideOnly) {
-    AppController& c = *controller;
-    c.window->resize(c.window->x(), c.window->y(), 1000, 825);
+TEST_F(MainWindowLayout, EnlargingTheWindowEnlargesTheRightSideOnly) {
+    window().window->resize(window().window->x(), window().window->y(), 1000, 825);
     settle();
-    EXPECT_EQ(c.leftPanel->w(), 250);
-    EXPECT_EQ(c.rightTile->x(), 250);
-    EXPECT_EQ(c.rightTile->w(), 750);
-    EXPECT_EQ(c.rightTile->h(), 800);
+    EXPECT_EQ(window().leftPanel->w(), 250);
+    EXPECT_EQ(window().rightTile->x(), 250);
+    EXPECT_EQ(window().rightTile->w(), 750);
+    EXPECT_EQ(window().rightTile->h(), 800);
     // Inside the right tile the view and the lower panel share the change in proportion.
-    EXPECT_EQ(c.modelView->w(), 750);
-    EXPECT_GT(c.modelView->h(), 350);
-    EXPECT_GT(c.lowerPanel->h(), 250);
-    EXPECT_EQ(c.modelView->h() + c.lowerPanel->h(), 800);
+    EXPECT_EQ(window().modelView->w(), 750);
+    EXPECT_GT(window().modelView->h(), 350);
+    EXPECT_GT(window().lowerPanel->h(), 250);
+    EXPECT_EQ(window().modelView->h() + window().lowerPanel->h(), 800);
 }

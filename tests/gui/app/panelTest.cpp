@@ -43,18 +43,17 @@ TEST(SliderPrecision, FollowsTheNaturalLogarithmOfTheStep) {
 }
 
 TEST_F(Panel, RobotArmGroupShowsLabelledSlidersBoundBothWays) {
-    AppController& c = *controller;
-    c.modelerTree->select_only(c.modelerTree->find_item("Scene/Robot Arm"), 1);
+    window().modelerTree->select_only(window().modelerTree->find_item("Scene/Robot Arm"), 1);
     settle();
-    ASSERT_EQ(c.shownGroup(), scene->arm.properties());
-    auto s = sliders(c.propertyPack);
+    ASSERT_EQ(window().shownGroup(), scene->arm.properties());
+    auto s = sliders(window().propertyPack);
     ASSERT_EQ(s.size(), 12u);
-    auto* label = dynamic_cast<Fl_Box*>(c.propertyPack->child(0));
+    auto* label = dynamic_cast<Fl_Box*>(window().propertyPack->child(0));
     ASSERT_NE(label, nullptr);
     EXPECT_STREQ(label->label(), "base rotation (theta)");
     EXPECT_EQ(label->h(), 20);
     EXPECT_EQ(s[0]->h(), 20);
-    EXPECT_EQ(s[0]->w(), c.propertyPack->w());
+    EXPECT_EQ(s[0]->w(), window().propertyPack->w());
     EXPECT_DOUBLE_EQ(s[0]->minimum(), -180.0);
     EXPECT_DOUBLE_EQ(s[0]->maximum(), 180.0);
     EXPECT_EQ(shown(s[0]), "0.00");
@@ -66,20 +65,19 @@ TEST_F(Panel, RobotArmGroupShowsLabelledSlidersBoundBothWays) {
     EXPECT_FLOAT_EQ(scene->arm.lowerTilt.value(), 70.0f);
 
     // The time moves: every slider of the group follows its curve.
-    editor()->curve(27)->addControlPoint({0.0f, 0.0f});
-    editor()->curve(27)->addControlPoint({10.0f, 100.0f});
-    editor()->curve(28)->addControlPoint({10.0f, 90.0f});
-    c.setTime(5.0f);
+    curveOf(scene->arm.baseRotation)->addControlPoint({0.0f, 0.0f});
+    curveOf(scene->arm.baseRotation)->addControlPoint({10.0f, 100.0f});
+    curveOf(scene->arm.lowerTilt)->addControlPoint({10.0f, 90.0f});
+    animation().setTime(5.0f);
     EXPECT_NEAR(s[0]->value(), 50.0, 1e-4);
     EXPECT_NEAR(s[1]->value(), 90.0, 1e-4);
     EXPECT_NEAR(s[2]->value(), 30.0, 1e-4);  // its curve is flat at the initial value
 }
 
 TEST_F(Panel, LightGroupHasACheckButtonAndColourChoosers) {
-    AppController& c = *controller;
-    c.modelerTree->select_only(c.modelerTree->find_item("Scene/Point Light"), 1);
+    window().modelerTree->select_only(window().modelerTree->find_item("Scene/Point Light"), 1);
     settle();
-    Fl_Pack* pack = c.propertyPack;
+    Fl_Pack* pack = window().propertyPack;
     auto* on = dynamic_cast<Fl_Check_Button*>(pack->child(0));
     ASSERT_NE(on, nullptr);
     EXPECT_STREQ(on->label(), "This light is on");
@@ -105,15 +103,14 @@ TEST_F(Panel, LightGroupHasACheckButtonAndColourChoosers) {
 }
 
 TEST_F(Panel, ChoicePropertyGivesRadioButtons) {
-    AppController& c = *controller;
     ChoiceProperty style("Style", "Solid|Dashed|Dotted", 1);
     GroupProperty group("Test Group");
     group.add(&style);
-    c.showGroup(&group);
+    window().showGroup(&group);
     // Bring the panel's tab to the front so the pack lays its rows out.
-    static_cast<Fl_Tabs*>(c.modelerTile->parent())->value(c.modelerTile);
+    static_cast<Fl_Tabs*>(window().modelerTile->parent())->value(window().modelerTile);
     settle();
-    auto* row = dynamic_cast<Fl_Pack*>(c.propertyPack->child(1));
+    auto* row = dynamic_cast<Fl_Pack*>(window().propertyPack->child(1));
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->children(), 3);
     EXPECT_STREQ(row->child(0)->label(), "Solid");
@@ -133,21 +130,49 @@ TEST_F(Panel, ChoicePropertyGivesRadioButtons) {
     EXPECT_EQ(static_cast<Fl_Round_Button*>(row->child(0))->value(), 1);
     EXPECT_EQ(static_cast<Fl_Round_Button*>(row->child(2))->value(), 0);
 
-    c.showGroup(nullptr);  // the listener goes with the widgets
+    window().showGroup(nullptr);  // the listener goes with the widgets
     EXPECT_EQ(style.listenerCount(), 0);
-    EXPECT_EQ(c.propertyPack->children(), 0);
+    EXPECT_EQ(window().propertyPack->children(), 0);
 }
 
 TEST_F(Panel, SelectingAnotherGroupRebuildsAndScrollsToTheTop) {
-    AppController& c = *controller;
-    c.modelerTree->select_only(c.modelerTree->find_item("Scene/Robot Arm"), 1);
+    window().modelerTree->select_only(window().modelerTree->find_item("Scene/Robot Arm"), 1);
     settle();
-    c.propertyScroll->scroll_to(0, 200);
+    window().propertyScroll->scroll_to(0, 200);
     EXPECT_EQ(scene->arm.baseRotation.listenerCount(), 1);
-    c.modelerTree->select_only(c.modelerTree->find_item("Scene/Default Camera"), 1);
+    window().modelerTree->select_only(window().modelerTree->find_item("Scene/Default Camera"), 1);
     settle();
-    EXPECT_EQ(c.propertyScroll->yposition(), 0);
+    EXPECT_EQ(window().propertyScroll->yposition(), 0);
     EXPECT_EQ(scene->arm.baseRotation.listenerCount(), 0);
-    EXPECT_EQ(sliders(c.propertyPack).size(), 8u);
-    EXPECT_EQ(shown(sliders(c.propertyPack)[0]), "0");  // "Azimuth", step 1
+    EXPECT_EQ(sliders(window().propertyPack).size(), 8u);
+    EXPECT_EQ(shown(sliders(window().propertyPack)[0]), "0");  // "Azimuth", step 1
+}
+
+TEST_F(Panel, SlidersStayInPlaceWhenGroupsAreShownOneAfterAnother) {
+    // As a user gets there: the "Modeler" tab, then one group after another in its tree.
+    auto* tabs = static_cast<Fl_Tabs*>(window().modelerTile->parent());
+    Fl_Widget* tab = nullptr;
+    for (int i = 0; i < tabs->children(); ++i)
+        if (std::string(tabs->child(i)->label()) == "Modeler") tab = tabs->child(i);
+    ASSERT_NE(tab, nullptr);
+    int tx, ty, tw, th;
+    tabs->client_area(tx, ty, tw, th);
+    // The "Modeler" header sits right of "Curves", above the client area.
+    press(tabs, tabs->x() + 95, (tabs->y() + ty) / 2);
+    release(tabs, tabs->x() + 95, (tabs->y() + ty) / 2);
+    ASSERT_EQ(tabs->value(), tab);
+
+    Fl_Tree* tree = window().modelerTree;
+    for (const char* path : {"Scene/Robot Arm", "Scene/Point Light", "Scene/Robot Arm"}) {
+        Fl_Tree_Item* item = tree->find_item(path);
+        ASSERT_NE(item, nullptr) << path;
+        const int x = item->label_x() + 5, y = item->label_y() + item->label_h() / 2;
+        press(tree, x, y);
+        release(tree, x, y);
+        ASSERT_EQ(window().shownGroup(), item->user_data()) << path;
+        auto s = sliders(window().propertyPack);
+        ASSERT_FALSE(s.empty()) << path;
+        EXPECT_EQ(window().propertyPack->x(), 10) << path;
+        EXPECT_EQ(s[0]->x(), 10) << path;
+    }
 }

@@ -33,9 +33,9 @@ class SceneCommands : public AppFixture {
   protected:
     // The model view's pixels as the next frame draws them.
     std::vector<unsigned char> frame() {
-        controller->modelView->redraw();
+        window().modelView->redraw();
         settle();
-        ModelerView* v = controller->modelView;
+        ModelerView* v = window().modelView;
         v->make_current();
         v->draw();
         std::vector<unsigned char> rgb(static_cast<size_t>(v->w()) * v->h() * 3);
@@ -52,7 +52,7 @@ TEST_F(SceneCommands, SaveRaytracerFileWritesTheSceneThroughTheMenu) {
     AppController& c = *controller;
     fs::path file = dir / "scene.ray";
     dialogs->answerFile(file.string(), 0);
-    c.menuBar->picked(c.menuBar->find_item("File/Save Raytracer File"));
+    window().menuBar->picked(window().menuBar->find_item("File/Save Raytracer File"));
     EXPECT_TRUE(dialogs->alerts.empty());
     ASSERT_EQ(dialogs->chooserCalls.size(), 1u);
     EXPECT_EQ(dialogs->chooserCalls[0].title, "Save Raytracer File");
@@ -97,41 +97,45 @@ TEST_F(SceneCommands, SaveRaytracerFileReportsWhatCannotBeWritten) {
 
 TEST_F(SceneCommands, LookThroughCameraLinksAndUnlinksTheDefaultCamera) {
     AppController& c = *controller;
-    ViewCamera* view = c.modelView->camera();
+    ViewCamera* view = window().modelView->camera();
     ASSERT_NE(c.defaultCamera(), nullptr);
     EXPECT_EQ(view->cameraModel(), static_cast<ICamera*>(c.defaultCamera()));
-    c.lookThroughToggle->value(0);
-    c.lookThroughToggle->do_callback();
+    window().lookThroughToggle->value(0);
+    window().lookThroughToggle->do_callback();
     EXPECT_EQ(view->cameraModel(), nullptr);
-    c.lookThroughToggle->value(1);
-    c.lookThroughToggle->do_callback();
+    window().lookThroughToggle->value(1);
+    window().lookThroughToggle->do_callback();
     EXPECT_EQ(view->cameraModel(), static_cast<ICamera*>(c.defaultCamera()));
 
     // A drag in the linked view moves the camera model's properties.
-    float azimuth = static_cast<RangeProperty*>(c.curveProperties()[39])->value();
-    mouse(c.modelView, FL_PUSH, 275, 175);
-    mouse(c.modelView, FL_DRAG, 400, 175);
-    mouse(c.modelView, FL_RELEASE, 400, 175);
-    EXPECT_NE(static_cast<RangeProperty*>(c.curveProperties()[39])->value(), azimuth);
+    float azimuth = c.defaultCamera()->azimuth.value();
+    mouse(window().modelView, FL_PUSH, 275, 175);
+    mouse(window().modelView, FL_DRAG, 400, 175);
+    mouse(window().modelView, FL_RELEASE, 400, 175);
+    EXPECT_NE(c.defaultCamera()->azimuth.value(), azimuth);
 }
 
 TEST_F(SceneCommands, KeyframeButtonsKeyTheCameraEvenWhenNotLookingThroughIt) {
     AppController& c = *controller;
-    c.setTime(2.0f);
+    animation().setTime(2.0f);
     find("Plot Keyframe")->do_callback();
-    for (int i = 39; i < 47; ++i) EXPECT_EQ(editor()->curve(i)->controlPointCount(), 1) << i;
-    EXPECT_FLOAT_EQ(editor()->curve(41)->controlPoints()[0].y, 20.0f);  // the dolly
+    // The camera's curves follow the scene's: azimuth first, the field of view last.
+    const int first = animation().curveOf(c.defaultCamera()->azimuth);
+    const int end = animation().curveOf(c.defaultCamera()->fov) + 1;
+    ASSERT_EQ(end - first, 8);
+    for (int i = first; i < end; ++i) EXPECT_EQ(editor()->curve(i)->controlPointCount(), 1) << i;
+    EXPECT_FLOAT_EQ(curveOf(c.defaultCamera()->dolly)->controlPoints()[0].y, 20.0f);
 
-    c.lookThroughToggle->value(0);
-    c.lookThroughToggle->do_callback();
-    c.setTime(4.0f);
+    window().lookThroughToggle->value(0);
+    window().lookThroughToggle->do_callback();
+    animation().setTime(4.0f);
     find("Plot Keyframe")->do_callback();
-    for (int i = 39; i < 47; ++i) EXPECT_EQ(editor()->curve(i)->controlPointCount(), 2) << i;
-    for (int i = 0; i < 39; ++i) EXPECT_EQ(editor()->curve(i)->controlPointCount(), 0) << i;
+    for (int i = first; i < end; ++i) EXPECT_EQ(editor()->curve(i)->controlPointCount(), 2) << i;
+    for (int i = 0; i < first; ++i) EXPECT_EQ(editor()->curve(i)->controlPointCount(), 0) << i;
 
-    c.setTime(4.05f);
+    animation().setTime(4.05f);
     find("Clear Keyframe")->do_callback();
-    for (int i = 39; i < 47; ++i) {
+    for (int i = first; i < end; ++i) {
         ASSERT_EQ(editor()->curve(i)->controlPointCount(), 1) << i;
         EXPECT_FLOAT_EQ(editor()->curve(i)->controlPoints()[0].x, 2.0f);
     }
@@ -140,43 +144,43 @@ TEST_F(SceneCommands, KeyframeButtonsKeyTheCameraEvenWhenNotLookingThroughIt) {
 TEST_F(SceneCommands, SimulateBakesPlaybackUntilNearTheEndThenSwitchesItselfOff) {
     AppController& c = *controller;
     ParticleSystem* ps = c.particleSystem();
-    c.setTime(5.0f);
-    c.simulateToggle->value(1);
-    c.simulateToggle->do_callback();
+    animation().setTime(5.0f);
+    window().simulateToggle->value(1);
+    window().simulateToggle->do_callback();
     ASSERT_TRUE(ps->isSimulating());
     EXPECT_FLOAT_EQ(ps->bakeStartTime(), 5.0f);
 
-    c.startPlayback();
+    animation().startPlayback();
     for (int i = 0; i < 72; ++i) {  // three seconds, drawing every frame
-        c.tick();
+        controller->tick();
         settle();
     }
     EXPECT_TRUE(ps->isSimulating());
-    EXPECT_TRUE(c.indicator->simulatedRangeShown());
-    EXPECT_FLOAT_EQ(c.indicator->simulatedRangeStart(), 5.0f);
-    EXPECT_FLOAT_EQ(c.indicator->simulatedRangeEnd(), c.currentTime());
+    EXPECT_TRUE(window().indicator->simulatedRangeShown());
+    EXPECT_FLOAT_EQ(window().indicator->simulatedRangeStart(), 5.0f);
+    EXPECT_FLOAT_EQ(window().indicator->simulatedRangeEnd(), c.currentTime());
     EXPECT_GT(ps->bakedFrames().size(), 60u);
 
-    while (c.isPlaying()) {
-        c.tick();
+    while (animation().isPlaying()) {
+        controller->tick();
         settle();
     }
     EXPECT_FALSE(ps->isSimulating());
-    EXPECT_EQ(c.simulateToggle->value(), 0);
-    EXPECT_FALSE(c.simulate());
+    EXPECT_EQ(window().simulateToggle->value(), 0);
+    EXPECT_FALSE(animation().simulate());
     EXPECT_GE(ps->bakeEndTime(), 19.9f);
     EXPECT_LT(ps->bakeEndTime(), 20.0f);
 
     // Scrubbing back over the run shows its particles without simulating again.
     size_t frames = ps->bakedFrames().size();
-    c.setTime(9.0f);
+    animation().setTime(9.0f);
     auto withParticles = frame();
     EXPECT_FALSE(ps->isSimulating());
     EXPECT_EQ(ps->bakedFrames().size(), frames);
 
     // "Clear" drops the run and hides the band; the same time then shows no particles.
     find("Clear")->do_callback();
-    EXPECT_FALSE(c.indicator->simulatedRangeShown());
+    EXPECT_FALSE(window().indicator->simulatedRangeShown());
     EXPECT_TRUE(ps->bakedFrames().empty());
     auto without = frame();
     int differing = 0;
@@ -188,18 +192,18 @@ TEST_F(SceneCommands, SimulateBakesPlaybackUntilNearTheEndThenSwitchesItselfOff)
 TEST_F(SceneCommands, SimulateOffStopsTheRunAndKeepsItsFrames) {
     AppController& c = *controller;
     ParticleSystem* ps = c.particleSystem();
-    c.setTime(1.0f);
-    c.setSimulate(true);
+    animation().setTime(1.0f);
+    animation().setSimulate(true);
     for (int i = 1; i <= 12; ++i) {
-        c.setTime(1.0f + i / 24.0f);
+        animation().setTime(1.0f + i / 24.0f);
         settle();
     }
     size_t frames = ps->bakedFrames().size();
     EXPECT_GE(frames, 12u);
-    c.setSimulate(false);
+    animation().setSimulate(false);
     EXPECT_FALSE(ps->isSimulating());
     EXPECT_EQ(ps->bakedFrames().size(), frames);
-    EXPECT_TRUE(c.indicator->simulatedRangeShown());  // the band stays until "Clear"
+    EXPECT_TRUE(window().indicator->simulatedRangeShown());  // the band stays until "Clear"
 }
 
 // ---- Textures and shaders ----------------------------------------------------------
@@ -218,8 +222,7 @@ class Resources : public SceneCommands {
     }
     std::string resourceDir() override { return copy.path().string(); }
     void reload() {
-        controller->menuBar->picked(
-            controller->menuBar->find_item("File/Reload Textures and Shaders"));
+        window().menuBar->picked(window().menuBar->find_item("File/Reload Textures and Shaders"));
         settle();
     }
     TempFolder copy;
@@ -233,7 +236,7 @@ TEST_F(Resources, FirstFrameLoadedEverythingAndOnlyReloadLoadsAgain) {
 
     // A broken fragment shader on disk is not noticed by later frames...
     std::ofstream(copy / "sample_cartoon.frag") << "void main() { this is not GLSL }\n";
-    controller->setTime(3.0f);
+    animation().setTime(3.0f);
     settle();
     EXPECT_TRUE(dialogs->alerts.empty());
 
@@ -246,7 +249,7 @@ TEST_F(Resources, FirstFrameLoadedEverythingAndOnlyReloadLoadsAgain) {
     EXPECT_NE(scene->programs[2]->programId(), 0u);  // loaded before it in the same reload
 
     // The next frame draws normally and does not retry.
-    controller->setTime(4.0f);
+    animation().setTime(4.0f);
     settle();
     EXPECT_EQ(dialogs->alerts.size(), 1u);
 }

@@ -148,6 +148,24 @@ TEST_F(GraphWidgetTest, ClickSelectsWithinFourPixelsAndAddsBeyond) {
     EXPECT_EQ(callbackCurrentCurves.size(), 4u);
 }
 
+TEST_F(GraphWidgetTest, AQuickClickIsDrawnWithoutAnotherEvent) {
+    const int k = addShownCurve();
+    // Press and release reach the widget before it draws once, as a fast tap does.
+    for (int event : {FL_PUSH, FL_RELEASE}) {
+        Fl::e_x = Fl::e_x_root = 270;
+        Fl::e_y = Fl::e_y_root = 70;
+        Fl::e_state = event == FL_PUSH ? FL_BUTTON1 : 0;
+        Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+        ASSERT_EQ(graph->handle(event), 1);
+    }
+    // The event loop runs with no further input until it has nothing left to do.
+    const int before = graph->draws;
+    for (int i = 0; i < 10; ++i) Fl::check();
+    ASSERT_EQ(points(k).size(), 1u);
+    EXPECT_GE(graph->draws, before + 2);  // the frame that performed the click, then its result
+    EXPECT_EQ(graph->pixel(270, H - 70), RED);  // the new point, selected
+}
+
 TEST_F(GraphWidgetTest, DragMovesSelectedPointsOfAllShownCurves) {
     const int a = addShownCurve();
     const int b = addShownCurve();

@@ -41,6 +41,8 @@ class GfxGL : public ::testing::Test {
         while (glGetError() != GL_NO_ERROR) {
         }
     }
+    // Collection is process-wide: no case may leave it armed for the next.
+    void TearDown() override { ShaderVault::disarmSourceCollection(); }
 
     bool linked(const ShaderProgram& program) {
         GLint status = GL_FALSE;

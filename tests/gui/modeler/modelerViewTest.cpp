@@ -51,6 +51,14 @@ class CountingModel : public Model {
     int redBeforeDrawing = 0;
 };
 
+// The view's content as the application fills it in, from the counting model.
+ViewContent contentOf(CountingModel& m) {
+    ViewContent content;
+    content.reloadResources = [&m] { return m.reloadResources(); };
+    content.draw = [&m] { m.draw(); };
+    return content;
+}
+
 // A view whose context checks can be made to fail.
 class CheckedView : public ModelerView {
   public:
@@ -76,7 +84,7 @@ class ModelerViewTest : public testing::Test {
         window.end();
     }
     void show() {
-        view->setModel(&model);
+        view->setContent(contentOf(model));
         window.show();
         while (!view->shown() || !view->visible()) Fl::wait(0.01);
         // The first frame comes with the window's first expose event, which a busy server may
@@ -166,7 +174,7 @@ TEST_F(ModelerViewTest, ContextCheckFailuresAlertOnceAndStopDrawing) {
         checked->loaderError = c.loaderError;
         checked->missingExtension = c.missing;
         CountingModel m;
-        checked->setModel(&m);
+        checked->setContent(contentOf(m));
         dialogs.alerts.clear();
         w.show();
         while (!checked->shown()) Fl::wait(0.01);

@@ -17,6 +17,7 @@
 #include "drawState.h"
 #include "modelerView.h"
 #include "scene.h"
+#include "sceneFrame.h"
 #include "scriptedDialogs.h"
 
 class SceneContext : public AnimationContext {
@@ -78,7 +79,7 @@ class SceneView : public testing::Test {
         state->setDrawMode(NORMAL);
         state->setQuality(MEDIUM);
         state->showMarkers = false;
-        view->setModel(&scene);
+        view->setContent(sceneViewContent(scene));
         window.show();
         while (!view->shown() || !view->visible()) Fl::wait(0.01);
         Fl::check();  // the first frame, which also loads the resources

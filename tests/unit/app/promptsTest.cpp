@@ -66,3 +66,22 @@ TEST(SettingsPrompts, BoundsOfEachAnswer) {
     EXPECT_EQ(movieLengthDefault(20.7f), "20");
     EXPECT_EQ(movieLengthDefault(20.0f), "20");
 }
+
+TEST(ChooserFilter, NamesEndingInTheirOwnPatternLoseItOnce) {
+    const struct {
+        const char* filter;
+        const char* shown;
+    } cases[] = {
+        {"PNG Image File (*.png)\t*.png\nJPEG Image File (*.jpg)\t*.jpg",
+         "PNG Image File \t*.png\nJPEG Image File \t*.jpg"},
+        {"Animation Scripts (*.ani)\t*.ani", "Animation Scripts \t*.ani"},
+        {"RAY File (*.ray)\t*.ray", "RAY File \t*.ray"},
+        // Other endings, entries without a pattern and a name that is only the pattern stay.
+        {"Pictures (images)\t*.png", "Pictures (images)\t*.png"},
+        {"Scripts (*.txt)\t*.ani", "Scripts (*.txt)\t*.ani"},
+        {"All files", "All files"},
+        {" (*.x)\t*.x", " (*.x)\t*.x"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chooserFilter(c.filter), c.shown) << c.filter;
+}

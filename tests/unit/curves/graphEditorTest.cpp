@@ -31,6 +31,11 @@ class GraphEditorTest : public ::testing::Test {
         return k;
     }
     void act(int code, float x, float y) { editor.performAction(code, {x, y}, {}, W, H); }
+    // A plain left press and its release at the same place.
+    void clickAt(float x, float y) {
+        act(ACTION_CLICK, x, y);
+        act(ACTION_LEFT_RELEASE, x, y);
+    }
     void drag(int code, float dx, float dy) { editor.performAction(code, {}, {dx, dy}, W, H); }
     CurvePoint toWindow(int k, float t, float v) {
         return editor.curveToWindow(k, CurvePoint(t, v), W, H);
@@ -132,7 +137,7 @@ TEST_F(GraphEditorTest, CurveWithAnEmptyRangeStillMapsAndEdits) {
     const int k = editor.addCurve(4, 4, 4);
     EXPECT_EQ(editor.valueRange(k), std::make_pair(4.0f, 5.0f));
     editor.setActiveCurve(k, true);
-    act(ACTION_CLICK, 270, 70);
+    clickAt(270, 70);
     ASSERT_EQ(points(k).size(), 1u);
     EXPECT_NEAR(points(k)[0].x, 10, EPS);
     EXPECT_NEAR(points(k)[0].y, 4.5f, EPS);
@@ -254,11 +259,13 @@ TEST_F(GraphEditorTest, ClickSelectsWithinFourPixelsAndAddsBeyond) {
     editor.curve(k)->addControlPoint({10, 5});  // at (270, 70)
     editor.curve(k)->addControlPoint({15, 2});
 
-    act(ACTION_CLICK, 270 + 4, 70 - 4);
+    clickAt(270 + 4, 70 - 4);
     EXPECT_EQ(points(k).size(), 2u);
     EXPECT_EQ(editor.selection(k), std::vector<int>{0});
 
     act(ACTION_CLICK, 270 - 5, 70);
+    EXPECT_EQ(points(k).size(), 2u);  // added when the button comes up without a drag
+    act(ACTION_LEFT_RELEASE, 270 - 5, 70);
     ASSERT_EQ(points(k).size(), 3u);
     const CurvePoint added = editor.windowToCurve(k, {265, 70}, W, H);
     EXPECT_NEAR(points(k)[0].x, added.x, EPS);
@@ -269,7 +276,7 @@ TEST_F(GraphEditorTest, ClickSelectsWithinFourPixelsAndAddsBeyond) {
 
 TEST_F(GraphEditorTest, ClickOnEmptyCurveAddsItsFirstPoint) {
     const int k = addShownCurve();
-    act(ACTION_CLICK, 135, 35);
+    clickAt(135, 35);
     ASSERT_EQ(points(k).size(), 1u);
     EXPECT_NEAR(points(k)[0].x, (0.25f * 1.02f - 0.01f) * 20, EPS);
     EXPECT_NEAR(points(k)[0].y, (0.75f * 1.02f - 0.01f) * 10, EPS);
@@ -279,7 +286,7 @@ TEST_F(GraphEditorTest, ClickOnEmptyCurveAddsItsFirstPoint) {
 TEST_F(GraphEditorTest, ClickWithoutCurrentCurveChangesNothing) {
     const int a = addShownCurve();
     const int b = addShownCurve();
-    act(ACTION_CLICK, 100, 100);
+    clickAt(100, 100);
     EXPECT_TRUE(points(a).empty());
     EXPECT_TRUE(points(b).empty());
 }
@@ -314,8 +321,10 @@ TEST_F(GraphEditorTest, DragMovesSelectedPointsOfAllShownCurves) {
     editor.setSelection(a, {0});
     editor.setSelection(b, {0, 1});
 
-    act(ACTION_CLICK, 100, 100);  // no current curve: only records the drag start
-    act(ACTION_MOVE_POINTS, 100 + 27, 100 - 14);
+    // No current curve: a press on a selected point starts the drag.
+    const CurvePoint start = toWindow(a, 5, 5);
+    act(ACTION_CLICK, start.x, start.y);
+    act(ACTION_MOVE_POINTS, start.x + 27, start.y - 14);
     // 27 pixels are 1.02 s; 14 pixels are 0.102 of each curve's range.
     EXPECT_NEAR(points(a)[0].x, 6.02f, EPS);
     EXPECT_NEAR(points(a)[0].y, 6.02f, EPS);
@@ -327,7 +336,7 @@ TEST_F(GraphEditorTest, DragMovesSelectedPointsOfAllShownCurves) {
 
     // Far to the right: curve a's point stops short of its unselected neighbour, and the common
     // offset of curve b's pair stops at the animation's end.
-    act(ACTION_MOVE_POINTS, 400, 86);
+    act(ACTION_MOVE_POINTS, start.x + 300, start.y - 14);
     EXPECT_NEAR(points(a)[0].x, 10 - 0.0001f, 1e-5f);
     EXPECT_NEAR(points(b)[1].x, 20, EPS);
     EXPECT_NEAR(points(b)[1].x - points(b)[0].x, 7, EPS);
@@ -498,6 +507,39 @@ TEST_F(GraphEditorTest, SelectionBoxSelectsPointsInsideOnEveryShownCurve) {
     act(ACTION_SELECT_IN_BOX, 270, 100);
     EXPECT_TRUE(editor.selection(a).empty());
     EXPECT_TRUE(editor.selection(b).empty());
+}
+
+TEST_F(GraphEditorTest, APlainDragFromEmptySpaceDrawsASelectionBoxAndAddsNothing) {
+    const int a = addShownCurve();
+    for (float t : {5.0f, 10.0f, 15.0f}) editor.curve(a)->addControlPoint({t, 5});
+    editor.setView(Rect2D(0, 1, 0, 1));  // (10, 5) at (270, 70), (15, 5) at (405, 70)
+
+    // Jitter within the slop is still a click: the release adds a point where it was pressed.
+    act(ACTION_CLICK, 300, 100);
+    act(ACTION_MOVE_POINTS, 300 + DRAG_SLOP, 100 - DRAG_SLOP);
+    EXPECT_FALSE(editor.rubberBandSelecting());
+    act(ACTION_LEFT_RELEASE, 300 + DRAG_SLOP, 100 - DRAG_SLOP);
+    ASSERT_EQ(points(a).size(), 4u);
+    EXPECT_NEAR(points(a)[2].x, editor.windowToCurve(a, {300, 100}, W, H).x, EPS);
+    editor.curve(a)->removeControlPoint(2);
+
+    // A real drag draws the box from the press; the points stay where they are.
+    act(ACTION_CLICK, 420, 100);
+    act(ACTION_MOVE_POINTS, 350, 60);
+    EXPECT_TRUE(editor.rubberBandSelecting());
+    EXPECT_EQ(editor.rubberBand().xMin, 420);
+    act(ACTION_MOVE_POINTS, 260, 20);
+    act(ACTION_LEFT_RELEASE, 260, 20);
+    EXPECT_FALSE(editor.rubberBandSelecting());
+    ASSERT_EQ(points(a).size(), 3u);
+    EXPECT_EQ(points(a)[1], CurvePoint(10, 5));
+    EXPECT_EQ(editor.selection(a), (std::vector<int>{1, 2}));
+
+    // A press on a point drags it instead.
+    act(ACTION_CLICK, 405, 70);
+    act(ACTION_MOVE_POINTS, 405 + 27, 70);
+    EXPECT_FALSE(editor.rubberBandSelecting());
+    EXPECT_NEAR(points(a)[2].x, 16, 1e-3f);
 }
 
 // ---- Grid

@@ -12,6 +12,8 @@ namespace {
 
 class ShaderText : public ::testing::Test {
   protected:
+    // Collection is process-wide: no case may leave it armed for the next.
+    ~ShaderText() override { ShaderVault::disarmSourceCollection(); }
     ScratchDir dir;
     ScriptedDialogs dialogs;
 };

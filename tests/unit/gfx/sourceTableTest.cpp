@@ -20,6 +20,8 @@ std::string joinLines(std::initializer_list<std::string> lines) {
 
 class SourceTable : public ::testing::Test {
   protected:
+    // Collection is process-wide: no case may leave it armed for the next.
+    ~SourceTable() override { ShaderVault::disarmSourceCollection(); }
     ScratchDir dir;
 };
 

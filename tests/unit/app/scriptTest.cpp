@@ -1,12 +1,10 @@
-#include <FL/Fl_Value_Slider.H>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "appFixture.h"
-#include "curve.h"
+#include "animationFixture.h"
 #include "scriptFile.h"
 #include "tempFolder.h"
 
@@ -22,29 +20,29 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // Everything a script stores, as text, to compare states before and after.
-std::string snapshot(AppController& c) {
+std::string snapshot(const Animation& a) {
     std::ostringstream s;
-    GraphWidget* e = c.curveEditor();
-    s << e->animationLength() << ' ' << c.movieWidth << ' ' << c.movieHeight << ' '
-      << c.framesPerSecond() << '\n';
-    for (int i = 0; i < e->curveCount(); ++i) {
-        s << e->curveType(i) << ' ';
-        e->curve(i)->write(s);
+    const GraphEditor& e = a.editor();
+    s << e.animationLength() << ' ' << a.movieWidth() << ' ' << a.movieHeight() << ' '
+      << a.framesPerSecond() << '\n';
+    for (int i = 0; i < e.curveCount(); ++i) {
+        s << e.curveType(i) << ' ';
+        e.curve(i)->write(s);
     }
     return s.str();
 }
 
 }  // namespace
 
-class Scripts : public AppFixture {
+class Scripts : public AnimationFixture {
   protected:
     void save(const fs::path& p) {
-        dialogs->answerFile(p.string(), 0);
-        controller->saveScript();
+        dialogs.answerFile(p.string(), 0);
+        chooseAndSaveScript(animation);
     }
     void load(const fs::path& p) {
-        dialogs->answerFile(p.string(), 0);
-        controller->openScript();
+        dialogs.answerFile(p.string(), 0);
+        chooseAndLoadScript(animation);
     }
     fs::path write(const char* name, const std::string& text) {
         fs::path p = dir / name;
@@ -56,22 +54,19 @@ class Scripts : public AppFixture {
 };
 
 TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
-    AppController& c = *controller;
-    GraphWidget* e = editor();
-    c.setMovieLength(15.0f);
-    c.movieWidth = 640;
-    c.movieHeight = 360;
-    c.setFramesPerSecond(30);
-    for (int i = 0; i < e->curveCount(); ++i) e->setCurveType(i, i % 5);
-    e->curve(27)->addControlPoint({1.25f, -33.3333f});
-    e->curve(27)->addControlPoint({7.5f, 120.123456f});
-    e->curve(27)->addControlPoint({14.0f, 0.000123457f});
-    e->curve(40)->addControlPoint({2.0f, 45.0f});
-    e->curve(27)->setWrap(true);
-    std::string before = snapshot(c);
+    animation.setMovieLength(15.0f);
+    animation.setMovieSize(640, 360);
+    animation.setFramesPerSecond(30);
+    for (int i = 0; i < editor.curveCount(); ++i) editor.setCurveType(i, i % 5);
+    curveOf(scene.arm.baseRotation)->addControlPoint({1.25f, -33.3333f});
+    curveOf(scene.arm.baseRotation)->addControlPoint({7.5f, 120.123456f});
+    curveOf(scene.arm.baseRotation)->addControlPoint({14.0f, 0.000123457f});
+    curveOf(camera.elevation)->addControlPoint({2.0f, 45.0f});
+    curveOf(scene.arm.baseRotation)->setWrap(true);
+    std::string before = snapshot(animation);
 
     save(dir / "anim");  // no extension: ".ani" is added
-    ASSERT_TRUE(dialogs->alerts.empty());
+    ASSERT_TRUE(dialogs.alerts.empty());
     fs::path file = dir / "anim.ani";
     ASSERT_TRUE(fs::exists(file));
 
@@ -84,27 +79,29 @@ TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
     // 5 header lines, then 2n + 4 lines per curve: 45 curves without points, theta with 3,
     // the camera's elevation curve with 1.
     EXPECT_EQ(text.size(), 5u + 45 * 4 + (2 * 3 + 4) + (2 * 1 + 4));
-    size_t thetaStart = 5 + 27 * 4;
+    size_t thetaStart = 5 + animation.curveOf(scene.arm.baseRotation) * 4;
     EXPECT_EQ(text[thetaStart], "2");      // type number of curve 27
     EXPECT_EQ(text[thetaStart + 1], "3");  // its point count
     EXPECT_EQ(text[thetaStart + 2], "1.25");
     EXPECT_EQ(text[thetaStart + 3], "-33.3333");
 
     // Change everything, then load.
-    c.setMovieLength(20.0f);
-    c.movieWidth = 720;
-    c.movieHeight = 480;
-    c.setFramesPerSecond(24);
-    for (int i = 0; i < e->curveCount(); ++i) e->setCurveType(i, 0);
-    e->curve(27)->setWrap(false);
-    e->curve(3)->addControlPoint({5.0f, 0.5f});
+    animation.setMovieLength(20.0f);
+    animation.setMovieSize(720, 480);
+    animation.setFramesPerSecond(24);
+    for (int i = 0; i < editor.curveCount(); ++i) editor.setCurveType(i, 0);
+    curveOf(scene.arm.baseRotation)->setWrap(false);
+    editor.curve(3)->addControlPoint({5.0f, 0.5f});
+    view.redraws.clear();
     load(file);
-    EXPECT_TRUE(dialogs->alerts.empty());
-    EXPECT_EQ(snapshot(c), before);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(snapshot(animation), before);
+    // The editor and its curve controls show the loaded curves at once.
+    EXPECT_EQ(view.curveControlsShown, 1);
+    EXPECT_EQ(view.redraws, std::vector<int>{REDRAW_EDITOR});
 }
 
 TEST_F(Scripts, RefusedScriptsChangeNothing) {
-    AppController& c = *controller;
     std::ostringstream good;
     good << "10\n100\n100\n12\n47\n";
     for (int i = 0; i < 47; ++i) good << "1\n1\n2\n0.5\n10\n0\n";
@@ -125,32 +122,32 @@ TEST_F(Scripts, RefusedScriptsChangeNothing) {
                {"not a number", notANumber},
                {"frame rate 0", "10\n100\n100\n0\n" + valid.substr(valid.find("47\n"))}};
 
-    std::string before = snapshot(c);
+    std::string before = snapshot(animation);
     for (const auto& b : bad) {
-        dialogs->alerts.clear();
+        dialogs.alerts.clear();
         load(write("bad.ani", b.text));
-        ASSERT_EQ(dialogs->alerts.size(), 1u) << b.name;
-        EXPECT_EQ(dialogs->alerts[0], "Error loading the model animation script.") << b.name;
-        EXPECT_EQ(snapshot(c), before) << b.name;
+        ASSERT_EQ(dialogs.alerts.size(), 1u) << b.name;
+        EXPECT_EQ(dialogs.alerts[0], "Error loading the model animation script.") << b.name;
+        EXPECT_EQ(snapshot(animation), before) << b.name;
     }
 
     // The same script, well-formed, loads; sizes outside the prompt's bounds are accepted and
     // the slider keeps its range.
-    dialogs->alerts.clear();
+    dialogs.alerts.clear();
     load(write("good.ani", valid));
-    EXPECT_TRUE(dialogs->alerts.empty());
-    EXPECT_EQ(c.movieWidth, 100);
-    EXPECT_EQ(c.movieHeight, 100);
-    EXPECT_EQ(c.framesPerSecond(), 12);
-    EXPECT_FLOAT_EQ(editor()->animationLength(), 10.0f);
-    EXPECT_DOUBLE_EQ(c.timeSlider->maximum(), 20.0);
-    EXPECT_EQ(editor()->curveType(5), 1);
-    EXPECT_FLOAT_EQ(editor()->curve(5)->valueAt(7.0f), 0.5f);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(animation.movieWidth(), 100);
+    EXPECT_EQ(animation.movieHeight(), 100);
+    EXPECT_EQ(animation.framesPerSecond(), 12);
+    EXPECT_FLOAT_EQ(editor.animationLength(), 10.0f);
+    EXPECT_TRUE(view.lengths.empty());  // the slider keeps its range
+    EXPECT_EQ(editor.curveType(5), 1);
+    EXPECT_FLOAT_EQ(editor.curve(5)->valueAt(7.0f), 0.5f);
 
     // A missing file is refused the same way.
-    dialogs->alerts.clear();
+    dialogs.alerts.clear();
     load(dir / "missing.ani");
-    EXPECT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts.size(), 1u);
 }
 
 TEST_F(Scripts, UnknownTypeNumberKeepsTheTypeAndStillReadsTheBlock) {
@@ -162,20 +159,20 @@ TEST_F(Scripts, UnknownTypeNumberKeepsTheTypeAndStillReadsTheBlock) {
         else
             text << "0\n0\n20\n0\n";
     }
-    editor()->setCurveType(30, 3);
+    editor.setCurveType(30, 3);
     load(write("seven.ani", text.str()));
-    EXPECT_TRUE(dialogs->alerts.empty());
-    EXPECT_EQ(editor()->curveType(30), 3);
-    EXPECT_EQ(editor()->curve(30)->controlPointCount(), 2);
-    EXPECT_TRUE(editor()->curve(30)->wrap());
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(editor.curveType(30), 3);
+    EXPECT_EQ(editor.curve(30)->controlPointCount(), 2);
+    EXPECT_TRUE(editor.curve(30)->wrap());
 }
 
 TEST_F(Scripts, SaveFailuresAreReportedAndKeepThePreviousFile) {
     fs::path file = dir / "keep.ani";
     save(file);
-    ASSERT_TRUE(dialogs->alerts.empty());
+    ASSERT_TRUE(dialogs.alerts.empty());
     std::string original = readFile(file);
-    editor()->curve(0)->addControlPoint({1.0f, 0.5f});
+    editor.curve(0)->addControlPoint({1.0f, 0.5f});
 
     // A full device under the temporary file.
     temporaryFileOpener = [](const std::string& path, std::string& temporaryName) -> std::FILE* {
@@ -185,22 +182,22 @@ TEST_F(Scripts, SaveFailuresAreReportedAndKeepThePreviousFile) {
     };
     save(file);
     temporaryFileOpener = openTemporaryBeside;
-    ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0], "Error saving the model animation script.");
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0], "Error saving the model animation script.");
     EXPECT_EQ(readFile(file), original);
 
     // A folder where nothing can be created.
-    dialogs->alerts.clear();
+    dialogs.alerts.clear();
     save("/proc/korvel.ani");
-    ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0], "Error saving the model animation script.");
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0], "Error saving the model animation script.");
 
     // Cancelling the extension question writes nothing.
-    dialogs->alerts.clear();
-    dialogs->choiceAnswers = {0};
-    dialogs->answerFile((dir / "other.txt").string(), 0);
-    controller->saveScript();
+    dialogs.alerts.clear();
+    dialogs.choiceAnswers = {0};
+    dialogs.answerFile((dir / "other.txt").string(), 0);
+    chooseAndSaveScript(animation);
     EXPECT_FALSE(fs::exists(dir / "other.txt"));
     EXPECT_FALSE(fs::exists(dir / "other.ani"));
-    EXPECT_TRUE(dialogs->alerts.empty());
+    EXPECT_TRUE(dialogs.alerts.empty());
 }

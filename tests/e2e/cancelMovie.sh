@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# "Save Movie Frames" in the real program: while the frames render, "Cancel" is clicked; the
+# rendering stops with the frames so far on disk and the window comes back to its size.
+set -euo pipefail
+source "$(dirname "$0")/lib/session.bash"
+bin=$1
+
+startKorvel "$bin"
+geometryOf "$wid"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "window is ${WIDTH}x${HEIGHT}, not 800x625"
+sleep 1
+
+# "File" > "Save Movie Frames", the fourth item.
+clickAt $((X + 15)) $((Y + 12))
+sleep 0.5
+for _ in $(seq 4); do retry xdotool key Down; done
+retry xdotool key Return
+chooser=$(windowNamed 'Save Movie As') || fail "no file chooser"
+sleep 0.5
+retry xdotool type --delay 20 "$out/take.png"
+retry xdotool key Return
+
+# The default animation is 20 s at 24 frames per second: 480 frames when left alone.
+for _ in $(seq 200); do
+  [ -e "$out/take0000.png" ] && break
+  sleep 0.1
+done
+[ -e "$out/take0000.png" ] || fail "no frame was written: $(cat "$out/stderr")"
+sleep 1
+geometryOf "$wid"
+[ "$WIDTH" = 720 ] && [ "$HEIGHT" = 505 ] || fail "rendering window is ${WIDTH}x${HEIGHT}"
+retry import -window root "$out/rendering.png"
+# The progress row is drawn: the bar's blue across part of the strip at the top.
+blue=$(convert "$out/rendering.png" -crop "500x10+$((X + 160))+$((Y + 7))" +repage \
+  -fx 'b > 0.6 && r < 0.4 ? 1 : 0' -format '%[fx:mean]' info:)
+awk -v b="$blue" 'BEGIN { exit !(b > 0.01) }' || fail "no progress bar drawn ($blue)"
+
+# "Cancel" sits at the right end of the progress row.
+clickAt $((X + WIDTH - 30)) $((Y + 12))
+for _ in $(seq 100); do
+  geometryOf "$wid"
+  [ "$WIDTH" = 800 ] && break
+  sleep 0.1
+done
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "window not restored: ${WIDTH}x${HEIGHT}"
+sleep 1
+frames=$(find "$out" -name 'take*.png' | wc -l)
+[ "$frames" -gt 0 ] && [ "$frames" -lt 400 ] || fail "$frames frames on disk, not far fewer than 480"
+kill -0 "$pid" 2>/dev/null || fail "korvel ended"
+echo "PASS ($frames of 480 frames)"

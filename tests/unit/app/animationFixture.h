@@ -1,0 +1,76 @@
+// The running animation of the real scene without any window: the curve editor's logic, the
+// scene's properties and the default camera bound to curves as the program binds them, a view that
+// records what it is asked to show, and scripted dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animation.h"
+#include "cameraModel.h"
+#include "curve.h"
+#include "graphEditor.h"
+#include "scene.h"
+#include "scriptedDialogs.h"
+
+// Everything the animation asked its view to show, in order.
+class RecordingView : public AnimationView {
+  public:
+    void showTime(float t) override { times.push_back(t); }
+    void showMovieLength(float length) override { lengths.push_back(length); }
+    void showSimulatedRange(bool shown, float start, float end) override {
+        rangeShown = shown;
+        rangeStart = start;
+        rangeEnd = end;
+    }
+    void showPlaying(bool on) override { playing.push_back(on); }
+    void showSimulating(bool on) override { simulating.push_back(on); }
+    void requestRedraw(int parts) override { redraws.push_back(parts); }
+    void showCurrentCurve() override { ++curveControlsShown; }
+    bool captureMovieFrame(const std::string& name, float t) override {
+        frames.push_back(name);
+        frameTimes.push_back(t);
+        return failFramesFrom < 0 || static_cast<int>(frames.size()) <= failFramesFrom;
+    }
+    void endMovie() override { ++moviesEnded; }
+
+    std::vector<float> times, lengths;
+    bool rangeShown = false;
+    float rangeStart = 0, rangeEnd = 0;
+    std::vector<bool> playing, simulating;
+    std::vector<int> redraws;
+    std::vector<std::string> frames;
+    std::vector<float> frameTimes;
+    int failFramesFrom = -1;  // frames after this many fail to be written
+    int moviesEnded = 0;
+    int curveControlsShown = 0;
+};
+
+class AnimationFixture : public ::testing::Test {
+  protected:
+    AnimationFixture()
+        : camera("Default Camera", Vec3(0, 0, 0), 0.0f, 30.0f, 20.0f, 0.0f, 40.0f),
+          animation(editor) {
+        animation.setView(&view);
+        animation.setParticleSystem(scene.particleSystem());
+        animation.bindCurves(scene.properties());
+        animation.bindCurves(camera.properties());
+        AnimationContext::install(&animation);
+    }
+
+    // The curve bound to a property of the scene or the camera.
+    Curve* curveOf(const RangeProperty& p) {
+        int k = animation.curveOf(p);
+        EXPECT_GE(k, 0) << p.name();
+        return editor.curve(k);
+    }
+
+    ScriptedDialogs dialogs;
+    Scene scene;
+    SimpleCameraModel camera;
+    GraphEditor editor;
+    Animation animation;
+    RecordingView view;
+};
