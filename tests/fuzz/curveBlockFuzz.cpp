@@ -24,13 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     float lengthAgain = 0.0f;
     bool wrapAgain = false;
     FUZZ_CHECK(readCurveBlock(text, again, lengthAgain, wrapAgain), "a written block is refused");
-    auto near = [](float a, float b) {
-        return std::fabs(a - b) <= 5e-6f * std::fmax(std::fabs(a), std::fabs(b)) + 1e-44f;
-    };
     FUZZ_CHECK(again.size() == points.size(), "point count changed by a write");
-    FUZZ_CHECK(near(length, lengthAgain) && wrap == wrapAgain, "length or wrap changed");
+    FUZZ_CHECK(sameToSixDigits(length, lengthAgain) && wrap == wrapAgain, "length or wrap changed");
     for (size_t i = 0; i < points.size(); ++i)
-        FUZZ_CHECK(near(points[i].x, again[i].x) && near(points[i].y, again[i].y),
-                   "a point changed by a write");
+        FUZZ_CHECK(
+            sameToSixDigits(points[i].x, again[i].x) && sameToSixDigits(points[i].y, again[i].y),
+            "a point changed by a write");
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,14 @@
             std::abort();                                                                          \
         }                                                                                          \
     } while (0)
+
+// Text files keep six significant digits: half a unit of the sixth digit (at most 5e-6 of the
+// value), plus the rounding of both floats to their nearest.
+inline bool sameToSixDigits(float a, float b) {
+    const float m = std::fmax(std::fabs(a), std::fabs(b));
+    const float ulp = std::nextafter(m, INFINITY) - m;
+    return std::fabs(a - b) <= 5e-6f * m + 2 * ulp;
+}
 
 // Alerts are collected instead of shown; every other question is answered with a cancellation.
 class RecordingDialogs : public Dialogs {
