@@ -1,5 +1,7 @@
 #include "animationScript.h"
 
+#include <climits>
+#include <cmath>
 #include <ios>
 
 namespace {
@@ -40,7 +42,21 @@ bool readFlag(std::istream& in, bool& flag) {
     return true;
 }
 
+std::string sideError(const char* side) {
+    return std::string("movie ") + side + " must be from " + std::to_string(MIN_MOVIE_SIDE) +
+           " to " + std::to_string(MAX_MOVIE_SIDE) + " pixels";
+}
+
 }  // namespace
+
+int maxFramesPerSecond(float length) {
+    if (!(length > 0.0f) || !std::isfinite(length)) return 0;
+    // Playback stops at the last step that would reach the end, so the widest spacing a step
+    // meets is the one just below length.
+    const double spacing = static_cast<double>(length) - std::nextafter(length, 0.0f);
+    const double rate = std::floor(1.0 / spacing);
+    return rate >= INT_MAX ? INT_MAX : static_cast<int>(rate);
+}
 
 void writeCurveBlock(std::ostream& out, const std::vector<CurvePoint>& points,
                      float animationLength, bool wrap) {
@@ -82,16 +98,30 @@ bool readAnimationScript(std::istream& in, AnimationScript& out, std::string& er
         error = "movie width missing or not an integer";
         return false;
     }
+    if (out.movieWidth < MIN_MOVIE_SIDE || out.movieWidth > MAX_MOVIE_SIDE) {
+        error = sideError("width");
+        return false;
+    }
     if (!(in >> out.movieHeight)) {
         error = "movie height missing or not an integer";
+        return false;
+    }
+    if (out.movieHeight < MIN_MOVIE_SIDE || out.movieHeight > MAX_MOVIE_SIDE) {
+        error = sideError("height");
         return false;
     }
     if (!(in >> out.framesPerSecond)) {
         error = "frames per second missing or not an integer";
         return false;
     }
-    if (out.framesPerSecond < 1) {
-        error = "frames per second must be at least 1";
+    const int maxRate = maxFramesPerSecond(out.length);
+    if (maxRate < 1) {
+        error = "animation length too long for the time to advance by frames";
+        return false;
+    }
+    if (out.framesPerSecond < 1 || out.framesPerSecond > maxRate) {
+        error = "frames per second must be from 1 to " + std::to_string(maxRate) +
+                " for this animation length";
         return false;
     }
     int count = 0;

@@ -23,6 +23,17 @@ bool readCurveBlock(std::istream& in, std::vector<CurvePoint>& points, float& an
 
 // ---- Whole script
 
+// Movie frame sides a script may set, in pixels. Movie frames are drawn by resizing the model
+// view to the frame, so a side must fit an X window and the renderer's largest viewport, and a
+// frame read back must fit in memory a few times over (8192 x 8192 is 192 MiB of RGB).
+constexpr int MIN_MOVIE_SIDE = 1;
+constexpr int MAX_MOVIE_SIDE = 8192;
+
+// The highest frame rate whose step still moves a float time up to the animation's end: the
+// step 1 / rate must not be smaller than the spacing of floats just below length. 0 when even
+// one frame a second cannot advance (lengths of 2^24 s and more).
+int maxFramesPerSecond(float length);
+
 struct ScriptCurve {
     int type = 0;  // 0..4 select a curve type; other numbers leave the curve's type alone
     std::vector<CurvePoint> controlPoints;
@@ -38,8 +49,9 @@ struct AnimationScript {
     std::vector<ScriptCurve> curves;
 };
 
-// Reads and checks a whole script: a length above 0, every header number, the curve count N,
-// N complete curve entries, at least one frame per second. On failure returns false with a
+// Reads and checks a whole script: a length above 0, every header number, movie sides from
+// MIN_MOVIE_SIDE to MAX_MOVIE_SIDE, a frame rate from 1 to maxFramesPerSecond(length), the
+// curve count N and N complete curve entries. On failure returns false with a
 // one-line reason in error (for instance "curve 3: malformed block"); out is then unspecified.
 // Text after the last curve is not read.
 bool readAnimationScript(std::istream& in, AnimationScript& out, std::string& error);

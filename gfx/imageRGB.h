@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 struct ImageRGB {
@@ -12,6 +13,13 @@ struct ImageRGB {
     std::vector<unsigned char> pixels;
 };
 
-// Any format the image library reads (PNG in practice); nothing when the file cannot be read.
-// Grey images are spread to equal red, green and blue; 16-bit channels keep their high byte.
-std::optional<ImageRGB> loadImageRGB(const char* fileName);
+// The largest texture image taken, in pixels per side. A texture is a repeating pattern; larger
+// images would cost hundreds of megabytes for nothing, and a damaged header can claim any size.
+constexpr int MAX_IMAGE_SIDE = 4096;
+
+// A PNG or JPEG file (told by its signature); nothing when the file cannot be read. Grey images
+// are spread to equal red, green and blue; 16-bit channels keep their high byte; alpha is
+// dropped. Sizes are checked against MAX_IMAGE_SIDE before any pixel memory is allocated, and
+// nothing leaks on any refusal. When the image was refused for its size or for lack of memory,
+// a sentence saying so goes to refusal (left alone otherwise).
+std::optional<ImageRGB> loadImageRGB(const char* fileName, std::string* refusal = nullptr);

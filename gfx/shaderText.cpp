@@ -7,20 +7,22 @@
 #include <new>
 
 #include "dialogs.h"
+#include "regularFile.h"
 #include "resourceFile.h"
 #include "vault.h"
 
 std::optional<std::string> readShaderFile(const char* file) {
     assert(file != nullptr && "file != NULL");
     const std::string name = file ? file : "";
-    std::FILE* stream = std::fopen(name.c_str(), "rb");
+    // Only a regular file has a size to read; a directory, pipe or device of that name is an
+    // error too, found without blocking in open().
+    std::FILE* stream = openRegularFile(name.c_str());
     if (!stream) {
         showAlert("Failed to open file " + name);
         return std::nullopt;
     }
-    // Only a regular file has a size to read; a directory of that name is an error too.
     struct stat status;
-    if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(fileno(stream), &status) != 0) {
         std::fclose(stream);
         showAlert("Failed to open file " + name);
         return std::nullopt;

@@ -25,9 +25,14 @@ Texture2D::~Texture2D() {
 bool Texture2D::load() {
     if (textureId_ != 0) release();
 
-    std::optional<ImageRGB> image = loadImageRGB(resourcePath(fileName_ ? fileName_ : "").c_str());
+    std::string refusal;
+    std::optional<ImageRGB> image =
+        loadImageRGB(resourcePath(fileName_ ? fileName_ : "").c_str(), &refusal);
     if (!image) {
-        showAlert(std::string("Failed to load texture ") + (fileName_ ? fileName_ : "") + ".");
+        std::string message = std::string("Failed to load texture ") + fileName_ + ".";
+        // An image refused for its size or for lack of memory says so on a second line.
+        if (!refusal.empty()) message += "\n" + refusal;
+        showAlert(message);
         return false;
     }
 

@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -74,7 +75,8 @@ std::string encryptSource(const std::string& source, const char* key) {
     const size_t length = source.size();
     const size_t padded = length + (BLOCK_BYTES - length % BLOCK_BYTES) % BLOCK_BYTES;
     std::vector<uint8_t> plain(padded, ' ');
-    std::memcpy(plain.data(), source.data(), length);
+    // An empty source has no buffer at all; the cipher refuses it below.
+    std::copy(source.begin(), source.end(), plain.begin());
     std::vector<uint8_t> encrypted(padded);
     cipher.encrypt(plain.data(), encrypted.data(), padded, CRijndael::MODE_CFB);
     return hexEncode(encrypted.data(), padded);

@@ -36,27 +36,45 @@ geometry=$(retry xdotool getwindowgeometry --shell "$wid")
 eval "$geometry"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "window is ${WIDTH}x${HEIGHT}, not 800x625"
 
-# Let the first frames draw, then take a screenshot of the whole screen.
-sleep 1
-retry import -window root "$out/screen.png"
+# Screenshots of the whole screen until the window shows its first frame: the model view's scene
+# (not one flat colour) and the menu bar (light grey with the dark text of "File" at its left).
+# The views and the widgets draw separately, and how long it takes depends on the machine and
+# the build (sanitizers are slow); a fixed pause was either too short or wasted.
+view=0
+menu="0 0"
+shown() {
+  awk -v s="$view" 'BEGIN { exit !(s > 0.01) }' || return 1
+  read -r dark light <<<"$menu"
+  [ "${dark%.*}" -lt 100 ] && [ "${light%.*}" -gt 200 ]
+}
+for _ in $(seq 120); do
+  if import -window root "$out/screen.png" 2>/dev/null && [ -s "$out/screen.png" ]; then
+    view=$(convert "$out/screen.png" -crop "550x350+$((X + 250))+$((Y + 25))" +repage -format '%[fx:standard_deviation]' info:)
+    menu=$(convert "$out/screen.png" -crop "40x25+$X+$Y" +repage -format '%[fx:minima.intensity*255] %[fx:maxima.intensity*255]' info:)
+    shown && break
+  fi
+  kill -0 "$pid" 2>/dev/null || fail "korvel exited early: $(cat "$out/stderr")"
+  sleep 0.5
+done
 [ -s "$out/screen.png" ] || fail "no screenshot"
-
-# The menu bar: light grey background with the dark text of "File" at its left.
-menu=$(convert "$out/screen.png" -crop "40x25+$X+$Y" +repage -format '%[fx:minima.intensity*255] %[fx:maxima.intensity*255]' info:)
-read -r dark light <<<"$menu"
-[ "${dark%.*}" -lt 100 ] && [ "${light%.*}" -gt 200 ] || fail "no menu bar text at the top left ($menu)"
-# The model view to the right of the panel shows the scene: not one flat colour.
-view=$(convert "$out/screen.png" -crop "550x350+$((X + 250))+$((Y + 25))" +repage -format '%[fx:standard_deviation]' info:)
 awk -v s="$view" 'BEGIN { exit !(s > 0.01) }' || fail "the model view is blank ($view)"
+shown || fail "no menu bar text at the top left ($menu)"
 
 # "File" > "Exit": open the menu with a click, walk down to its tenth item, choose it.
+top_levels() { xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | wc -l; }
+before=$(top_levels)
 retry xdotool mousemove --sync $((X + 15)) $((Y + 12)) click 1
-sleep 0.5
+# The menu is open when its windows are there.
+for _ in $(seq 100); do
+  [ "$(top_levels)" -gt "$before" ] && break
+  sleep 0.1
+done
 for _ in $(seq 10); do retry xdotool key Down; done
 sleep 0.2
 retry xdotool key Return
 
-for _ in $(seq 100); do
+# The leak check at exit takes a while in a sanitizer build.
+for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

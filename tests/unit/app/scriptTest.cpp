@@ -128,7 +128,7 @@ TEST_F(Scripts, RefusedScriptsChangeNothing) {
         {"short last block", shortBlock, "curve 46: malformed block"},
         {"not a number", notANumber, "curve 0: malformed block"},
         {"frame rate 0", "10\n100\n100\n0\n" + valid.substr(valid.find("47\n")),
-         "frames per second must be at least 1"}};
+         "frames per second must be from 1 to 1048576 for this animation length"}};
 
     std::string before = snapshot(animation);
     const fs::path badFile = dir / "bad.ani";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "animationScript.h"
@@ -81,7 +82,7 @@ TEST(AnimationScript, RefusesWithTheReason) {
         {"10 720", "movie height missing or not an integer"},
         {"10 720 480 2.5 0", "curve count missing or not an integer"},
         {"10 720 480", "frames per second missing or not an integer"},
-        {"10 720 480 0 0", "frames per second must be at least 1"},
+        {"10 720 480 0 0", "frames per second must be from 1 to 1048576 for this animation length"},
         {"10 720 480 24", "curve count missing or not an integer"},
         {"10 720 480 24 -1", "curve count is negative"},
         {"10 720 480 24 2  0 0 10 0", "curve 1: type number missing or not an integer"},
@@ -96,4 +97,58 @@ TEST(AnimationScript, RefusesWithTheReason) {
         EXPECT_FALSE(readText(c.text, script, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+TEST(AnimationScript, RefusesMovieSizesAndFrameRatesPlaybackAndExportCannotHandle) {
+    struct Case {
+        const char* text;
+        const char* error;  // "" when the script is accepted
+    };
+    const Case cases[] = {
+        // A window this wide cannot be made: saving movie frames ended with an X error.
+        {"20 32768 480 24 0", "movie width must be from 1 to 8192 pixels"},
+        {"20 8193 480 24 0", "movie width must be from 1 to 8192 pixels"},
+        // Empty frames were written as 0-byte files without a word.
+        {"20 0 0 24 0", "movie width must be from 1 to 8192 pixels"},
+        {"20 -5 0 24 0", "movie width must be from 1 to 8192 pixels"},
+        {"20 720 0 24 0", "movie height must be from 1 to 8192 pixels"},
+        {"20 720 8193 24 0", "movie height must be from 1 to 8192 pixels"},
+        // Playback stopped advancing at t = 16 while it kept playing.
+        {"20 720 480 2000000 0",
+         "frames per second must be from 1 to 524288 for this animation length"},
+        {"600 720 480 16385 0",
+         "frames per second must be from 1 to 16384 for this animation length"},
+        {"3e38 720 480 1 0", "animation length too long for the time to advance by frames"},
+        // The limits themselves, and sizes the prompt would refuse but the view handles.
+        {"20 1 1 24 0", ""},
+        {"20 8192 8192 524288 0", ""},
+        {"20 100 100 24 0", ""},
+        {"600 720 480 16384 0", ""},
+    };
+    for (const Case& c : cases) {
+        AnimationScript script;
+        std::string error;
+        EXPECT_EQ(readText(c.text, script, error), *c.error == '\0') << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(AnimationScript, TheHighestFrameRateStillAdvancesTheTimeAtTheEnd) {
+    struct Case {
+        float length;
+        int maxRate;
+    };
+    const Case cases[] = {
+        {20.0f, 524288}, {10.0f, 1048576}, {16.0f, 1048576},
+        {600.0f, 16384}, {16777216.0f, 1}, {33554432.0f, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(maxFramesPerSecond(c.length), c.maxRate) << c.length;
+        if (c.maxRate < 1) continue;
+        // The playback step from the last time before the end, as the controller's tick does it.
+        const float last = std::nextafter(c.length, 0.0f);
+        EXPECT_GT(last + 1.0f / static_cast<float>(c.maxRate), last) << c.length;
+    }
+    // The rate that stalled playback: at t = 16 its step is lost entirely.
+    EXPECT_EQ(16.0f + 1.0f / 2000000.0f, 16.0f);
 }

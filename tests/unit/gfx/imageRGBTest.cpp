@@ -1,10 +1,43 @@
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
 
 #include "CImg.h"
 #include "imageRGB.h"
+#include "namedPipe.h"
 #include "scratchDir.h"
+#include "scriptedDialogs.h"
+#include "texture2D.h"
+
+// Allocations through operator new of at least this many bytes fail while it is not 0: the
+// loader's answer to an exhausted memory, without exhausting it.
+static size_t failAllocationsFrom = 0;
+
+void* operator new(size_t size) {
+    if (failAllocationsFrom != 0 && size >= failAllocationsFrom) throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// The replacement pair allocates with malloc, so free is the right release; the compiler cannot
+// see that operator new above is the one in force.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
+
+// The damaged and unusual files the fuzz target keeps as its corpus.
+std::string corpusFile(const std::string& name) {
+    return std::string(KORVEL_SOURCE_DIR) + "/tests/fuzz/corpus/image/" + name;
+}
 
 using cimg_library::CImg;
 
@@ -85,6 +118,112 @@ TEST_F(ImageRGBTest, theShippedCheckerImageIsAnRgbChecker) {
     EXPECT_NE(at(0, 0), at(8, 0));
     EXPECT_EQ(at(0, 0), at(8, 8));
     EXPECT_EQ(at(0, 0), at(7, 7));
+}
+
+TEST_F(ImageRGBTest, decodesEveryPngKindAndJpeg) {
+    struct {
+        const char* file;
+        int width, height;
+        std::vector<unsigned char> firstPixels;  // bottom row first
+    } cases[] = {
+        {"one_pixel.png", 1, 1, {0x10, 0x20, 0x30}},
+        {"rgb16.png", 1, 1, {0x12, 0x56, 0x9A}},  // the high byte of each channel
+        {"palette_trns.png", 2, 1, {255, 0, 0, 0, 255, 0}},
+        {"grey_2bit.png", 4, 1, {0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255}},
+        {"grey_alpha_interlaced.png", 3, 3, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::string refusal;
+        std::optional<ImageRGB> image = loadImageRGB(corpusFile(c.file).c_str(), &refusal);
+        ASSERT_TRUE(image) << c.file;
+        EXPECT_EQ(image->width, c.width) << c.file;
+        EXPECT_EQ(image->height, c.height) << c.file;
+        ASSERT_EQ(image->pixels.size(), static_cast<size_t>(c.width) * c.height * 3) << c.file;
+        EXPECT_EQ(std::vector<unsigned char>(image->pixels.begin(),
+                                             image->pixels.begin() + c.firstPixels.size()),
+                  c.firstPixels)
+            << c.file;
+        EXPECT_EQ(refusal, "") << c.file;
+    }
+
+    // The JPEG of the checker: the squares survive the compression.
+    std::optional<ImageRGB> jpeg = loadImageRGB(corpusFile("checkers.jpg").c_str());
+    ASSERT_TRUE(jpeg);
+    ASSERT_EQ(jpeg->width, 16);
+    ASSERT_EQ(jpeg->height, 16);
+    std::optional<ImageRGB> grey = loadImageRGB(corpusFile("checkers_grey.jpg").c_str());
+    ASSERT_TRUE(grey);
+    for (size_t i = 0; i < grey->pixels.size(); i += 3) {
+        EXPECT_EQ(grey->pixels[i], grey->pixels[i + 1]);
+        EXPECT_EQ(grey->pixels[i], grey->pixels[i + 2]);
+    }
+}
+
+TEST_F(ImageRGBTest, damagedAndOversizedFilesAreRefusedBeforeAllocating) {
+    struct {
+        const char* file;
+        const char* refusal;  // the sentence for the user, or "" when the file is just unreadable
+    } cases[] = {
+        // Both headers claim more than the limit; the pixels would take gigabytes.
+        {"claims_20000x20000_empty_idat.png",
+         "The image is 20000 x 20000 pixels; a texture may be at most 4096 x 4096."},
+        {"claims_60000x60000.jpg",
+         "The image is 60000 x 60000 pixels; a texture may be at most 4096 x 4096."},
+        // Within the limit, but without the data.
+        {"claims_4096x4096_empty_idat.png", ""},
+        {"checkers_truncated.png", ""},
+        // A text chunk whose length field claims 1.4 GB.
+        {"chunk_claims_1400000000_bytes.png", ""},
+        // Four colour channels have no RGB form here.
+        {"checkers_cmyk.jpg", ""},
+    };
+    for (const auto& c : cases) {
+        std::string refusal;
+        EXPECT_FALSE(loadImageRGB(corpusFile(c.file).c_str(), &refusal)) << c.file;
+        EXPECT_EQ(refusal, c.refusal) << c.file;
+    }
+}
+
+TEST_F(ImageRGBTest, aNamedPipeIsRefusedWithoutWaitingForAWriter) {
+    NamedPipe pipe("checkers.png");
+    ASSERT_TRUE(pipe.created());
+    std::optional<ImageRGB> image = loadImageRGB("checkers.png");
+    EXPECT_FALSE(pipe.callReturned()) << "the loader waited for a writer to the pipe";
+    EXPECT_FALSE(image);
+}
+
+TEST_F(ImageRGBTest, runningOutOfMemoryIsARefusalNotAnAbort) {
+    dir.copyResource("checkers.png");
+    std::string refusal;
+    std::optional<ImageRGB> image;
+    failAllocationsFrom = 64 * 64 * 3;
+    EXPECT_NO_THROW(image = loadImageRGB("checkers.png", &refusal));
+    failAllocationsFrom = 0;
+    EXPECT_FALSE(image);
+    EXPECT_EQ(refusal, "There is not enough memory for an image of 64 x 64 pixels.");
+    // Memory back, the same file loads.
+    EXPECT_TRUE(loadImageRGB("checkers.png"));
+}
+
+TEST_F(ImageRGBTest, theTextureAlertSaysWhyAnImageWasRefused) {
+    ScriptedDialogs dialogs;
+    std::filesystem::copy_file(corpusFile("claims_20000x20000_empty_idat.png"), "checkers.png");
+    {
+        // No OpenGL is touched before the image is read, so no context is needed here.
+        Texture2D texture("checkers.png", GL_MODULATE);
+        EXPECT_FALSE(texture.load());
+        EXPECT_EQ(texture.textureId(), 0u);
+    }
+    std::filesystem::copy_file(corpusFile("checkers_truncated.png"), "damaged.png");
+    {
+        Texture2D texture("damaged.png", GL_MODULATE);
+        EXPECT_FALSE(texture.load());
+    }
+    EXPECT_EQ(dialogs.alerts,
+              (std::vector<std::string>{
+                  "Failed to load texture checkers.png.\nThe image is 20000 x 20000 pixels; a "
+                  "texture may be at most 4096 x 4096.",
+                  "Failed to load texture damaged.png."}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "namedPipe.h"
 #include "scratchDir.h"
 #include "scriptedDialogs.h"
 #include "shaderText.h"
@@ -58,6 +59,15 @@ TEST_F(ShaderText, aFileThatExistsButCannotBeReadDoesNotFallBackToTheTable) {
     std::filesystem::create_directory(dir.path() / "shader.frag");
     EXPECT_FALSE(findShaderText("shader.frag"));
     EXPECT_EQ(dialogs.alerts, std::vector<std::string>{"Failed to open file shader.frag"});
+}
+
+TEST_F(ShaderText, aNamedPipeOfTheNameIsReportedWithoutWaitingForAWriter) {
+    NamedPipe pipe("shader.vert");
+    ASSERT_TRUE(pipe.created());
+    std::optional<std::string> text = findShaderText("shader.vert");
+    EXPECT_FALSE(pipe.callReturned()) << "the reader waited for a writer to the pipe";
+    EXPECT_FALSE(text);
+    EXPECT_EQ(dialogs.alerts, std::vector<std::string>{"Failed to open file shader.vert"});
 }
 
 TEST_F(ShaderText, textsAreRecordedWhileCollectionIsArmed) {

@@ -303,7 +303,8 @@ TEST_F(KorvelCli, UnreadableOrRefusedScriptsFailWithOneLine) {
          "curve 1: malformed block"},
         {"short.ani", "10 720 480 24 2  0 0 10 0", "curve 1: type number missing"},
         {"length.ani", "0 720 480 24 0", "animation length must be greater than 0"},
-        {"fps.ani", "10 720 480 0 0", "frames per second must be at least 1"},
+        {"fps.ani", "10 720 480 0 0",
+         "frames per second must be from 1 to 1048576 for this animation length"},
         {"count.ani", scriptText(2.0f, 24, -1), "the script has 46 curves, the scene has 47"},
     };
     for (const auto& c : cases) {

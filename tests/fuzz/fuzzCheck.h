@@ -1,0 +1,80 @@
+// What every fuzz target shares: a contract check that stops the run with a message (libFuzzer
+// keeps the input that broke it), a dialogs seam that records alerts, and a scratch file for the
+// readers that take a file name.
+#pragma once
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogs.h"
+
+#define FUZZ_CHECK(condition, message)                                                             \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "contract broken: %s (%s:%d: %s)\n", message, __FILE__, __LINE__, \
+                         #condition);                                                              \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+// Text files keep six significant digits: half a unit of the sixth digit (at most 5e-6 of the
+// value), plus the rounding of both floats to their nearest.
+inline bool sameToSixDigits(float a, float b) {
+    const float m = std::fmax(std::fabs(a), std::fabs(b));
+    const float ulp = std::nextafter(m, INFINITY) - m;
+    return std::fabs(a - b) <= 5e-6f * m + 2 * ulp;
+}
+
+// Alerts are collected instead of shown; every other question is answered with a cancellation.
+class RecordingDialogs : public Dialogs {
+  public:
+    RecordingDialogs() { Dialogs::install(this); }
+    ~RecordingDialogs() override { Dialogs::install(nullptr); }
+    std::vector<std::string> alerts;
+
+    void alert(const std::string& message) override { alerts.push_back(message); }
+    std::optional<std::string> input(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    int choice(const std::string&, const char*, const char*, const char*) override { return 0; }
+    std::optional<FileChoice> chooseFile(ChooserType, const std::string&,
+                                         const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<int> askJpegQuality() override { return std::nullopt; }
+};
+
+// A file under /tmp named with the given suffix, holding the input; removed again afterwards.
+class ScratchFile {
+  public:
+    ScratchFile(const uint8_t* data, size_t size, const char* suffix) {
+        char pattern[64];
+        std::snprintf(pattern, sizeof pattern, "/tmp/korvel-fuzz-XXXXXX%s", suffix);
+        int suffixLength = static_cast<int>(std::string(suffix).size());
+        int fd = mkstemps(pattern, suffixLength);
+        FUZZ_CHECK(fd >= 0, "cannot create a scratch file");
+        size_t written = 0;
+        while (written < size) {
+            ssize_t n = write(fd, data + written, size - written);
+            FUZZ_CHECK(n > 0, "cannot write the scratch file");
+            written += static_cast<size_t>(n);
+        }
+        close(fd);
+        path_ = pattern;
+    }
+    ~ScratchFile() { unlink(path_.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const char* path() const { return path_.c_str(); }
+
+  private:
+    std::string path_;
+};
