@@ -18,20 +18,11 @@ const char* SHADER_DATA[1];
 namespace {
 
 // Alerts of the loading code become build errors.
-class BuildDialogs : public Dialogs {
+class BuildDialogs : public UnattendedDialogs {
   public:
     void alert(const std::string& message) override {
         std::cerr << "korvel_shadertable: " << message << "\n";
     }
-    std::optional<std::string> input(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    int choice(const std::string&, const char*, const char*, const char*) override { return 0; }
-    std::optional<FileChoice> chooseFile(ChooserType, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<int> askJpegQuality() override { return std::nullopt; }
 };
 
 }  // namespace

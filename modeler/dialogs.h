@@ -36,6 +36,22 @@ class Dialogs {
     static void install(Dialogs* dialogs);
 };
 
+// For where nobody can answer (build tools, the command line, fuzzing): every question is
+// answered with a cancellation and alerts go nowhere unless a subclass reports them its own way.
+class UnattendedDialogs : public Dialogs {
+  public:
+    void alert(const std::string&) override {}
+    std::optional<std::string> input(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    int choice(const std::string&, const char*, const char*, const char*) override { return 0; }
+    std::optional<FileChoice> chooseFile(ChooserType, const std::string&,
+                                         const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<int> askJpegQuality() override { return std::nullopt; }
+};
+
 // Shorthand for the most common use.
 inline void showAlert(const std::string& message) {
     Dialogs::instance().alert(message);

@@ -116,7 +116,7 @@ std::string fileError(const std::string& file, const std::string& reason) {
 }
 
 // Alerts of the loaders become warnings on standard error; nothing is ever asked.
-class WarningDialogs : public Dialogs {
+class WarningDialogs : public UnattendedDialogs {
   public:
     explicit WarningDialogs(std::ostream& err) : err_(err) {}
     void alert(const std::string& message) override {
@@ -125,15 +125,6 @@ class WarningDialogs : public Dialogs {
             if (c == '\n') c = ' ';
         err_ << "korvel-cli: warning: " << line << '\n';
     }
-    std::optional<std::string> input(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    int choice(const std::string&, const char*, const char*, const char*) override { return 0; }
-    std::optional<FileChoice> chooseFile(ChooserType, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<int> askJpegQuality() override { return std::nullopt; }
 
   private:
     std::ostream& err_;

@@ -5,12 +5,8 @@ set -euo pipefail
 if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
   KORVEL_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
 fi
-SCREEN_SIZE=1600x1200
 bin=$(cd "$1" && pwd)
-out=$(mktemp -d /tmp/korvel-e2e-XXXXXX)
-pid=""
 source "$(dirname "$0")/support/korvelWindow.bash"
-trap 'stop_korvel; rm -rf "$out"' EXIT
 
 start_korvel "$bin/korvel" "$bin" movie
 geometry_of "$wid"

@@ -8,17 +8,7 @@ if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
   KORVEL_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
 fi
 bin=$1
-out=$(mktemp -d /tmp/korvel-e2e-XXXXXX)
-trap 'rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-# X clients here sometimes find the server too busy to connect; a failed call did nothing.
-retry() {
-  for _ in $(seq 20); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/support/korvelWindow.bash"
 cd "$bin"
 
 # The command line: one usage line for --help, an error and status 2 for anything else.

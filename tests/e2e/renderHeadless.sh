@@ -8,9 +8,7 @@ unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 bin=$(cd "$1" && pwd)
 cli="$bin/korvel-cli"
 script="$(cd "$(dirname "$0")/data" && pwd)/swing.ani"  # 2 s at 12 frames per second, 160x120
-out=$(mktemp -d /tmp/korvel-e2e-XXXXXX)
-trap 'rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/support/scratch.bash"
 cd "$out"
 
 # ---- The requested frames at the requested size

@@ -7,9 +7,7 @@ unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
 bin=$(cd "$1" && pwd)
 cli="$bin/korvel-cli"
 script="$(cd "$(dirname "$0")/data" && pwd)/swing.ani"
-out=$(mktemp -d /tmp/korvel-e2e-XXXXXX)
-trap 'rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/support/scratch.bash"
 command -v parallel >/dev/null || fail "GNU parallel is not installed (scripts/install-deps)"
 mkdir "$out/whole" "$out/split"
 

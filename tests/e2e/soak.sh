@@ -16,8 +16,7 @@ seconds=${2:-${KORVEL_SOAK_SECONDS:-60}}
 seed=${KORVEL_SOAK_SEED:-1}
 interval=${KORVEL_SOAK_SAMPLE_SECONDS:-30}
 RANDOM=$seed
-out=$(mktemp -d /tmp/korvel-soak-XXXXXX)
-trap 'rm -rf "$out"' EXIT
+source "$(dirname "$0")/support/korvelWindow.bash"
 fail() {
   echo "FAIL: $*"
   echo "--- the last actions"
@@ -25,13 +24,6 @@ fail() {
   echo "--- korvel's standard error (last 60 lines)"
   tail -n 60 "$out/stderr" || true
   exit 1
-}
-retry() {
-  for _ in $(seq 20); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 # Every report a sanitizer writes starts with one of these.
 sanitizer_report() {

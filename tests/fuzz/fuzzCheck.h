@@ -34,22 +34,13 @@ inline bool sameToSixDigits(float a, float b) {
 }
 
 // Alerts are collected instead of shown; every other question is answered with a cancellation.
-class RecordingDialogs : public Dialogs {
+class RecordingDialogs : public UnattendedDialogs {
   public:
     RecordingDialogs() { Dialogs::install(this); }
     ~RecordingDialogs() override { Dialogs::install(nullptr); }
     std::vector<std::string> alerts;
 
     void alert(const std::string& message) override { alerts.push_back(message); }
-    std::optional<std::string> input(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    int choice(const std::string&, const char*, const char*, const char*) override { return 0; }
-    std::optional<FileChoice> chooseFile(ChooserType, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<int> askJpegQuality() override { return std::nullopt; }
 };
 
 // A file under /tmp named with the given suffix, holding the input; removed again afterwards.

@@ -1,19 +1,8 @@
-# Helpers for end-to-end scripts that start korvel on their own private display and look at its
-# window as a person would. Source it; it needs $out (a scratch folder) and defines fail().
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-# X clients sometimes find the server too busy to connect; a failed call did nothing.
-retry() {
-  for _ in $(seq 20); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# Helpers for end-to-end scripts that start korvel on their own private display (1600 x 1200,
+# started by the script itself) and look at its window as a person would. Source it once; it
+# brings the scratch folder, fail and retry with it.
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.bash"
+SCREEN_SIZE=1600x1200
 
 # start_korvel PROGRAM FOLDER NAME: starts the program from FOLDER, its output in $out/NAME.*,
 # and waits for its main window. Sets $pid, $wid and the window's $X, $Y.
@@ -22,7 +11,8 @@ start_korvel() {
   (cd "$folder" && exec "$program") >"$out/$name.stdout" 2>"$out/$name.stderr" &
   pid=$!
   wid=""
-  for _ in $(seq 300); do
+  # Sanitizer builds start slowly: up to a minute.
+  for _ in $(seq 600); do
     wid=$(xdotool search --onlyvisible --name '^Korvel$' 2>/dev/null | head -n 1 || true)
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || fail "$name: korvel exited early: $(cat "$out/$name.stderr")"
@@ -116,4 +106,33 @@ same_picture() {
   local error
   error=$(compare -metric RMSE "$2" "$3" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true)
   awk -v e="$error" 'BEGIN { exit !(e + 0 < 0.02) }' || fail "$1: the scene differs from the build's (RMSE $error)"
+}
+
+# exit_through_menu NAME: "File" > "Exit" (the menu opened with a click, its last item chosen
+# with the keyboard); korvel must end within 30 s (the leak check at exit takes a while in a
+# sanitizer build) with status 0.
+exit_through_menu() {
+  local name=$1 before status=0
+  before=$(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | wc -l)
+  retry xdotool mousemove --sync $((X + 15)) $((Y + 12)) click 1
+  # The menu is open when its windows are there.
+  for _ in $(seq 100); do
+    [ "$(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | wc -l)" -gt "$before" ] && break
+    sleep 0.1
+  done
+  # Down stops at the last item, which is "Exit", however many items come before it.
+  for _ in $(seq 20); do retry xdotool key Down; done
+  sleep 0.2
+  retry xdotool key Return
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid"
+    fail "$name: korvel did not exit through File > Exit"
+  fi
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" = 0 ] || fail "$name: exit status $status: $(tail -n 20 "$out/$name.stderr")"
 }

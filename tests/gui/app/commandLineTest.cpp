@@ -13,29 +13,12 @@
 #include "appFixture.h"
 #include "armEmitters.h"
 #include "cameraModel.h"
+#include "decodedImage.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-bool readPng(const fs::path& path, Picture& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
 
 // Runs korvel-cli with no display; its exit status.
 int korvelCli(const std::string& args) {
@@ -111,7 +94,7 @@ TEST_F(CommandLine, RenderedFramesEqualTheWindowsMovieFrames) {
     ASSERT_FALSE(fs::exists(dir / frameName("cli", 26)));
 
     for (int n = 0; n <= 24; ++n) {
-        Picture window, cli;
+        DecodedImage window, cli;
         ASSERT_TRUE(readPng(dir / frameName("win", n), window)) << n;
         ASSERT_TRUE(readPng(dir / frameName("cli", n + 1), cli)) << n;
         ASSERT_EQ(cli.width, width);
@@ -119,7 +102,7 @@ TEST_F(CommandLine, RenderedFramesEqualTheWindowsMovieFrames) {
         EXPECT_TRUE(window.rgb == cli.rgb)
             << "window frame " << n << ", command-line frame " << n + 1;
     }
-    Picture first, last;
+    DecodedImage first, last;
     ASSERT_TRUE(readPng(dir / frameName("cli", 1), first));
     ASSERT_TRUE(readPng(dir / frameName("cli", 25), last));
     EXPECT_FALSE(first.rgb == last.rgb) << "the animation moves";

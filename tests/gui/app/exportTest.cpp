@@ -19,6 +19,7 @@
 #include <jpeglib.h>
 
 #include "appFixture.h"
+#include "decodedImage.h"
 #include "drawState.h"
 #include "imageExport.h"
 #include "modelerView.h"
@@ -27,50 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Reads a PNG with libpng directly: width, height and RGB rows top first.
-struct PngImage {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-bool readPng(const fs::path& path, PngImage& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
-
-// Reads a JPEG with libjpeg: RGB rows top first.
-bool readJpeg(const fs::path& path, PngImage& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    out.width = static_cast<int>(info.output_width);
-    out.height = static_cast<int>(info.output_height);
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = &out.rgb[static_cast<size_t>(info.output_scanline) * out.width * 3];
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    return true;
-}
 
 // The size an independent reader reports ("WxH"), through ImageMagick.
 std::string identify(const fs::path& path) {
@@ -106,7 +63,7 @@ TEST(SaveRgbImage, TurnsTheBufferUpright) {
     for (int i = 0; i < 4; ++i) buffer.insert(buffer.end(), {255, 0, 0});
     for (int i = 0; i < 4; ++i) buffer.insert(buffer.end(), {0, 0, 255});
     saveRgbImage(dir / "tiny.png", buffer.data(), 4, 2, ".png", 95);
-    PngImage image;
+    DecodedImage image;
     ASSERT_TRUE(readPng(dir / "tiny.png", image));
     ASSERT_EQ(image.width, 4);
     ASSERT_EQ(image.height, 2);
@@ -160,7 +117,7 @@ TEST_F(Export, SaveImageWritesPngAndJpegOfTheViewsSize) {
     controller->saveImage();
     EXPECT_TRUE(dialogs->alerts.empty());
     EXPECT_EQ(identify(dir / "shot.png"), "550x350");
-    PngImage image;
+    DecodedImage image;
     ASSERT_TRUE(readPng(dir / "shot.png", image));
     EXPECT_EQ(image.width, 550);
 
@@ -207,10 +164,10 @@ TEST_F(Export, SavedImagesDecodeToThePixelsOfTheView) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, shown.data());
 
-    PngImage png, jpeg;
+    DecodedImage png, jpeg;
     ASSERT_TRUE(readPng(dir / "view.png", png));
     ASSERT_TRUE(readJpeg(dir / "view.jpg", jpeg));
-    for (const PngImage* image : {&png, &jpeg}) {
+    for (const DecodedImage* image : {&png, &jpeg}) {
         ASSERT_EQ(image->width, w);
         ASSERT_EQ(image->height, h);
     }
@@ -291,7 +248,7 @@ TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     window().modelView->resize(window().modelView->x(), window().modelView->y(), 720, 480);
     animation().setTime(1.0f / 24.0f);
     ASSERT_TRUE(c.writeImage((dir / "again.png").string(), 0, 95));
-    PngImage frame, again;
+    DecodedImage frame, again;
     ASSERT_TRUE(readPng(dir / "take0000.png", frame));
     ASSERT_TRUE(readPng(dir / "again.png", again));
     EXPECT_TRUE(frame.rgb == again.rgb);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "decodedImage.h"
 #include "imageWriter.h"
 #include "tempFolder.h"
 
@@ -65,48 +66,6 @@ Frame halves(int w, int h) {
     return f;
 }
 
-struct Decoded {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;  // top row first
-};
-
-bool decodePng(const fs::path& path, Decoded& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.w = static_cast<int>(image.width);
-    out.h = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
-
-bool decodeJpeg(const fs::path& path, Decoded& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    out.w = static_cast<int>(info.output_width);
-    out.h = static_cast<int>(info.output_height);
-    out.rgb.resize(static_cast<size_t>(out.w) * out.h * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = &out.rgb[static_cast<size_t>(info.output_scanline) * out.w * 3];
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    return true;
-}
-
 // The decoded file against the frame turned upright: largest and mean difference per byte, and
 // the share of bytes that differ by more than 24.
 struct Difference {
@@ -114,14 +73,14 @@ struct Difference {
     double mean = 0.0, beyond24 = 0.0;
 };
 
-Difference difference(const Frame& f, const Decoded& d) {
+Difference difference(const Frame& f, const DecodedImage& d) {
     Difference r;
     double sum = 0, beyond = 0;
     for (int y = 0; y < f.h; ++y)
         for (int x = 0; x < f.w; ++x)
             for (int c = 0; c < 3; ++c) {
                 const int delta = std::abs(f.fromTop(x, y)[c] -
-                                           d.rgb[(static_cast<size_t>(y) * d.w + x) * 3 + c]);
+                                           d.rgb[(static_cast<size_t>(y) * d.width + x) * 3 + c]);
                 r.largest = std::max(r.largest, delta);
                 sum += delta;
                 beyond += delta > 24;
@@ -147,10 +106,10 @@ TEST(ImageWriter, PngDecodesToTheFrameUpright) {
         SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h));
         const fs::path file = dir / "frame.png";
         ASSERT_TRUE(writePng(file, f.rgb.data(), f.w, f.h));
-        Decoded d;
-        ASSERT_TRUE(decodePng(file, d));
-        ASSERT_EQ(d.w, f.w);
-        ASSERT_EQ(d.h, f.h);
+        DecodedImage d;
+        ASSERT_TRUE(readPng(file, d));
+        ASSERT_EQ(d.width, f.w);
+        ASSERT_EQ(d.height, f.h);
         EXPECT_EQ(difference(f, d).largest, 0);
     }
     EXPECT_EQ(entries(dir.path()), 1);
@@ -163,17 +122,17 @@ TEST(ImageWriter, JpegDecodesCloseToTheFrameUpright) {
     TempFolder dir;
     const Frame scene = sceneLike(720, 480);
     ASSERT_TRUE(writeJpeg(dir / "scene.jpg", scene.rgb.data(), scene.w, scene.h, 95));
-    Decoded d;
-    ASSERT_TRUE(decodeJpeg(dir / "scene.jpg", d));
-    ASSERT_EQ(d.w, 720);
-    ASSERT_EQ(d.h, 480);
+    DecodedImage d;
+    ASSERT_TRUE(readJpeg(dir / "scene.jpg", d));
+    ASSERT_EQ(d.width, 720);
+    ASSERT_EQ(d.height, 480);
     const Difference diff = difference(scene, d);
     EXPECT_LE(diff.mean, 2.0);
     EXPECT_LE(diff.beyond24, 0.03);
 
     const Frame h = halves(16, 16);
     ASSERT_TRUE(writeJpeg(dir / "halves.jpg", h.rgb.data(), 16, 16, 95));
-    ASSERT_TRUE(decodeJpeg(dir / "halves.jpg", d));
+    ASSERT_TRUE(readJpeg(dir / "halves.jpg", d));
     EXPECT_GT(d.rgb[2], 200) << "top row blue";
     EXPECT_LT(d.rgb[0], 60);
     EXPECT_GT(d.rgb[(15 * 16) * 3], 200) << "bottom row red";

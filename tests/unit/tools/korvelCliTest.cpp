@@ -14,6 +14,7 @@
 #include "bSplineCurveEvaluator.h"
 #include "bezierCurveEvaluator.h"
 #include "c2iCurveEvaluator.h"
+#include "cliRun.h"
 #include "crCurveEvaluator.h"
 #include "curve.h"
 #include "korvelCli.h"
@@ -24,22 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult run(std::vector<std::string> args) {
-    args.insert(args.begin(), "korvel-cli");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    const int status = runCli(static_cast<int>(args.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> splitCsvLine(const std::string& line) {
     std::vector<std::string> cells;

@@ -11,46 +11,14 @@
 #include <vector>
 
 #include "animationSession.h"
+#include "cliRun.h"
+#include "decodedImage.h"
 #include "korvelCli.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult run(std::vector<std::string> args) {
-    args.insert(args.begin(), "korvel-cli");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    const int status = runCli(static_cast<int>(args.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-bool readPng(const fs::path& path, Picture& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
 
 // One second at 12 frames per second (frames 0 to 12), the arm turning and the camera circling;
 // movie size 64 x 48.
@@ -104,7 +72,7 @@ TEST_F(RenderCommand, WritesTheRequestedFramesAtTheRequestedSize) {
     // One progress line per frame when standard error is not a terminal.
     EXPECT_NE(r.err.find("korvel-cli: frame 5 (4 of 4)"), std::string::npos) << r.err;
 
-    Picture two, five;
+    DecodedImage two, five;
     ASSERT_TRUE(readPng(out("f02.png"), two));
     ASSERT_TRUE(readPng(out("f05.png"), five));
     EXPECT_EQ(two.width, 40);
@@ -117,7 +85,7 @@ TEST_F(RenderCommand, WritesTheRequestedFramesAtTheRequestedSize) {
     EXPECT_EQ(all.err, "");
     EXPECT_TRUE(fs::exists(out("all0012.png")));
     EXPECT_FALSE(fs::exists(out("all0013.png")));
-    Picture first;
+    DecodedImage first;
     ASSERT_TRUE(readPng(out("all0000.png"), first));
     EXPECT_EQ(first.width, 64);
     EXPECT_EQ(first.height, 48);
@@ -216,7 +184,7 @@ TEST_F(RenderCommand, AFrameThatCannotBeWrittenStopsTheRenderAndLeavesNoPartialF
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     // The frames before it are written whole; frames are written on worker threads, so one
     // after it may have been finished too. Nothing else is left in the folder.
-    Picture frame;
+    DecodedImage frame;
     EXPECT_TRUE(readPng(out("f00.png"), frame));
     EXPECT_TRUE(readPng(out("f01.png"), frame));
     EXPECT_TRUE(fs::is_directory(out("f02.png")));
@@ -259,7 +227,7 @@ TEST_F(RenderCommand, EverySampleRendersAndMoves) {
                                      "--output", pattern});
             ASSERT_EQ(r.status, 0) << sample << ": " << r.err;
         }
-        Picture first, later;
+        DecodedImage first, later;
         ASSERT_TRUE(readPng(out(std::string(sample) + "-000.png"), first)) << sample;
         ASSERT_TRUE(readPng(out(std::string(sample) + "-072.png"), later)) << sample;
         EXPECT_EQ(first.width, 96);
