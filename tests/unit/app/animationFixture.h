@@ -12,6 +12,7 @@
 #include "cameraModel.h"
 #include "curve.h"
 #include "graphEditor.h"
+#include "preferences.h"
 #include "scene.h"
 #include "scriptedDialogs.h"
 
@@ -58,6 +59,8 @@ class AnimationFixture : public ::testing::Test {
         animation.bindCurves(scene.properties());
         animation.bindCurves(camera.properties());
         AnimationContext::install(&animation);
+        // Recent scripts and chooser folders of earlier tests are forgotten; none is saved.
+        Preferences::instance().load(nullptr);
     }
 
     // The curve bound to a property of the scene or the camera.
