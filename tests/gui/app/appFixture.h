@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "appController.h"
+#include "fltkPreferenceStore.h"
 #include "forces.h"
 #include "graphWidget.h"
 #include "mainWindow.h"
 #include "modelerView.h"
 #include "scene.h"
 #include "scriptedDialogs.h"
+#include "tempFolder.h"
 
 class AppFixture : public ::testing::Test {
   protected:
@@ -31,6 +33,9 @@ class AppFixture : public ::testing::Test {
         // The program runs from its resource folder.
         ASSERT_EQ(chdir(resourceDir().c_str()), 0);
         dialogs = std::make_unique<ScriptedDialogs>();
+        // Preferences of this test alone, never the user's.
+        preferenceFile = std::make_unique<FltkPreferenceStore>(preferenceFolder.path().string());
+        Preferences::instance().load(preferenceFile.get());
         controller = std::make_unique<AppController>();
         scene = new Scene();
         controller->setScene(scene);
@@ -46,6 +51,7 @@ class AppFixture : public ::testing::Test {
     void TearDown() override {
         window().window->hide();
         settle();
+        Preferences::instance().load(nullptr);
     }
 
     // Lets the toolkit handle pending events and redraws.
@@ -133,6 +139,8 @@ class AppFixture : public ::testing::Test {
         return nullptr;
     }
 
+    TempFolder preferenceFolder;
+    std::unique_ptr<FltkPreferenceStore> preferenceFile;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<AppController> controller;
     Scene* scene = nullptr;  // owned by the controller
