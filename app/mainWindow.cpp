@@ -181,8 +181,10 @@ void onTimeSlider(Fl_Widget* w, void*) {
     animationOf(w).setTime(static_cast<float>(static_cast<Fl_Slider*>(w)->value()));
 }
 
-// After Enter in a text field the keys are the program's again.
-void leaveField(Fl_Widget* field) {
+// After Enter in a text field the keys are the program's again, and the field shows what the
+// program made of the text.
+void leaveField(Fl_Input* field) {
+    field->clear_changed();
     Fl::focus(field->window());
 }
 
@@ -197,8 +199,8 @@ void onTimeField(Fl_Widget* w, void*) {
         else
             fl_beep();
     }
+    leaveField(field);
     m->showTime(animation.currentTime());
-    leaveField(w);
 }
 
 void onKeyTime(Fl_Widget* w, void*) {
@@ -211,8 +213,8 @@ void onKeyTime(Fl_Widget* w, void*) {
         else
             fl_beep();
     }
+    leaveField(field);
     m->showSelectedKey();
-    leaveField(w);
 }
 
 void onKeyValue(Fl_Widget* w, void*) {
@@ -224,8 +226,8 @@ void onKeyValue(Fl_Widget* w, void*) {
         else
             fl_beep();
     }
+    leaveField(field);
     m->showSelectedKey();
-    leaveField(w);
 }
 
 void onSnap(Fl_Widget* w, void*) {
