@@ -313,6 +313,9 @@ void onModelerTree(Fl_Widget* w, void*) {
 // ---- Tables ----------------------------------------------------------------------
 
 constexpr int MENU_LABEL_SIZE = 14;
+// "Open Recent" before any script was opened or saved. The submenu stays active, so that the
+// items after it keep their places for the keyboard.
+const char* const NO_RECENT_SCRIPTS = "No Recent Scripts";
 
 #define KORVEL_ITEM(label, cb, flags) \
     { label, 0, cb, nullptr, flags, FL_NORMAL_LABEL, FL_HELVETICA, MENU_LABEL_SIZE, 0 }
@@ -329,7 +332,8 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("Set Frames Per Second", onFramesPerSecond, 0),
     KORVEL_ITEM("Set Movie Length", onMovieLength, FL_MENU_DIVIDER),
     KORVEL_KEY_ITEM("Open Animation Script", FL_CTRL + 'o', onOpenScript, 0),
-    KORVEL_ITEM("Open Recent", nullptr, FL_SUBMENU | FL_MENU_INACTIVE),
+    KORVEL_ITEM("Open Recent", nullptr, FL_SUBMENU),
+    KORVEL_ITEM(NO_RECENT_SCRIPTS, nullptr, FL_MENU_INACTIVE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_KEY_ITEM("Save Animation Script", FL_CTRL + 's', onSaveScript, 0),
     KORVEL_KEY_ITEM("Save Animation Script As", FL_CTRL + FL_SHIFT + 's', onSaveScriptAs,
@@ -806,14 +810,11 @@ void MainWindow::showRecentScripts() {
         menuBar->add(path.c_str(), 0, onOpenRecent,
                      reinterpret_cast<void*>(static_cast<intptr_t>(i)));
     }
+    if (recent.empty())
+        menuBar->add((std::string("File/Open Recent/") + NO_RECENT_SCRIPTS).c_str(), 0, nullptr,
+                     nullptr, FL_MENU_INACTIVE);
     // Adding may have moved the items.
     findMenuItems();
-    auto* item =
-        const_cast<Fl_Menu_Item*>(menuBar->menu()) + menuBar->find_index("File/Open Recent");
-    if (recent.empty())
-        item->deactivate();
-    else
-        item->activate();
 }
 
 void MainWindow::showHelp() {

@@ -9,6 +9,9 @@ fi
 bin=$1
 out=$(mktemp -d /tmp/korvel-e2e-XXXXXX)
 trap 'rm -rf "$out"' EXIT
+# The program keeps preferences in the user's folder: a home of the test's own.
+export HOME="$out/home"
+mkdir -p "$HOME"
 fail() { echo "FAIL: $*"; exit 1; }
 # X clients here sometimes find the server too busy to connect; a failed call did nothing.
 retry() {
@@ -49,10 +52,10 @@ read -r dark light <<<"$menu"
 view=$(convert "$out/screen.png" -crop "550x350+$((X + 250))+$((Y + 25))" +repage -format '%[fx:standard_deviation]' info:)
 awk -v s="$view" 'BEGIN { exit !(s > 0.01) }' || fail "the model view is blank ($view)"
 
-# "File" > "Exit": open the menu with a click, walk down to its tenth item, choose it.
+# "File" > "Exit": open the menu with a click, walk down to its twelfth item, choose it.
 retry xdotool mousemove --sync $((X + 15)) $((Y + 12)) click 1
 sleep 0.5
-for _ in $(seq 10); do retry xdotool key Down; done
+for _ in $(seq 12); do retry xdotool key Down; done
 sleep 0.2
 retry xdotool key Return
 

@@ -1,6 +1,10 @@
 # Helpers for end-to-end scripts that start korvel on their own private display and look at its
 # window as a person would. Source it; it needs $out (a scratch folder) and defines fail().
 
+# The program keeps preferences in the user's folder: a home of the test's own, never the user's.
+export HOME="$out/home"
+mkdir -p "$HOME"
+
 fail() {
   echo "FAIL: $*"
   exit 1

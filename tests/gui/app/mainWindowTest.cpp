@@ -170,8 +170,10 @@ TEST_F(MainWindowLayout, InitialStates) {
         EXPECT_GT(index, previous) << item.path << " comes after the item before it";
         previous = index;
     }
-    // Nothing recent yet: "Open Recent" is greyed.
-    EXPECT_FALSE(window().menuBar->find_item("File/Open Recent")->active());
+    // Nothing recent yet: "Open Recent" says so, in grey.
+    const Fl_Menu_Item* none = window().menuBar->find_item("File/Open Recent/No Recent Scripts");
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->active());
     // Dividers under "Save Image", "Reload…", "Set Movie Length", "Save Animation Script".
     EXPECT_TRUE(window().menuBar->find_item("File/Save Image")->flags & FL_MENU_DIVIDER);
     EXPECT_TRUE(window().menuBar->find_item("File/Set Movie Length")->flags & FL_MENU_DIVIDER);

@@ -47,7 +47,7 @@ TEST_P(UnusablePreferences, GiveTheDefaultsSilently) {
     EXPECT_TRUE(animation().snapToFrames());
     EXPECT_EQ(window().autoKeyToggle->value(), 0);
     EXPECT_FALSE(animation().autoKey());
-    EXPECT_FALSE(window().menuBar->find_item("File/Open Recent")->active());
+    EXPECT_NE(window().menuBar->find_item("File/Open Recent/No Recent Scripts"), nullptr);
     // The program works on: a change is kept for the next run where the file can be written.
     click(window().snapToggle);
     EXPECT_FALSE(animation().snapToFrames());
@@ -116,8 +116,8 @@ TEST_F(SavedPreferences, TheLastRunsWindowTogglesAndScriptsComeBack) {
     // "Open Recent" lists the script; choosing it opens it.
     const Fl_Menu_Item* recent = window().menuBar->find_item("File/Open Recent");
     ASSERT_NE(recent, nullptr);
-    EXPECT_TRUE(recent->active());
     const Fl_Menu_Item* first = recent + 1;
+    EXPECT_TRUE(first->active());
     ASSERT_NE(first->label(), nullptr);
     EXPECT_EQ(std::string(first->label()), "&1 " + script.string());
     window().menuBar->picked(first);
