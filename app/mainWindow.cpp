@@ -23,8 +23,6 @@
 #include <FL/fl_ask.H>
 #include <FL/gl.h>
 
-#include <cmath>
-
 #include "appController.h"
 #include "dialogs.h"
 #include "drawState.h"
@@ -402,7 +400,10 @@ class MainFrame : public Fl_Double_Window {
     MainFrame(int w, int h, const char* title) : Fl_Double_Window(w, h, title) {}
 };
 
+// Mouse presses the program has seen: panel edits made during one press (a slider dragged)
+// carry on one another.
 unsigned presses = 0;
+// Main windows alive; the first installs the event dispatch below, the last removes it.
 int windowCount = 0;
 
 bool isTextField(const Fl_Widget* w) {
@@ -421,6 +422,17 @@ int dispatch(int event, Fl_Window* window) {
         }
     }
     return Fl::handle_(event, window);
+}
+
+// Menu labels read "/" as a submenu, "\\" as an escape and "&" as an underline.
+std::string menuText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '/' || c == '\\') out += '\\';
+        if (c == '&') out += '&';
+        out += c;
+    }
+    return out;
 }
 
 // A row of the lower panel: a group whose label sits at its left, inside, in bold.
@@ -443,10 +455,6 @@ MainWindow::~MainWindow() {
     window->user_data(nullptr);
     if (helpWindow_) helpWindow_->hide();
     if (--windowCount == 0 && Fl::event_dispatch() == dispatch) Fl::event_dispatch(nullptr);
-}
-
-unsigned MainWindow::pressCount() {
-    return presses;
 }
 
 MainWindow* MainWindow::of(const Fl_Widget* w) {
@@ -784,17 +792,6 @@ void MainWindow::showKeyToggles() {
     if (!animation_) return;
     snapToggle->value(animation_->snapToFrames() ? 1 : 0);
     autoKeyToggle->value(animation_->autoKey() ? 1 : 0);
-}
-
-// Menu labels read "/" as a submenu, "\\" as an escape and "&" as an underline.
-static std::string menuText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '/' || c == '\\') out += '\\';
-        if (c == '&') out += '&';
-        out += c;
-    }
-    return out;
 }
 
 void MainWindow::showRecentScripts() {

@@ -96,8 +96,6 @@ class MainWindow : public AnimationView {
     // key and only Ctrl or Alt combinations it leaves reach the menus. 1 when it was a shortcut
     // and was done, 0 to drop the event, -1 to let the toolkit deliver it.
     int handleKey(int event);
-    // Presses seen by the window so far; edits made during one press continue one another.
-    static unsigned pressCount();
 
     // ---- Images of the model view
     // Draws the model view into its back buffer and reads it back (RGB, bottom row first).
