@@ -271,9 +271,12 @@ bool AppController::openScriptAtStart(const std::string& name) {
 // ---- "Save Raytracer File" -------------------------------------------------------
 
 void AppController::saveRaytracerFile() {
-    auto chosen = Dialogs::instance().chooseFile(Dialogs::SAVE_FILE, "RAY File (*.ray)\t*.ray",
-                                                 "Save Raytracer File");
+    const char* const title = "Save Raytracer File";
+    auto chosen =
+        Dialogs::instance().chooseFileIn(Dialogs::SAVE_FILE, "RAY File (*.ray)\t*.ray", title,
+                                         Preferences::instance().chooserFolder(title));
     if (!chosen) return;
+    Preferences::instance().rememberChooserFolder(title, chosen->name);
     DrawState& state = *DrawState::instance();
     // The first line as it always was; the file and the reason on the next.
     if (!state.openRayFile(chosen->name.c_str())) {
