@@ -825,30 +825,27 @@ int MainWindow::handleKey(int event) {
     // Menus and dialogs have the keys while they are open; the rendering layout takes none.
     if (Fl::grab() || (Fl::modal() && Fl::modal() != window)) return -1;
     if (!animation_ || animation_->isRendering()) return -1;
-    const bool commandKey = (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) != 0;
     if (isTextField(Fl::focus())) {
-        // The field had the key first; what it left is a command only with Ctrl or Alt: a
-        // plain key typed into a field never plays, steps or deletes.
-        if (event == FL_SHORTCUT && !commandKey) return 0;
+        // The field has the keys: what it types, and what it leaves too, so that nothing plays,
+        // steps, deletes or saves while the user is typing. Enter gives the keys back.
+        if (event == FL_SHORTCUT && shortcutItem()) return 0;
         return -1;
     }
     if (event != FL_KEYBOARD) return -1;
-    return performShortcut() ? 1 : -1;
+    const Fl_Menu_Item* item = shortcutItem();
+    if (!item || !item->active()) return -1;
+    menuBar->picked(item);
+    return 1;
 }
 
-bool MainWindow::performShortcut() {
-    const Fl_Menu_Item* item = menuBar->menu()->test_shortcut();
-    if (!item) {
-        for (const ExtraShortcut& extra : EXTRA_SHORTCUTS) {
-            if (!Fl::test_shortcut(extra.key)) continue;
-            const int index = menuBar->find_index(extra.callback);
-            if (index >= 0) item = menuBar->menu() + index;
-            break;
-        }
+const Fl_Menu_Item* MainWindow::shortcutItem() const {
+    if (const Fl_Menu_Item* item = menuBar->menu()->test_shortcut()) return item;
+    for (const ExtraShortcut& extra : EXTRA_SHORTCUTS) {
+        if (!Fl::test_shortcut(extra.key)) continue;
+        const int index = menuBar->find_index(extra.callback);
+        return index >= 0 ? menuBar->menu() + index : nullptr;
     }
-    if (!item || !item->active()) return false;
-    menuBar->picked(item);
-    return true;
+    return nullptr;
 }
 
 // ---- Images of the model view --------------------------------------------------------

@@ -92,9 +92,8 @@ class MainWindow : public AnimationView {
 
     // ---- The keyboard
     // A key event of this window, before the toolkit hands it to the focus widget: the menus'
-    // shortcuts work wherever the focus is, except in a text field, where the field types the
-    // key and only Ctrl or Alt combinations it leaves reach the menus. 1 when it was a shortcut
-    // and was done, 0 to drop the event, -1 to let the toolkit deliver it.
+    // shortcuts work wherever the focus is, except in a text field, which keeps every key. 1
+    // when it was a shortcut and was done, 0 to drop the event, -1 to let the toolkit deliver it.
     int handleKey(int event);
 
     // ---- Images of the model view
@@ -163,7 +162,8 @@ class MainWindow : public AnimationView {
     void build();
     // The menu items this window changes, found again whenever the menu is rebuilt.
     void findMenuItems();
-    bool performShortcut();
+    // The menu item whose shortcut (or extra shortcut) the current key event is, if any.
+    const Fl_Menu_Item* shortcutItem() const;
 
     AppController& controller_;
     Animation* animation_ = nullptr;

@@ -200,6 +200,12 @@ TEST_F(Keyboard, ShortcutsDoNothingWhileATextFieldHasTheFocus) {
             key(k);
         key(FL_Right, FL_SHIFT);
         key('a', FL_CTRL);
+        // Not even the commands with Ctrl: nothing saves or opens while the user types.
+        key('s', FL_CTRL);
+        key('o', FL_CTRL);
+        key(FL_F + 1);
+        EXPECT_TRUE(dialogs->chooserCalls.empty()) << field->label();
+        EXPECT_EQ(window().helpWindow(), nullptr) << field->label();
         EXPECT_FALSE(animation().isPlaying()) << field->label();
         EXPECT_EQ(animation().currentTime(), 1.0f) << field->label();
         EXPECT_EQ(thetaPoints().size(), 2u) << field->label();
