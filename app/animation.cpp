@@ -1,9 +1,13 @@
 #include "animation.h"
 
+#include <algorithm>
+
 #include "curve.h"
+#include "frames.h"
 #include "graphEditor.h"
 #include "imageExport.h"
 #include "particleSystem.h"
+#include "poseKeys.h"
 #include "properties.h"
 
 // ---- The file and its unsaved changes ----------------------------------------------------
@@ -27,6 +31,7 @@ std::string saveChangesQuestion(const std::string& fileName) {
 
 Animation::Animation(GraphEditor& editor)
     : editor_(editor), shownLength_(editor.animationLength()), history_(*this) {
+    editor_.setSnapRate(snapToFrames_ ? framesPerSecond_ : 0);
     history_.reset();
 }
 
@@ -86,6 +91,10 @@ void Animation::setTime(float t) {
     if (t == editor_.currentTime() || inTimeChange_) return;
     inTimeChange_ = true;
 
+    // Panel edits not keyed by now give way to the curves.
+    panelChanges_.clear();
+    lastAutoKeyed_.clear();
+
     // The editor ignores a time outside the animation; the properties follow the time it kept.
     editor_.setCurrentTime(t);
     const float editorTime = editor_.currentTime();
@@ -140,6 +149,31 @@ void Animation::rewind() {
 void Animation::goToEnd() {
     stopPlayback();
     setTime(editor_.animationLength());
+}
+
+void Animation::stepFrame(int direction) {
+    setTime(
+        ::stepFrame(editor_.currentTime(), framesPerSecond_, direction, editor_.animationLength()));
+}
+
+bool Animation::jumpToKey(int direction) {
+    const auto t = adjacentKeyTime(editor_.keyTimes(), editor_.currentTime(), direction);
+    if (!t) return false;
+    setTime(*t);
+    return true;
+}
+
+void Animation::togglePlayback() {
+    if (playing_)
+        stopPlayback();
+    else
+        startPlayback();
+}
+
+void Animation::setFramesPerSecond(int fps) {
+    framesPerSecond_ = fps;
+    editor_.setSnapRate(snapToFrames_ ? fps : 0);
+    if (view_) view_->showFramesPerSecond(fps);
 }
 
 void Animation::setMovieLength(float length) {
@@ -203,14 +237,15 @@ void Animation::curveEdited() {
         gestureButtons_ |= button;
     }
 
-    bool poseChanged = true;
-    const int k = editor_.currentCurve();
-    if (k >= 0 && k < static_cast<int>(bound_.size())) {
+    // A drag moves the selected points of every shown curve: each of their properties follows.
+    bool poseChanged = false;
+    for (int k : editor_.activeCurves()) {
+        if (k < 0 || k >= static_cast<int>(bound_.size())) continue;
         RangeProperty* range = bound_[k];
         const float before = range->value();
         range->setValue(editor_.curve(k)->valueAt(editor_.currentTime()));
         // A drag that leaves the pose as it was needs no new frame of the scene.
-        poseChanged = range->value() != before;
+        poseChanged = poseChanged || range->value() != before;
     }
     if (poseChanged) show(REDRAW_MODEL);
 
@@ -250,6 +285,105 @@ void Animation::setCurveWrap(bool wrap) {
 void Animation::zoomAll() {
     editor_.zoomAll();
     show(REDRAW_EDITOR);
+}
+
+// ---- Keys of the shown curves ------------------------------------------------------------
+
+void Animation::setSnapToFrames(bool on) {
+    snapToFrames_ = on;
+    editor_.setSnapRate(on ? framesPerSecond_ : 0);
+}
+
+void Animation::applyShownCurves() {
+    applyCurves(editor_.activeCurves());
+}
+
+void Animation::selectAllKeys() {
+    editor_.selectAll();
+    show(REDRAW_EDITOR);
+}
+
+bool Animation::deleteSelectedKeys() {
+    if (rendering_ || !editor_.hasSelection()) return false;
+    ChangeScope change(*this, "Delete Points");
+    const bool removed = editor_.deleteSelected();
+    change.commit();
+    applyShownCurves();
+    return removed;
+}
+
+bool Animation::setSelectedKeyTime(float t) {
+    const GraphEditor::KeyRef key = editor_.selectedKey();
+    if (rendering_ || key.curve < 0) return false;
+    const float to = std::clamp(t, 0.0f, editor_.animationLength());
+    ChangeScope change(*this, "Key Time");
+    const float from = editor_.curve(key.curve)->controlPoints()[key.index].x;
+    const bool moved = editor_.moveSelection(to - from, 0.0f);
+    change.commit();
+    applyShownCurves();
+    return moved;
+}
+
+bool Animation::setSelectedKeyValue(float value) {
+    const GraphEditor::KeyRef key = editor_.selectedKey();
+    if (rendering_ || key.curve < 0) return false;
+    const auto [lo, hi] = editor_.valueRange(key.curve);
+    const float to = std::clamp(value, lo, hi);
+    ChangeScope change(*this, "Key Value");
+    const float from = editor_.curve(key.curve)->controlPoints()[key.index].y;
+    const bool moved = editor_.moveSelection(0.0f, to - from);
+    change.commit();
+    applyShownCurves();
+    return moved;
+}
+
+// ---- Keying the pose ----------------------------------------------------------------------
+
+void Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
+    float t = editor_.currentTime();
+    if (snapToFrames_) t = std::clamp(snapToFrame(t, framesPerSecond_), 0.0f, length());
+    std::vector<int> keyed;
+    for (RangeProperty* p : properties) {
+        const int k = curveOf(*p);
+        if (k < 0) continue;
+        editor_.setKey(k, t, p->value());
+        keyed.push_back(k);
+    }
+    // The pose shows the keyed curves now (a B-spline passes near its keys, not through them).
+    applyCurves(keyed);
+}
+
+void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {
+    for (RangeProperty* p : properties) {
+        if (curveOf(*p) < 0) continue;
+        if (std::find(panelChanges_.begin(), panelChanges_.end(), p) == panelChanges_.end())
+            panelChanges_.push_back(p);
+    }
+    if (!autoKey_ || rendering_) return;
+    const bool merge = continuing && properties == lastAutoKeyed_;
+    history_.begin("Auto Key");
+    keyProperties(properties);
+    if (history_.commit("Auto Key", merge)) showDocument();
+    lastAutoKeyed_ = properties;
+    // Keyed: the next time change keeps them.
+    for (RangeProperty* p : properties)
+        panelChanges_.erase(std::remove(panelChanges_.begin(), panelChanges_.end(), p),
+                            panelChanges_.end());
+}
+
+bool Animation::setKey(const std::vector<RangeProperty*>& shown) {
+    if (rendering_) return false;
+    const int k = editor_.currentCurve();
+    RangeProperty* selected = k >= 0 && k < static_cast<int>(bound_.size()) ? bound_[k] : nullptr;
+    const std::vector<RangeProperty*> targets = setKeyTargets(shown, panelChanges_, selected);
+    if (targets.empty()) return false;
+    ChangeScope change(*this, "Set Key");
+    keyProperties(targets);
+    change.commit();
+    for (RangeProperty* p : targets)
+        panelChanges_.erase(std::remove(panelChanges_.begin(), panelChanges_.end(), p),
+                            panelChanges_.end());
+    return true;
 }
 
 void Animation::showCurrentCurve() {
@@ -323,7 +457,7 @@ AnimationSettings Animation::settings() const {
 
 void Animation::restoreSettings(const AnimationSettings& s) {
     if (editor_.animationLength() != s.length) editor_.setAnimationLength(s.length);
-    framesPerSecond_ = s.framesPerSecond;
+    if (framesPerSecond_ != s.framesPerSecond) setFramesPerSecond(s.framesPerSecond);
     movieWidth_ = s.movieWidth;
     movieHeight_ = s.movieHeight;
     if (shownLength_ != s.shownLength) {

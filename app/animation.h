@@ -48,6 +48,8 @@ class AnimationView {
     virtual void showSimulating(bool on) = 0;
     virtual void requestRedraw(int parts) = 0;  // RedrawPart bits
     virtual void showDocument(const DocumentState& state) = 0;
+    // The frame rate changed: the time display and the slider's step follow it.
+    virtual void showFramesPerSecond(int) {}
     // Draws the frame of time t and writes it under `name`; false when frames can no longer be
     // written, which ends the rendering.
     virtual bool captureMovieFrame(const std::string& name, float t) = 0;
@@ -113,8 +115,16 @@ class Animation : public AnimationContext {
     bool isPlaying() const { return playing_; }
     bool inTimeChange() const { return inTimeChange_; }
 
+    // ---- Keyboard commands on time
+    // One frame back (direction < 0) or forward, onto whole frames (frames.h).
+    void stepFrame(int direction);
+    // To the previous (direction < 0) or next key of the shown curves; false when there is none.
+    bool jumpToKey(int direction);
+    // Space: stops playback while it runs, else starts it.
+    void togglePlayback();
+
     // ---- Settings (none of these records an undo step; the commands do)
-    void setFramesPerSecond(int fps) { framesPerSecond_ = fps; }
+    void setFramesPerSecond(int fps);
     void setMovieLength(float length);
     float length() const;
     // The length the time slider and the indicator run to: that of the last setMovieLength.
@@ -142,6 +152,33 @@ class Animation : public AnimationContext {
     void setCurveType(int type);
     void setCurveWrap(bool wrap);
     void zoomAll();
+
+    // ---- Keys of the shown curves (the "Edit" menu and the key fields)
+    // Added and dragged points land on whole frames while this is on (it is at start).
+    void setSnapToFrames(bool on);
+    bool snapToFrames() const { return snapToFrames_; }
+    void selectAllKeys();
+    // One undo step ("Delete Points"); false when nothing was selected or nothing could go.
+    bool deleteSelectedKeys();
+    // The key fields: the selected key (GraphEditor::selectedKey) takes the time (within the
+    // animation) or the value (within its property's range), and the rest of the selection
+    // moves by the same difference. One undo step ("Key Time", "Key Value") each; false when
+    // nothing moved.
+    bool setSelectedKeyTime(float t);
+    bool setSelectedKeyValue(float value);
+
+    // ---- Keying the pose set in the property panel
+    // The properties took new values in the panel. They count as changed until the next time
+    // change; with Auto Key on each is keyed at once, one undo step per edit, or per drag when
+    // `continuing` says the edit carries on the previous one's drag.
+    void panelEdited(const std::vector<RangeProperty*>& properties, bool continuing);
+    const std::vector<const RangeProperty*>& panelChanges() const { return panelChanges_; }
+    // "Set Key": keys setKeyTargets (poseKeys.h) of the shown group's properties, with the
+    // current curve's property as the selected one, at the current time (on its frame while
+    // snapping), each with its property's value. One undo step; false when nothing was keyed.
+    bool setKey(const std::vector<RangeProperty*>& shown);
+    void setAutoKey(bool on) { autoKey_ = on; }
+    bool autoKey() const { return autoKey_; }
     // The properties bound to these curves take the curves' values at the current time.
     void applyCurves(const std::vector<int>& curves);
     void applyAllCurves();
@@ -206,6 +243,10 @@ class Animation : public AnimationContext {
     void afterRestore(const std::vector<int>& restored);
     // The name of the step a mouse gesture made, from the change in the number of points.
     std::string gestureName() const;
+    // Adds or replaces each property's key at the current time with its value.
+    void keyProperties(const std::vector<RangeProperty*>& properties);
+    // The properties of the shown curves take their values; the editor and key fields follow.
+    void applyShownCurves();
 
     GraphEditor& editor_;
     AnimationView* view_ = nullptr;
@@ -224,6 +265,11 @@ class Animation : public AnimationContext {
     bool rendering_ = false;
     MovieOutput movie_;
     int frameCounter_ = 0;
+
+    bool snapToFrames_ = true;
+    bool autoKey_ = false;
+    std::vector<const RangeProperty*> panelChanges_;
+    std::vector<RangeProperty*> lastAutoKeyed_;
 
     UndoHistory history_;
     int gestureButtons_ = 0;  // bits 1 (left) and 2 (right) of the buttons a gesture holds

@@ -1,9 +1,11 @@
 #include "appController.h"
 
+// glew.h must come before any other OpenGL header.
 #include <FL/Fl.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Tree.H>
+#include <GL/glew.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,10 +16,12 @@
 #include "dialogs.h"
 #include "drawState.h"
 #include "graphWidget.h"
+#include "helpText.h"
 #include "imageExport.h"
 #include "mainWindow.h"
 #include "model.h"
 #include "modelerView.h"
+#include "preferences.h"
 #include "prompts.h"
 #include "sceneBinding.h"
 #include "sceneFrame.h"
@@ -64,6 +68,16 @@ AppController::AppController() {
     animation_->setView(window_.get());
     window_->setAnimation(animation_.get());
     AnimationContext::install(animation_.get());
+
+    // Where the last run left off.
+    const Preferences& preferences = Preferences::instance();
+    animation_->setSnapToFrames(preferences.snapToFrames());
+    animation_->setAutoKey(preferences.autoKey());
+    window_->showKeyToggles();
+    window_->showFramesPerSecond(animation_->framesPerSecond());
+    window_->showRecentScripts();
+    if (const auto placement = preferences.window())
+        window_->window->resize(placement->x, placement->y, placement->w, placement->h);
 }
 
 AppController::~AppController() {
@@ -182,6 +196,10 @@ void AppController::askMovieDimensions() {
 
 void AppController::exit() {
     if (!askToSaveChanges(*animation_)) return;
+    // The next run opens where this one ends (not in the rendering layout).
+    const Fl_Double_Window* w = window_->window;
+    if (!animation_->isRendering())
+        Preferences::instance().setWindow({w->x(), w->y(), w->w(), w->h()});
     window_->window->hide();
 }
 
@@ -198,11 +216,45 @@ void AppController::redo() {
 // ---- Scripts --------------------------------------------------------------------
 
 void AppController::saveScript() {
+    saveScriptInPlace(*animation_);
+}
+
+void AppController::saveScriptAs() {
     chooseAndSaveScript(*animation_);
 }
 
 void AppController::openScript() {
     chooseAndLoadScript(*animation_);
+}
+
+void AppController::openRecentScript(const std::string& name) {
+    ::openRecentScript(*animation_, name);
+}
+
+// ---- "Help" ------------------------------------------------------------------------------
+
+std::string AppController::aboutText() {
+    std::vector<std::pair<std::string, std::string>> libraries;
+    libraries.push_back({"FLTK", std::to_string(FL_MAJOR_VERSION) + "." +
+                                     std::to_string(FL_MINOR_VERSION) + "." +
+                                     std::to_string(FL_PATCH_VERSION)});
+    // The renderer is known once the model view has a context.
+    ModelerView* view = window_->modelView;
+    if (view->shown() && view->valid()) {
+        view->make_current();
+        const auto text = [](GLenum name) {
+            const auto* s = reinterpret_cast<const char*>(glGetString(name));
+            return std::string(s ? s : "");
+        };
+        libraries.push_back({"OpenGL", text(GL_VERSION) + " (" + text(GL_RENDERER) + ")"});
+    }
+    libraries.push_back({"GLEW", reinterpret_cast<const char*>(glewGetString(GLEW_VERSION))});
+    for (const auto& library : imageLibraryVersions()) libraries.push_back(library);
+    return ::aboutText(KORVEL_VERSION, libraries);
+}
+
+void AppController::showAbout() {
+    Dialogs::instance().message("About Korvel", aboutText());
 }
 
 bool AppController::openScriptAtStart(const std::string& name) {
@@ -214,9 +266,12 @@ bool AppController::openScriptAtStart(const std::string& name) {
 // ---- "Save Raytracer File" -------------------------------------------------------
 
 void AppController::saveRaytracerFile() {
-    auto chosen = Dialogs::instance().chooseFile(Dialogs::SAVE_FILE, "RAY File (*.ray)\t*.ray",
-                                                 "Save Raytracer File");
+    const char* const title = "Save Raytracer File";
+    auto chosen =
+        Dialogs::instance().chooseFileIn(Dialogs::SAVE_FILE, "RAY File (*.ray)\t*.ray", title,
+                                         Preferences::instance().chooserFolder(title));
     if (!chosen) return;
+    Preferences::instance().rememberChooserFolder(title, chosen->name);
     DrawState& state = *DrawState::instance();
     // The first line as it always was; the file and the reason on the next.
     if (!state.openRayFile(chosen->name.c_str())) {

@@ -65,8 +65,13 @@ class AppController {
     void saveRaytracerFile();
     void saveImage();
     void startRendering();
+    // "Save Animation Script" (Ctrl+S): to the animation's file, or asks for a name.
     void saveScript();
+    // "Save Animation Script As" (Ctrl+Shift+S): always asks for a name.
+    void saveScriptAs();
     void openScript();
+    // "Open Recent": a script of the recent list.
+    void openRecentScript(const std::string& name);
     void askFramesPerSecond();
     void askMovieLength();
     void askMovieDimensions();
@@ -76,6 +81,10 @@ class AppController {
     // ---- Commands of the "Edit" menu
     void undo();
     void redo();
+
+    // ---- "Help" > "About Korvel": the version and the libraries.
+    void showAbout();
+    std::string aboutText();
 
     // Draws the model view once and writes it (type 0 PNG, 1 JPEG); false, with the reason, when
     // the file could not be written.

@@ -32,9 +32,21 @@ int FltkDialogs::choice(const std::string& question, const char* button0, const 
     return fl_choice("%s", button0, button1, button2, question.c_str());
 }
 
+void FltkDialogs::message(const std::string& title, const std::string& text) {
+    fl_message_title(title.c_str());
+    fl_message("%s", text.c_str());
+}
+
 std::optional<Dialogs::FileChoice> FltkDialogs::chooseFile(ChooserType type,
                                                            const std::string& filter,
                                                            const std::string& title) {
+    return chooseFileIn(type, filter, title, "");
+}
+
+std::optional<Dialogs::FileChoice> FltkDialogs::chooseFileIn(ChooserType type,
+                                                             const std::string& filter,
+                                                             const std::string& title,
+                                                             const std::string& folder) {
     int chooserType = type == SAVE_FILE ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
                                         : Fl_Native_File_Chooser::BROWSE_FILE;
     if (!fileChooser)
@@ -44,6 +56,7 @@ std::optional<Dialogs::FileChoice> FltkDialogs::chooseFile(ChooserType type,
     const std::string shown = chooserFilter(filter);
     fileChooser->filter(shown.c_str());
     fileChooser->title(title.c_str());
+    if (!folder.empty()) fileChooser->directory(folder.c_str());
     if (fileChooser->show() != 0) return std::nullopt;  // cancelled (1) or failed (-1)
     const char* name = fileChooser->filename();
     if (!name || !*name) return std::nullopt;

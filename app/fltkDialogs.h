@@ -21,6 +21,10 @@ class FltkDialogs : public Dialogs {
     std::optional<FileChoice> chooseFile(ChooserType type, const std::string& filter,
                                          const std::string& title) override;
     std::optional<int> askJpegQuality() override;
+    std::optional<FileChoice> chooseFileIn(ChooserType type, const std::string& filter,
+                                           const std::string& title,
+                                           const std::string& folder) override;
+    void message(const std::string& title, const std::string& text) override;
 
   private:
     // Created on first use and reused, so the chooser remembers its last folder.

@@ -10,6 +10,7 @@
 #include "commandLine.h"
 #include "display.h"
 #include "fltkDialogs.h"
+#include "fltkPreferenceStore.h"
 #include "forces.h"
 #include "random.h"
 #include "resourceFile.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
 
     FltkDialogs dialogs;
     Dialogs::install(&dialogs);
+    // The user's preferences; a missing or unreadable file gives the defaults.
+    FltkPreferenceStore preferenceFile;
+    Preferences::instance().load(&preferenceFile);
     RandomSource::global().setSeed(static_cast<uint32_t>(std::time(nullptr)));
 
     int result;
@@ -50,5 +54,6 @@ int main(int argc, char** argv) {
         result = controller.run();
     }
     Dialogs::install(nullptr);
+    Preferences::instance().load(nullptr);
     return result;
 }

@@ -8,16 +8,19 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Float_Input.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Scroll.H>
+#include <FL/Fl_Slider.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Tile.H>
 #include <FL/Fl_Tree.H>
-#include <FL/Fl_Value_Slider.H>
+#include <FL/fl_ask.H>
 #include <FL/gl.h>
 
 #include "appController.h"
@@ -25,9 +28,14 @@
 #include "drawState.h"
 #include "frameWriter.h"
 #include "graphWidget.h"
+#include "helpWindow.h"
 #include "indicatorWindow.h"
 #include "mainWindow.h"
 #include "modelerView.h"
+#include "poseKeys.h"
+#include "preferences.h"
+#include "properties.h"
+#include "timeText.h"
 
 namespace {
 
@@ -73,14 +81,61 @@ void onMovieLength(Fl_Widget* w, void*) {
 void onOpenScript(Fl_Widget* w, void*) {
     controllerOf(w).openScript();
 }
+void onOpenRecent(Fl_Widget* w, void* index) {
+    const auto& recent = Preferences::instance().recentScripts();
+    const auto i = static_cast<size_t>(reinterpret_cast<intptr_t>(index));
+    // A copy: opening changes the list.
+    if (i < recent.size()) controllerOf(w).openRecentScript(std::string(recent[i]));
+}
 void onSaveScript(Fl_Widget* w, void*) {
     controllerOf(w).saveScript();
+}
+void onSaveScriptAs(Fl_Widget* w, void*) {
+    controllerOf(w).saveScriptAs();
 }
 void onUndo(Fl_Widget* w, void*) {
     controllerOf(w).undo();
 }
 void onRedo(Fl_Widget* w, void*) {
     controllerOf(w).redo();
+}
+void onSelectAllKeys(Fl_Widget* w, void*) {
+    animationOf(w).selectAllKeys();
+    MainWindow::of(w)->showSelectedKey();
+}
+void onDeleteKeys(Fl_Widget* w, void*) {
+    animationOf(w).deleteSelectedKeys();
+    MainWindow::of(w)->showSelectedKey();
+}
+void onSetKey(Fl_Widget* w, void*) {
+    MainWindow::of(w)->setKey();
+}
+void onPlayOrStop(Fl_Widget* w, void*) {
+    animationOf(w).togglePlayback();
+}
+void onPreviousFrame(Fl_Widget* w, void*) {
+    animationOf(w).stepFrame(-1);
+}
+void onNextFrame(Fl_Widget* w, void*) {
+    animationOf(w).stepFrame(1);
+}
+void onGoToStart(Fl_Widget* w, void*) {
+    animationOf(w).rewind();
+}
+void onGoToEnd(Fl_Widget* w, void*) {
+    animationOf(w).goToEnd();
+}
+void onPreviousKey(Fl_Widget* w, void*) {
+    animationOf(w).jumpToKey(-1);
+}
+void onNextKey(Fl_Widget* w, void*) {
+    animationOf(w).jumpToKey(1);
+}
+void onKeyboardAndMouse(Fl_Widget* w, void*) {
+    MainWindow::of(w)->showHelp();
+}
+void onAbout(Fl_Widget* w, void*) {
+    controllerOf(w).showAbout();
 }
 
 void setDrawMode(Fl_Widget* w, int mode) {
@@ -121,7 +176,68 @@ void onMarkers(Fl_Widget* w, void*) {
 }
 
 void onTimeSlider(Fl_Widget* w, void*) {
-    animationOf(w).setTime(static_cast<float>(static_cast<Fl_Value_Slider*>(w)->value()));
+    animationOf(w).setTime(static_cast<float>(static_cast<Fl_Slider*>(w)->value()));
+}
+
+// After Enter in a text field the keys are the program's again, and the field shows what the
+// program made of the text.
+void leaveField(Fl_Input* field) {
+    field->clear_changed();
+    Fl::focus(field->window());
+}
+
+// The time display: a typed frame or time moves the time there (within the animation).
+void onTimeField(Fl_Widget* w, void*) {
+    MainWindow* m = MainWindow::of(w);
+    Animation& animation = m->animation();
+    auto* field = static_cast<Fl_Input*>(w);
+    if (field->value() != m->shownTime) {
+        if (auto t = parseFrameTime(field->value(), animation.framesPerSecond()))
+            animation.setTime(std::min(*t, animation.length()));
+        else
+            fl_beep();
+    }
+    leaveField(field);
+    m->showTime(animation.currentTime());
+}
+
+void onKeyTime(Fl_Widget* w, void*) {
+    MainWindow* m = MainWindow::of(w);
+    Animation& animation = m->animation();
+    auto* field = static_cast<Fl_Input*>(w);
+    if (field->value() != m->shownKeyTime) {
+        if (auto t = parseFrameTime(field->value(), animation.framesPerSecond()))
+            animation.setSelectedKeyTime(*t);
+        else
+            fl_beep();
+    }
+    leaveField(field);
+    m->showSelectedKey();
+}
+
+void onKeyValue(Fl_Widget* w, void*) {
+    MainWindow* m = MainWindow::of(w);
+    auto* field = static_cast<Fl_Input*>(w);
+    if (field->value() != m->shownKeyValue) {
+        if (auto v = parseKeyValue(field->value()))
+            m->animation().setSelectedKeyValue(*v);
+        else
+            fl_beep();
+    }
+    leaveField(field);
+    m->showSelectedKey();
+}
+
+void onSnap(Fl_Widget* w, void*) {
+    const bool on = static_cast<Fl_Check_Button*>(w)->value() != 0;
+    animationOf(w).setSnapToFrames(on);
+    Preferences::instance().setSnapToFrames(on);
+}
+
+void onAutoKey(Fl_Widget* w, void*) {
+    const bool on = static_cast<Fl_Check_Button*>(w)->value() != 0;
+    animationOf(w).setAutoKey(on);
+    Preferences::instance().setAutoKey(on);
 }
 void onPlay(Fl_Widget* w, void*) {
     Animation& animation = animationOf(w);
@@ -162,6 +278,7 @@ void onZoomAll(Fl_Widget* w, void*) {
 }
 void onCurveEdited(Fl_Widget* w, void*) {
     animationOf(w).curveEdited();
+    MainWindow::of(w)->showSelectedKey();
 }
 void onCancelRendering(Fl_Widget* w, void*) {
     animationOf(w).stopPlayback();
@@ -194,6 +311,9 @@ void onModelerTree(Fl_Widget* w, void*) {
 // ---- Tables ----------------------------------------------------------------------
 
 constexpr int MENU_LABEL_SIZE = 14;
+// "Open Recent" before any script was opened or saved. The submenu stays active, so that the
+// items after it keep their places for the keyboard.
+const char* const NO_RECENT_SCRIPTS = "No Recent Scripts";
 
 #define KORVEL_ITEM(label, cb, flags) \
     { label, 0, cb, nullptr, flags, FL_NORMAL_LABEL, FL_HELVETICA, MENU_LABEL_SIZE, 0 }
@@ -209,13 +329,21 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("Set Movie Dimensions", onMovieDimensions, 0),
     KORVEL_ITEM("Set Frames Per Second", onFramesPerSecond, 0),
     KORVEL_ITEM("Set Movie Length", onMovieLength, FL_MENU_DIVIDER),
-    KORVEL_ITEM("Open Animation Script", onOpenScript, 0),
-    KORVEL_ITEM("Save Animation Script", onSaveScript, FL_MENU_DIVIDER),
+    KORVEL_KEY_ITEM("Open Animation Script", FL_CTRL + 'o', onOpenScript, 0),
+    KORVEL_ITEM("Open Recent", nullptr, FL_SUBMENU),
+    KORVEL_ITEM(NO_RECENT_SCRIPTS, nullptr, FL_MENU_INACTIVE),
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    KORVEL_KEY_ITEM("Save Animation Script", FL_CTRL + 's', onSaveScript, 0),
+    KORVEL_KEY_ITEM("Save Animation Script As", FL_CTRL + FL_SHIFT + 's', onSaveScriptAs,
+                    FL_MENU_DIVIDER),
     KORVEL_ITEM("Exit", onExit, 0),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("Edit", nullptr, FL_SUBMENU),
     KORVEL_KEY_ITEM("Undo", FL_CTRL + 'z', onUndo, FL_MENU_INACTIVE),
-    KORVEL_KEY_ITEM("Redo", FL_CTRL + FL_SHIFT + 'z', onRedo, FL_MENU_INACTIVE),
+    KORVEL_KEY_ITEM("Redo", FL_CTRL + FL_SHIFT + 'z', onRedo, FL_MENU_INACTIVE | FL_MENU_DIVIDER),
+    KORVEL_KEY_ITEM("Select All Keys", FL_CTRL + 'a', onSelectAllKeys, 0),
+    KORVEL_KEY_ITEM("Delete Selected Keys", FL_Delete, onDeleteKeys, 0),
+    KORVEL_KEY_ITEM("Set Key", 'k', onSetKey, 0),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("View", nullptr, FL_SUBMENU),
     KORVEL_ITEM("Normal", onNormal, FL_MENU_RADIO | FL_MENU_VALUE),
@@ -227,7 +355,30 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("Poor Quality", onPoorQuality, FL_MENU_RADIO | FL_MENU_DIVIDER),
     KORVEL_ITEM("Show Light/Camera Markers", onMarkers, FL_MENU_TOGGLE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    KORVEL_ITEM("Playback", nullptr, FL_SUBMENU),
+    KORVEL_KEY_ITEM("Play or Stop", ' ', onPlayOrStop, FL_MENU_DIVIDER),
+    KORVEL_KEY_ITEM("Previous Frame", FL_Left, onPreviousFrame, 0),
+    KORVEL_KEY_ITEM("Next Frame", FL_Right, onNextFrame, 0),
+    KORVEL_KEY_ITEM("Go to Start", FL_SHIFT + FL_Left, onGoToStart, 0),
+    KORVEL_KEY_ITEM("Go to End", FL_SHIFT + FL_Right, onGoToEnd, FL_MENU_DIVIDER),
+    KORVEL_KEY_ITEM("Previous Key", FL_Up, onPreviousKey, 0),
+    KORVEL_KEY_ITEM("Next Key", FL_Down, onNextKey, 0),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    KORVEL_ITEM("Help", nullptr, FL_SUBMENU),
+    KORVEL_KEY_ITEM("Keyboard and Mouse", FL_F + 1, onKeyboardAndMouse, 0),
+    KORVEL_ITEM("About Korvel", onAbout, 0),
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+
+// Keys that do what a menu item does without being its shortcut (an item shows one).
+struct ExtraShortcut {
+    int key;
+    Fl_Callback* callback;
+};
+const ExtraShortcut EXTRA_SHORTCUTS[] = {
+    {FL_BackSpace, onDeleteKeys},
+    {FL_CTRL + 'y', onRedo},
 };
 
 constexpr int CURVE_TYPE_LABEL_SIZE = 12;
@@ -243,20 +394,46 @@ const Fl_Menu_Item CURVE_TYPES[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
-// The main window itself: Ctrl+Y is a second shortcut of "Redo", which a menu item cannot carry.
+// The main window itself; the event dispatch below knows the program's windows by this class.
 class MainFrame : public Fl_Double_Window {
   public:
     MainFrame(int w, int h, const char* title) : Fl_Double_Window(w, h, title) {}
-
-    int handle(int event) override {
-        if (Fl_Double_Window::handle(event)) return 1;
-        if (event == FL_SHORTCUT && Fl::test_shortcut(FL_CTRL + 'y')) {
-            controllerOf(this).redo();
-            return 1;
-        }
-        return 0;
-    }
 };
+
+// Mouse presses the program has seen: panel edits made during one press (a slider dragged)
+// carry on one another.
+unsigned presses = 0;
+// Main windows alive; the first installs the event dispatch below, the last removes it.
+int windowCount = 0;
+
+bool isTextField(const Fl_Widget* w) {
+    return w && dynamic_cast<const Fl_Input_*>(w) != nullptr;
+}
+
+// Every event of the program passes here first: key events of a main window go to its
+// shortcuts before the focus widget sees them, so that Space plays wherever the focus is.
+int dispatch(int event, Fl_Window* window) {
+    if (event == FL_PUSH) ++presses;
+    if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && window) {
+        auto* frame = dynamic_cast<MainFrame*>(window->top_window());
+        if (frame && frame->user_data()) {
+            const int done = MainWindow::of(frame)->handleKey(event);
+            if (done >= 0) return done;
+        }
+    }
+    return Fl::handle_(event, window);
+}
+
+// Menu labels read "/" as a submenu, "\\" as an escape and "&" as an underline.
+std::string menuText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '/' || c == '\\') out += '\\';
+        if (c == '&') out += '&';
+        out += c;
+    }
+    return out;
+}
 
 // A row of the lower panel: a group whose label sits at its left, inside, in bold.
 Fl_Group* beginRow(int x, int y, int w, int h, const char* label) {
@@ -270,9 +447,15 @@ Fl_Group* beginRow(int x, int y, int w, int h, const char* label) {
 
 MainWindow::MainWindow(AppController& controller) : controller_(controller) {
     build();
+    if (windowCount++ == 0) Fl::event_dispatch(dispatch);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The widgets stay with the toolkit; they must not lead back here.
+    window->user_data(nullptr);
+    if (helpWindow_) helpWindow_->hide();
+    if (--windowCount == 0 && Fl::event_dispatch() == dispatch) Fl::event_dispatch(nullptr);
+}
 
 MainWindow* MainWindow::of(const Fl_Widget* w) {
     return static_cast<MainWindow*>(w->top_window()->user_data());
@@ -298,10 +481,7 @@ void MainWindow::build() {
 
     menuBar = new Fl_Menu_Bar(0, 0, 800, 25);
     menuBar->copy(MENU);
-    // The copy is this window's own: its "Edit" items change their labels.
-    auto* items = const_cast<Fl_Menu_Item*>(menuBar->menu());
-    undoItem_ = items + menuBar->find_index(onUndo);
-    redoItem_ = items + menuBar->find_index(onRedo);
+    findMenuItems();
 
     leftPanel = new Fl_Group(0, 25, 250, 600);
     auto* tabs = new Fl_Tabs(0, 25, 250, 600);
@@ -311,25 +491,44 @@ void MainWindow::build() {
     curvesTree = new Fl_Tree(0, 50, 250, 575);
     curvesTree->when(FL_WHEN_CHANGED);
     curvesTree->marginleft(-5);
+    curvesTree->selectmode(FL_TREE_SELECT_MULTI);
     curvesTree->callback(onCurvesTree);
+    curvesTree->tooltip(
+        "Click a property to show its curve; Ctrl+click shows another as well (or hides it), "
+        "Shift+click every one in between.");
     curvesTab->end();
 
-    modelerTile = new Fl_Tile(0, 50, 250, 575, "Modeler");
+    modelerTab = new Fl_Group(0, 50, 250, 575, "Modeler");
+    modelerTab->box(FL_FLAT_BOX);
+    modelerTile = new Fl_Tile(0, 50, 250, 545);
     modelerTile->box(FL_FLAT_BOX);
     modelerTree = new Fl_Tree(0, 50, 250, 100);
     modelerTree->when(FL_WHEN_CHANGED);
     modelerTree->marginleft(-5);
     modelerTree->callback(onModelerTree);
-    propertyScroll = new Fl_Scroll(0, 150, 250, 475);
+    propertyScroll = new Fl_Scroll(0, 150, 250, 445);
     propertyScroll->type(Fl_Scroll::VERTICAL);
-    propertyPack = new Fl_Pack(10, 150, 215, 475);
+    propertyPack = new Fl_Pack(10, 150, 215, 445);
     propertyPack->type(Fl_Pack::VERTICAL);
     propertyPack->spacing(2);
     propertyPack->end();
     propertyScroll->end();
     modelerTile->end();
+    auto* poseRow = new Fl_Group(0, 595, 250, 30);
+    setKeyButton = new Fl_Button(10, 600, 80, 20, "Set Key");
+    setKeyButton->callback(onSetKey);
+    setKeyButton->tooltip(
+        "K: keys every property of this group changed here since the time last moved, at the "
+        "current time; with none changed, the curve selected in the Curves tab.");
+    autoKeyToggle = new Fl_Check_Button(100, 600, 100, 20, "Auto Key");
+    autoKeyToggle->callback(onAutoKey);
+    autoKeyToggle->tooltip("While on, every change made here is keyed at the current time.");
+    poseRow->resizable(nullptr);
+    poseRow->end();
+    modelerTab->resizable(modelerTile);
+    modelerTab->end();
 
-    tabs->resizable(modelerTile);
+    tabs->resizable(modelerTab);
     tabs->end();
     tabs->value(curvesTab);
     leftPanel->resizable(tabs);
@@ -340,58 +539,112 @@ void MainWindow::build() {
     rightTile->color(FL_BACKGROUND_COLOR);
     modelView = new ModelerView(250, 25, 550, 350, "");
     modelView->end();
+    modelView->tooltip(
+        "Drag to turn the view, Shift+drag or the middle button to pan, the right button or the "
+        "wheel to move nearer or farther.");
 
     lowerPanel = new Fl_Group(250, 375, 550, 250);
 
-    Fl_Group* editorRow = beginRow(255, 380, 540, 20, "Curve Editor");
-    curveTypeChoice = new Fl_Choice(445, 380, 120, 20, "Curve Type: ");
+    editorRow = beginRow(255, 380, 540, 20, "Curve Editor");
+    curveTypeChoice = new Fl_Choice(460, 380, 120, 20, "Curve Type: ");
     curveTypeChoice->menu(CURVE_TYPES);
     curveTypeChoice->callback(onCurveType);
-    wrapToggle = new Fl_Check_Button(570, 380, 60, 20, "Wrap");
+    curveTypeChoice->tooltip("How the current curve runs between its keys.");
+    wrapToggle = new Fl_Check_Button(585, 380, 65, 20, "Wrap");
     wrapToggle->callback(onWrap);
-    zoomAllButton = new Fl_Button(640, 380, 80, 20, "Zoom All");
+    wrapToggle->tooltip(
+        "The curve runs on from its last key across the end into its first: for loops.");
+    zoomAllButton = new Fl_Button(655, 380, 80, 20, "Zoom All");
     zoomAllButton->callback(onZoomAll);
+    zoomAllButton->tooltip("Shows the whole curve again after zooming or panning.");
     editorRow->resizable(nullptr);
     editorRow->end();
 
-    curveEditor = new GraphWidget(255, 405, 540, 140);
+    curveEditor = new GraphWidget(255, 405, 540, 115);
     curveEditor->end();
     curveEditor->callback(onCurveEdited);
+    curveEditor->tooltip(
+        "Click to add a key, drag a key to move it, drag elsewhere to select. Shift+click "
+        "deletes, the right button zooms, Shift+right pans, the wheel zooms time (Shift: "
+        "values). Help > Keyboard and Mouse lists them all.");
+
+    keyRow = beginRow(255, 525, 540, 20, "Key");
+    keyTimeField = new Fl_Input(345, 525, 150, 20, "Time:");
+    keyTimeField->textsize(12);
+    keyTimeField->when(FL_WHEN_ENTER_KEY_ALWAYS);
+    keyTimeField->callback(onKeyTime);
+    keyTimeField->tooltip(
+        "The selected key's time: type a frame (98) or seconds (4.083 s) and press Enter. Other "
+        "selected keys move by the same difference.");
+    keyValueField = new Fl_Float_Input(550, 525, 90, 20, "Value:");
+    keyValueField->textsize(12);
+    keyValueField->when(FL_WHEN_ENTER_KEY_ALWAYS);
+    keyValueField->callback(onKeyValue);
+    keyValueField->tooltip(
+        "The selected key's value, within its property's range; press Enter. Other selected "
+        "keys move by the same difference.");
+    snapToggle = new Fl_Check_Button(650, 525, 145, 20, "Snap to Frames");
+    snapToggle->value(1);
+    snapToggle->callback(onSnap);
+    snapToggle->tooltip("Keys you add or drag land on whole frames. Values are never rounded.");
+    keyRow->resizable(nullptr);
+    keyRow->end();
 
     cameraGroup = beginRow(255, 550, 540, 20, "Camera");
-    lookThroughToggle = new Fl_Check_Button(315, 550, 165, 20, "Look Through Camera");
+    lookThroughToggle = new Fl_Check_Button(325, 550, 185, 20, "Look Through Camera");
     lookThroughToggle->callback(onLookThrough);
-    auto* plotButton = new Fl_Button(485, 550, 120, 20, "Plot Keyframe");
+    lookThroughToggle->tooltip(
+        "The model view shows what the Default Camera sees, and moving the view moves the "
+        "camera.");
+    auto* plotButton = new Fl_Button(515, 550, 115, 20, "Plot Keyframe");
     plotButton->callback(onPlotKeyframe);
-    auto* clearKeyButton = new Fl_Button(610, 550, 120, 20, "Clear Keyframe");
+    plotButton->tooltip("Keys every property of the camera at the current time, as it is now.");
+    auto* clearKeyButton = new Fl_Button(635, 550, 125, 20, "Clear Keyframe");
     clearKeyButton->callback(onClearKeyframe);
+    clearKeyButton->tooltip("Removes the camera's keys within 0.1 s of the current time.");
     cameraGroup->resizable(nullptr);
     cameraGroup->end();
 
     particleGroup = beginRow(255, 575, 540, 20, "Particle System");
-    simulateToggle = new Fl_Check_Button(375, 575, 75, 20, "Simulate");
+    simulateToggle = new Fl_Check_Button(390, 575, 90, 20, "Simulate");
     simulateToggle->callback(onSimulate);
-    clearButton = new Fl_Button(455, 575, 50, 20, "Clear");
+    simulateToggle->tooltip(
+        "While on, playing runs the particle simulation and keeps every frame of it, so that "
+        "the time can be moved back through it.");
+    clearButton = new Fl_Button(485, 575, 50, 20, "Clear");
     clearButton->callback(onClear);
-    indicator = new IndicatorWindow(510, 575, 285, 20);
+    clearButton->tooltip("Forgets the simulated particles.");
+    indicator = new IndicatorWindow(540, 575, 255, 20);
     indicator->setRange(0.0f, 20.0f);
     indicator->deactivate();
+    indicator->tooltip("The time already simulated, and the current time.");
     particleGroup->resizable(indicator);
     particleGroup->end();
 
-    Fl_Group* playbackRow = beginRow(255, 600, 540, 20, "Playback");
+    playbackRow = beginRow(255, 600, 540, 20, "Playback");
     auto* rewindButton = new Fl_Button(335, 600, 20, 20, "@|<");
     rewindButton->callback(onRewind);
+    rewindButton->tooltip("Go to the start (Shift+Left).");
     playButton = new Fl_Button(360, 600, 20, 20, "@>");
     playButton->labelcolor(63);
     playButton->callback(onPlay);
+    playButton->tooltip("Play, or stop playing (Space).");
     auto* endButton = new Fl_Button(385, 600, 20, 20, "@>|");
     endButton->callback(onEnd);
-    timeSlider = new Fl_Value_Slider(455, 600, 340, 20, "Time:");
-    timeSlider->align(FL_ALIGN_LEFT);
+    endButton->tooltip("Go to the end (Shift+Right).");
+    timeField = new Fl_Input(455, 600, 150, 20, "Time:");
+    timeField->textsize(12);
+    timeField->when(FL_WHEN_ENTER_KEY_ALWAYS);
+    timeField->callback(onTimeField);
+    timeField->tooltip(
+        "The current frame and time. Type a frame (98) or seconds (4.083 s) and press Enter to "
+        "go there; Left and Right step one frame.");
+    timeSlider = new Fl_Slider(610, 600, 185, 20);
     timeSlider->type(FL_HOR_SLIDER);
     timeSlider->bounds(0.0, 20.0);
+    timeSlider->step(1, DEFAULT_FRAMES_PER_SECOND);
     timeSlider->callback(onTimeSlider);
+    timeSlider->tooltip("Drag to move the time, one frame at a time.");
     playbackRow->resizable(timeSlider);
     playbackRow->end();
 
@@ -405,6 +658,17 @@ void MainWindow::build() {
     curveTypeChoice->deactivate();
     wrapToggle->deactivate();
     zoomAllButton->deactivate();
+    showTime(0.0f);
+    showSelectedKey();
+}
+
+void MainWindow::findMenuItems() {
+    // The copy is this window's own: its "Edit" items change their labels.
+    auto* items = const_cast<Fl_Menu_Item*>(menuBar->menu());
+    undoItem_ = items + menuBar->find_index(onUndo);
+    redoItem_ = items + menuBar->find_index(onRedo);
+    if (!undoLabel_.empty()) undoItem_->label(undoLabel_.c_str());
+    if (!redoLabel_.empty()) redoItem_->label(redoLabel_.c_str());
 }
 
 // ---- AnimationView -----------------------------------------------------------------
@@ -412,6 +676,21 @@ void MainWindow::build() {
 void MainWindow::showTime(float t) {
     timeSlider->value(t);
     indicator->setTime(t);
+    // Not while the user is typing a time into it.
+    if (Fl::focus() == timeField && timeField->changed()) return;
+    shownTime =
+        formatFrameTime(t, animation_ ? animation_->framesPerSecond() : DEFAULT_FRAMES_PER_SECOND);
+    if (shownTime != timeField->value()) timeField->value(shownTime.c_str());
+    timeField->clear_changed();
+}
+
+void MainWindow::showFramesPerSecond(int fps) {
+    // Exactly one frame: a step of 1/fps written as a fraction, not a rounded decimal.
+    timeSlider->step(1, fps);
+    curveEditor->setFramesPerSecond(fps);
+    curveEditor->redraw();
+    if (animation_) showTime(animation_->currentTime());
+    showSelectedKey();
 }
 
 void MainWindow::showMovieLength(float length) {
@@ -440,7 +719,10 @@ void MainWindow::requestRedraw(int parts) {
     // draw would cost as much again and step the particles twice.
     const bool rendering = animation_ && animation_->isRendering();
     if ((parts & REDRAW_MODEL) && !rendering) modelView->redraw();
-    if (parts & REDRAW_EDITOR) curveEditor->redraw();
+    if (parts & REDRAW_EDITOR) {
+        curveEditor->redraw();
+        showSelectedKey();
+    }
     if (parts & REDRAW_INDICATOR) indicator->redraw();
     if (parts & REDRAW_CURVE_CONTROLS) showCurrentCurve();
 }
@@ -460,7 +742,110 @@ void MainWindow::showDocument(const DocumentState& state) {
         redoItem_->activate();
     else
         redoItem_->deactivate();
+    // A save or a load may have changed the recent scripts.
+    showRecentScripts();
     menuBar->redraw();
+}
+
+// ---- Keys, the key fields and the pose ---------------------------------------------------
+
+void MainWindow::showSelectedKey() {
+    const GraphWidget::KeyRef key = curveEditor->selectedKey();
+    if (key.curve < 0) {
+        shownKeyTime.clear();
+        shownKeyValue.clear();
+        keyTimeField->value("");
+        keyValueField->value("");
+        keyTimeField->deactivate();
+        keyValueField->deactivate();
+        return;
+    }
+    keyTimeField->activate();
+    keyValueField->activate();
+    const CurvePoint p = curveEditor->curve(key.curve)->controlPoints()[key.index];
+    const int fps = animation_ ? animation_->framesPerSecond() : DEFAULT_FRAMES_PER_SECOND;
+    const auto show = [](Fl_Input* field, std::string& shown, const std::string& text) {
+        // Not while the user is typing into it.
+        if (Fl::focus() == field && field->changed()) return;
+        shown = text;
+        if (text != field->value()) field->value(text.c_str());
+        field->clear_changed();
+    };
+    show(keyTimeField, shownKeyTime, formatFrameTime(p.x, fps));
+    show(keyValueField, shownKeyValue, formatKeyValue(p.y));
+}
+
+void MainWindow::panelEdited(const std::vector<RangeProperty*>& properties) {
+    if (!animation_) return;
+    // Changes made while one press lasts (a slider dragged) are one edit for Auto Key.
+    const int event = Fl::event();
+    const bool continuing = (event == FL_DRAG || event == FL_RELEASE) && presses == panelEditPress_;
+    panelEditPress_ = presses;
+    animation_->panelEdited(properties, continuing);
+}
+
+void MainWindow::setKey() {
+    if (animation_) animation_->setKey(panelRangeProperties(shownGroup_));
+}
+
+void MainWindow::showKeyToggles() {
+    if (!animation_) return;
+    snapToggle->value(animation_->snapToFrames() ? 1 : 0);
+    autoKeyToggle->value(animation_->autoKey() ? 1 : 0);
+}
+
+void MainWindow::showRecentScripts() {
+    const std::vector<std::string>& recent = Preferences::instance().recentScripts();
+    if (recent == shownRecent_) return;
+    shownRecent_ = recent;
+    const int submenu = menuBar->find_index("File/Open Recent");
+    if (submenu < 0) return;
+    menuBar->clear_submenu(submenu);
+    for (size_t i = 0; i < recent.size(); ++i) {
+        const std::string path =
+            "File/Open Recent/&" + std::to_string(i + 1) + " " + menuText(recent[i]);
+        menuBar->add(path.c_str(), 0, onOpenRecent,
+                     reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+    }
+    if (recent.empty())
+        menuBar->add((std::string("File/Open Recent/") + NO_RECENT_SCRIPTS).c_str(), 0, nullptr,
+                     nullptr, FL_MENU_INACTIVE);
+    // Adding may have moved the items.
+    findMenuItems();
+}
+
+void MainWindow::showHelp() {
+    if (!helpWindow_) helpWindow_ = std::make_unique<HelpWindow>();
+    helpWindow_->show();
+}
+
+// ---- The keyboard ------------------------------------------------------------------------
+
+int MainWindow::handleKey(int event) {
+    // Menus and dialogs have the keys while they are open; the rendering layout takes none.
+    if (Fl::grab() || (Fl::modal() && Fl::modal() != window)) return -1;
+    if (!animation_ || animation_->isRendering()) return -1;
+    if (isTextField(Fl::focus())) {
+        // The field has the keys: what it types, and what it leaves too, so that nothing plays,
+        // steps, deletes or saves while the user is typing. Enter gives the keys back.
+        if (event == FL_SHORTCUT && shortcutItem()) return 0;
+        return -1;
+    }
+    if (event != FL_KEYBOARD) return -1;
+    const Fl_Menu_Item* item = shortcutItem();
+    if (!item || !item->active()) return -1;
+    menuBar->picked(item);
+    return 1;
+}
+
+const Fl_Menu_Item* MainWindow::shortcutItem() const {
+    if (const Fl_Menu_Item* item = menuBar->menu()->test_shortcut()) return item;
+    for (const ExtraShortcut& extra : EXTRA_SHORTCUTS) {
+        if (!Fl::test_shortcut(extra.key)) continue;
+        const int index = menuBar->find_index(extra.callback);
+        return index >= 0 ? menuBar->menu() + index : nullptr;
+    }
+    return nullptr;
 }
 
 // ---- Images of the model view --------------------------------------------------------
@@ -491,15 +876,15 @@ void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length)
 
     const int w = window->w();
     window->begin();
-    progressGroup = new Fl_Group(5, 5, w, 15);
-    auto* label = new Fl_Box(5, 5, 155, 15, "Rendering animation...");
+    progressGroup = new Fl_Group(0, 2, w, 20);
+    auto* label = new Fl_Box(5, 2, 170, 20, "Rendering animation...");
     label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    progressBar = new Fl_Progress(155, 5, w - 215, 15);
+    progressBar = new Fl_Progress(180, 2, w - 250, 20);
     progressBar->minimum(0);
     progressBar->value(0);
     progressBar->maximum(length);
     progressBar->selection_color(216);
-    auto* cancel = new Fl_Button(w - 55, 5, 50, 15, "Cancel");
+    auto* cancel = new Fl_Button(w - 65, 2, 60, 20, "Cancel");
     cancel->callback(onCancelRendering);
     progressGroup->end();
     window->end();

@@ -20,20 +20,23 @@ class Fl_Button;
 class Fl_Check_Button;
 class Fl_Choice;
 class Fl_Double_Window;
+class Fl_Input;
 class Fl_Menu_Bar;
 struct Fl_Menu_Item;
 class Fl_Pack;
 class Fl_Progress;
 class Fl_Scroll;
+class Fl_Slider;
 class Fl_Tree;
 class Fl_Tree_Item;
-class Fl_Value_Slider;
 class FrameWriter;
 class GraphWidget;
 class GroupProperty;
+class HelpWindow;
 class IndicatorWindow;
 class ModelerView;
 class Property;
+class RangeProperty;
 
 // A tile whose borders can be dragged like any tile, but which scales its children in proportion
 // when it is itself resized, as a plain group does.
@@ -73,6 +76,25 @@ class MainWindow : public AnimationView {
     void selectCurve(int index, bool on);
     // The curve type, wrap and zoom controls follow the editor's current curve.
     void showCurrentCurve();
+    // The key fields show the selected key (or nothing, greyed, without a selection).
+    void showSelectedKey();
+    // The panel changed these properties (a slider, a colour chooser) by the user's hand.
+    void panelEdited(const std::vector<RangeProperty*>& properties);
+    // "Set Key" (K): keys the shown group's panel changes, or the selected curve.
+    void setKey();
+    // The "Snap to Frames" and "Auto Key" toggles show the animation's.
+    void showKeyToggles();
+    // "File" > "Open Recent" lists the recent scripts of the preferences.
+    void showRecentScripts();
+    // "Help" > "Keyboard and Mouse".
+    void showHelp();
+    HelpWindow* helpWindow() const { return helpWindow_.get(); }
+
+    // ---- The keyboard
+    // A key event of this window, before the toolkit hands it to the focus widget: the menus'
+    // shortcuts work wherever the focus is, except in a text field, which keeps every key. 1
+    // when it was a shortcut and was done, 0 to drop the event, -1 to let the toolkit deliver it.
+    int handleKey(int event);
 
     // ---- Images of the model view
     // Draws the model view into its back buffer and reads it back (RGB, bottom row first).
@@ -93,6 +115,7 @@ class MainWindow : public AnimationView {
     void showSimulating(bool on) override;
     void requestRedraw(int parts) override;
     void showDocument(const DocumentState& state) override;
+    void showFramesPerSecond(int fps) override;
     bool captureMovieFrame(const std::string& name, float t) override;
     void endMovie() override;
 
@@ -100,14 +123,24 @@ class MainWindow : public AnimationView {
     Fl_Double_Window* window = nullptr;
     Fl_Menu_Bar* menuBar = nullptr;
     Fl_Group* leftPanel = nullptr;
+    Fl_Group* modelerTab = nullptr;
     Fl_Tile* modelerTile = nullptr;
     Fl_Tree* modelerTree = nullptr;
     Fl_Scroll* propertyScroll = nullptr;
     Fl_Pack* propertyPack = nullptr;
+    Fl_Button* setKeyButton = nullptr;
+    Fl_Check_Button* autoKeyToggle = nullptr;
     Fl_Tree* curvesTree = nullptr;
     Special_Tile* rightTile = nullptr;
     ModelerView* modelView = nullptr;
     Fl_Group* lowerPanel = nullptr;
+    Fl_Group* editorRow = nullptr;
+    Fl_Group* keyRow = nullptr;
+    Fl_Input* keyTimeField = nullptr;
+    Fl_Input* keyValueField = nullptr;
+    Fl_Check_Button* snapToggle = nullptr;
+    Fl_Group* playbackRow = nullptr;
+    Fl_Input* timeField = nullptr;
     Fl_Group* cameraGroup = nullptr;
     Fl_Group* particleGroup = nullptr;
     IndicatorWindow* indicator = nullptr;
@@ -115,14 +148,22 @@ class MainWindow : public AnimationView {
     Fl_Choice* curveTypeChoice = nullptr;
     Fl_Check_Button* wrapToggle = nullptr;
     Fl_Button* zoomAllButton = nullptr;
-    Fl_Value_Slider* timeSlider = nullptr;
+    Fl_Slider* timeSlider = nullptr;
     Fl_Check_Button* lookThroughToggle = nullptr;
     Fl_Check_Button* simulateToggle = nullptr;
     Fl_Button* clearButton = nullptr;
     Fl_Button* playButton = nullptr;
 
+    // The texts the time and key fields were last given; Enter on an unchanged text does
+    // nothing (the text may round what it shows).
+    std::string shownTime, shownKeyTime, shownKeyValue;
+
   private:
     void build();
+    // The menu items this window changes, found again whenever the menu is rebuilt.
+    void findMenuItems();
+    // The menu item whose shortcut (or extra shortcut) the current key event is, if any.
+    const Fl_Menu_Item* shortcutItem() const;
 
     AppController& controller_;
     Animation* animation_ = nullptr;
@@ -132,6 +173,9 @@ class MainWindow : public AnimationView {
     Fl_Menu_Item* undoItem_ = nullptr;
     Fl_Menu_Item* redoItem_ = nullptr;
     std::string undoLabel_, redoLabel_;
+    std::vector<std::string> shownRecent_;
+    unsigned panelEditPress_ = 0;
+    std::unique_ptr<HelpWindow> helpWindow_;
 
     // Movie rendering
     Fl_Group* progressGroup = nullptr;

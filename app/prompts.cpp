@@ -4,6 +4,7 @@
 
 #include "animation.h"
 #include "dialogs.h"
+#include "preferences.h"
 
 ExtensionCheck checkSaveExtension(const std::string& name, int n, const std::string& extensions) {
     ExtensionCheck result;
@@ -92,9 +93,12 @@ std::string movieLengthDefault(float length) {
 int chooseFile(const std::string& title, const std::string& filter, bool save,
                const std::string& extensions, std::string& name) {
     for (;;) {
-        auto chosen = Dialogs::instance().chooseFile(save ? Dialogs::SAVE_FILE : Dialogs::OPEN_FILE,
-                                                     filter, title);
+        auto chosen =
+            Dialogs::instance().chooseFileIn(save ? Dialogs::SAVE_FILE : Dialogs::OPEN_FILE, filter,
+                                             title, Preferences::instance().chooserFolder(title));
         if (!chosen) return 0;
+        // The next time, this chooser opens where the user went.
+        Preferences::instance().rememberChooserFolder(title, chosen->name);
         const int n = chosen->filterIndex;
         const int result = n + 1;
         if (!save) {

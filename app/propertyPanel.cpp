@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphWidget.h"
 #include "mainWindow.h"
@@ -58,17 +59,27 @@ void redrawModelView(Fl_Widget* w) {
 }
 
 void onSlider(Fl_Widget* w, void* property) {
-    static_cast<RangeProperty*>(property)->setValue(
-        static_cast<float>(static_cast<Fl_Value_Slider*>(w)->value()));
+    auto* p = static_cast<RangeProperty*>(property);
+    p->setValue(static_cast<float>(static_cast<Fl_Value_Slider*>(w)->value()));
     redrawModelView(w);
+    MainWindow::of(w)->panelEdited({p});
 }
 
 void onColorChooser(Fl_Widget* w, void* property) {
     auto* chooser = static_cast<Fl_Color_Chooser*>(w);
-    static_cast<RGBProperty*>(property)->setColor(static_cast<float>(chooser->r()),
-                                                  static_cast<float>(chooser->g()),
-                                                  static_cast<float>(chooser->b()));
+    auto* colour = static_cast<RGBProperty*>(property);
+    RangeProperty* channels[] = {&colour->redProperty(), &colour->greenProperty(),
+                                 &colour->blueProperty()};
+    float before[3];
+    for (int i = 0; i < 3; ++i) before[i] = channels[i]->value();
+    colour->setColor(static_cast<float>(chooser->r()), static_cast<float>(chooser->g()),
+                     static_cast<float>(chooser->b()));
     redrawModelView(w);
+    // Only the channels that moved count as changed.
+    std::vector<RangeProperty*> changed;
+    for (int i = 0; i < 3; ++i)
+        if (channels[i]->value() != before[i]) changed.push_back(channels[i]);
+    if (!changed.empty()) MainWindow::of(w)->panelEdited(changed);
 }
 
 void onCheckButton(Fl_Widget* w, void* property) {

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "curveEvaluator.h"
 #include "dialogs.h"
 #include "graphEditor.h"
+#include "preferences.h"
 #include "prompts.h"
 
 namespace {
@@ -113,6 +115,7 @@ bool openScript(Animation& animation, const std::string& name) {
         return false;
     }
     change.commit();
+    Preferences::instance().addRecentScript(name);
     animation.markSaved(name);
     return true;
 }
@@ -123,8 +126,22 @@ bool saveScriptAs(Animation& animation, const std::string& name) {
         alertWithReason(SAVE_ERROR, name, reason);
         return false;
     }
+    Preferences::instance().addRecentScript(name);
     animation.markSaved(name);
     return true;
+}
+
+bool saveScriptInPlace(Animation& animation) {
+    if (animation.fileName().empty()) return chooseAndSaveScript(animation);
+    return saveScriptAs(animation, animation.fileName());
+}
+
+bool openRecentScript(Animation& animation, const std::string& name) {
+    if (!askToSaveChanges(animation)) return false;
+    if (openScript(animation, name)) return true;
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) Preferences::instance().removeRecentScript(name);
+    return false;
 }
 
 bool chooseAndSaveScript(Animation& animation) {

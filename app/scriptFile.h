@@ -25,17 +25,24 @@ bool applyScript(Animation& animation, const AnimationScript& script,
 
 // ---- Commands
 
-// A load as a command: one undo step, the file becomes the animation's file; the alert with the
-// file name and the reason when it fails.
+// A load as a command: one undo step, the file becomes the animation's file and the first of the
+// recent scripts; the alert with the file name and the reason when it fails.
 bool openScript(Animation& animation, const std::string& name);
-// A save as a command: the file becomes the animation's file and the animation is unchanged; the
-// alert with the file name and the reason when it fails.
+// A save as a command: the file becomes the animation's file and the first of the recent
+// scripts, and the animation is unchanged; the alert with the file name and the reason when it
+// fails.
 bool saveScriptAs(Animation& animation, const std::string& name);
 
-// "Save Animation Script" and "Load Animation Script": the name from the file chooser, then the
-// save or load. Loading first asks what to do with unsaved changes. True when it was done.
+// "Save Animation Script As" and "Open Animation Script": the name from the file chooser, then
+// the save or load. Loading first asks what to do with unsaved changes. True when it was done.
 bool chooseAndSaveScript(Animation& animation);
 bool chooseAndLoadScript(Animation& animation);
+// "Save Animation Script" (Ctrl+S): to the animation's file, or through the chooser when it has
+// none.
+bool saveScriptInPlace(Animation& animation);
+// "Open Recent": asks about unsaved changes, then loads the file; a file that is gone leaves the
+// recent list after its alert.
+bool openRecentScript(Animation& animation, const std::string& name);
 
 // Before unsaved changes would be lost: asks "Save changes to name.ani?" with "Save",
 // "Don't Save" and "Cancel" when the animation has any. "Save" saves to the animation's file, or

@@ -79,7 +79,7 @@ void UndoHistory::begin(const std::string& name) {
     if (depth_++ == 0) name_ = name;
 }
 
-bool UndoHistory::commit(const std::string& name) {
+bool UndoHistory::commit(const std::string& name, bool mergeWithLast) {
     assert(depth_ > 0 && "commit without begin");
     if (depth_ == 0) return false;
     if (--depth_ > 0) return false;
@@ -106,8 +106,41 @@ bool UndoHistory::commit(const std::string& name) {
     recorded_.settings = step.settingsAfter;
     for (std::size_t k = 0; k < step.curves.size(); ++k)
         recorded_.curves[step.curves[k]] = step.after[k];
-    push(std::move(step));
+    const bool continues = mergeWithLast && !steps_.empty() && position_ == steps_.size() &&
+                           saved_ != at() && steps_.back().name == step.name;
+    if (continues)
+        mergeIntoLast(std::move(step));
+    else
+        push(std::move(step));
     return true;
+}
+
+std::size_t UndoHistory::sizeOfStep(const Step& step) {
+    std::size_t bytes = sizeof(Step) + step.name.size();
+    for (const CurveState& s : step.before) bytes += sizeOf(s);
+    for (const CurveState& s : step.after) bytes += sizeOf(s);
+    return bytes;
+}
+
+void UndoHistory::mergeIntoLast(Step step) {
+    Step& last = steps_.back();
+    bytes_ -= last.bytes;
+    last.settingsAfter = step.settingsAfter;
+    for (std::size_t k = 0; k < step.curves.size(); ++k) {
+        const int index = step.curves[k];
+        auto at = std::lower_bound(last.curves.begin(), last.curves.end(), index);
+        const auto offset = at - last.curves.begin();
+        if (at != last.curves.end() && *at == index) {
+            last.after[offset] = std::move(step.after[k]);
+        } else {
+            // Untouched by the last step: the state before this change was the state before it.
+            last.curves.insert(at, index);
+            last.before.insert(last.before.begin() + offset, std::move(step.before[k]));
+            last.after.insert(last.after.begin() + offset, std::move(step.after[k]));
+        }
+    }
+    last.bytes = sizeOfStep(last);
+    bytes_ += last.bytes;
 }
 
 void UndoHistory::push(Step step) {
@@ -117,9 +150,7 @@ void UndoHistory::push(Step step) {
         bytes_ -= steps_.back().bytes;
         steps_.pop_back();
     }
-    step.bytes = sizeof(Step) + step.name.size();
-    for (const CurveState& s : step.before) step.bytes += sizeOf(s);
-    for (const CurveState& s : step.after) step.bytes += sizeOf(s);
+    step.bytes = sizeOfStep(step);
     bytes_ += step.bytes;
     steps_.push_back(std::move(step));
     position_ = steps_.size();

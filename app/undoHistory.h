@@ -66,8 +66,10 @@ class UndoHistory {
     // Changes between begin and the matching commit become one step. Begins nest; the outermost
     // pair records, under the name its commit gives or else the name its begin gave.
     void begin(const std::string& name);
-    // True when a step was recorded (the animation differed from the recorded state).
-    bool commit(const std::string& name = {});
+    // True when a step was recorded (the animation differed from the recorded state). With
+    // mergeWithLast, a change that continues the last step (same name, nothing undone or saved
+    // since) becomes part of it: one drag of a slider is one step, however many edits it makes.
+    bool commit(const std::string& name = {}, bool mergeWithLast = false);
     bool recording() const { return depth_ > 0; }
     // The state the next step starts from.
     const AnimationState& recorded() const { return recorded_; }
@@ -102,6 +104,10 @@ class UndoHistory {
     };
 
     void push(Step step);
+    // Folds a step into the last one: its curves' "after" states, and "before" states for
+    // curves the last step did not touch.
+    void mergeIntoLast(Step step);
+    static std::size_t sizeOfStep(const Step& step);
     // Takes settings and curve states into the recorded state, then makes the animation match it.
     void apply(const AnimationSettings& settings, const std::vector<int>& curves,
                const std::vector<CurveState>& states, std::vector<int>* restored);

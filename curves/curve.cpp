@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "animationScript.h"
 #include "curveEvaluator.h"
+#include "frames.h"
 
 namespace {
 
@@ -235,6 +237,61 @@ void Curve::moveControlPoints(const std::vector<int>& indices, const CurvePoint&
             controlPoints_[i].y += dy;
         }
     }
+    dirty_ = true;
+}
+
+std::pair<float, float> Curve::timeShiftLimits(const std::vector<int>& indices) const {
+    const int n = controlPointCount();
+    std::vector<char> listed(n, 0);
+    bool any = false;
+    for (int i : indices) {
+        if (i >= 0 && i < n) listed[i] = any = 1;
+    }
+    if (!any) return {0.0f, 0.0f};
+    // The same bounds, in the same arithmetic, as moveControlPoints applies.
+    float lo = -std::numeric_limits<float>::infinity();
+    float hi = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < n; ++i) {
+        if (!listed[i]) continue;
+        const float t = controlPoints_[i].x;
+        if (i == 0)
+            lo = std::max(lo, -t);
+        else if (!listed[i - 1])
+            lo = std::max(lo, controlPoints_[i - 1].x + MOVE_GAP - t);
+        if (i == n - 1)
+            hi = std::min(hi, animationLength_ - t);
+        else if (!listed[i + 1])
+            hi = std::min(hi, controlPoints_[i + 1].x - MOVE_GAP - t);
+    }
+    return {std::min(lo, 0.0f), std::max(hi, 0.0f)};
+}
+
+void Curve::snapTimesToFrames(const std::vector<int>& indices, int fps) {
+    const int n = controlPointCount();
+    if (fps <= 0) return;
+    std::vector<char> listed(n, 0);
+    for (int i : indices) {
+        if (i >= 0 && i < n) listed[i] = 1;
+    }
+    // In time order, so that each point is checked against its already rounded left neighbour.
+    for (int i = 0; i < n; ++i) {
+        if (!listed[i]) continue;
+        const float snapped = snapToFrame(controlPoints_[i].x, fps);
+        // Never onto an unlisted neighbour: two keys of one frame would be one too many.
+        const bool aboveLeft = i == 0          ? snapped >= 0.0f
+                               : listed[i - 1] ? snapped >= controlPoints_[i - 1].x
+                                               : snapped > controlPoints_[i - 1].x;
+        const bool belowRight = i == n - 1      ? snapped <= animationLength_
+                                : listed[i + 1] ? snapped <= controlPoints_[i + 1].x
+                                                : snapped < controlPoints_[i + 1].x;
+        if (aboveLeft && belowRight) controlPoints_[i].x = snapped;
+    }
+    dirty_ = true;
+}
+
+void Curve::setControlPointValue(int index, float value) {
+    if (index < 0 || index >= controlPointCount()) return;
+    controlPoints_[index].y = value;
     dirty_ = true;
 }
 

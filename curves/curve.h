@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "curvePoint.h"
@@ -42,6 +43,14 @@ class Curve {
     void removeControlPointsInRange(float t0, float t1);
     void moveControlPoints(const std::vector<int>& indices, const CurvePoint& delta, float minValue,
                            float maxValue);
+    // The time shifts (lowest, highest) moveControlPoints allows the listed points as a group:
+    // within 0..length and short of their unlisted neighbours. (0, 0) when none is listed.
+    std::pair<float, float> timeShiftLimits(const std::vector<int>& indices) const;
+    // Rounds the times of the listed points to whole frames, where that keeps them within
+    // 0..length and short of their unlisted neighbours.
+    void snapTimesToFrames(const std::vector<int>& indices, int fps);
+    // Replaces the value of one point (an index out of range changes nothing).
+    void setControlPointValue(int index, float value);
     void setAnimationLength(float length);
     void setWrap(bool wrap);
     // Takes over a checked script block: the points (sorted by time, equal times kept in their

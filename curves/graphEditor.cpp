@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "bSplineCurveEvaluator.h"
 #include "bezierCurveEvaluator.h"
 #include "c2iCurveEvaluator.h"
 #include "crCurveEvaluator.h"
+#include "frames.h"
 #include "linearCurveEvaluator.h"
 
 // ---- Mouse events
@@ -102,6 +104,19 @@ std::pair<float, float> orderedRange(float minValue, float maxValue) {
     if (minValue > maxValue) std::swap(minValue, maxValue);
     if (!(minValue < maxValue)) maxValue = minValue + 1.0f;
     return {minValue, maxValue};
+}
+
+// ---- Keys in time
+
+std::optional<float> adjacentKeyTime(const std::vector<float>& times, float t, int direction) {
+    if (direction > 0) {
+        auto next = std::upper_bound(times.begin(), times.end(), t);
+        if (next != times.end()) return *next;
+    } else if (direction < 0) {
+        auto next = std::lower_bound(times.begin(), times.end(), t);
+        if (next != times.begin()) return *(next - 1);
+    }
+    return std::nullopt;
 }
 
 // ---- Construction
@@ -238,6 +253,28 @@ Rect2D GraphEditor::visibleCurveSpace(int index) const {
     return space;
 }
 
+void GraphEditor::wheelZoom(const CurvePoint& pointer, int notches, bool valueAxis, int w, int h) {
+    if (notches == 0) return;
+    const float factor = std::pow(WHEEL_ZOOM_FACTOR, static_cast<float>(notches));
+    const float lo = -VIEW_MARGIN, hi = 1 + VIEW_MARGIN;
+    float& first = valueAxis ? view_.yMin : view_.xMin;
+    float& last = valueAxis ? view_.yMax : view_.xMax;
+    // The fraction of the axis under the pointer stays under it.
+    const float at = valueAxis ? (h - pointer.y) / std::max(h, 1) : pointer.x / std::max(w, 1);
+    const float pivot = first + std::clamp(at, 0.0f, 1.0f) * (last - first);
+    float span = (last - first) * factor;
+    // Never narrower than the narrowest view (or the present one, if that is narrower still).
+    span = std::max(span, std::min(MIN_WHEEL_VIEW, last - first));
+    if (!(span < hi - lo)) {
+        first = lo;
+        last = hi;
+        return;
+    }
+    const float newFirst = std::clamp(pivot - std::clamp(at, 0.0f, 1.0f) * span, lo, hi - span);
+    first = newFirst;
+    last = newFirst + span;
+}
+
 // ---- Selections
 
 void GraphEditor::setSelection(int index, std::vector<int> points) {
@@ -256,6 +293,120 @@ void GraphEditor::dropStaleSelections() {
                                        [count](int i) { return i < 0 || i >= count; }),
                         selection.end());
     }
+}
+
+// ---- Keys of the shown curves
+
+void GraphEditor::selectAll() {
+    clearSelections();
+    for (int a : activeCurves_) {
+        std::vector<int>& selection = selections_[a];
+        for (int j = 0; j < curves_[a]->controlPointCount(); ++j) selection.push_back(j);
+    }
+}
+
+bool GraphEditor::hasSelection() const {
+    for (int a : activeCurves_)
+        if (!selections_[a].empty()) return true;
+    return false;
+}
+
+bool GraphEditor::deleteSelected() {
+    dropStaleSelections();
+    bool removed = false;
+    for (int a : activeCurves_) {
+        std::vector<int> doomed = selections_[a];
+        std::sort(doomed.begin(), doomed.end());
+        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+        Curve& c = *curves_[a];
+        // From the back, so that the indices still to come keep naming their points.
+        for (auto i = doomed.rbegin(); i != doomed.rend(); ++i) {
+            const int before = c.controlPointCount();
+            c.removeControlPoint(*i);
+            removed = removed || c.controlPointCount() < before;
+        }
+    }
+    clearSelections();
+    return removed;
+}
+
+std::vector<float> GraphEditor::keyTimes() const {
+    std::vector<float> times;
+    for (int a : activeCurves_)
+        for (const CurvePoint& p : curves_[a]->controlPoints()) times.push_back(p.x);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+GraphEditor::KeyRef GraphEditor::selectedKey() const {
+    const auto firstSelected = [this](int a) {
+        int best = -1;
+        for (int i : selections_[a])
+            if (i >= 0 && i < curves_[a]->controlPointCount() && (best < 0 || i < best)) best = i;
+        return best;
+    };
+    if (currentCurve_ >= 0) {
+        const int i = firstSelected(currentCurve_);
+        if (i >= 0) return {currentCurve_, i};
+    }
+    for (int a : activeCurves_) {
+        const int i = firstSelected(a);
+        if (i >= 0) return {a, i};
+    }
+    return {};
+}
+
+bool GraphEditor::moveSelection(float dt, float dv) {
+    dropStaleSelections();
+    float lo = -std::numeric_limits<float>::infinity();
+    float hi = std::numeric_limits<float>::infinity();
+    bool any = false;
+    for (int a : activeCurves_) {
+        if (selections_[a].empty()) continue;
+        const auto [l, h] = curves_[a]->timeShiftLimits(selections_[a]);
+        lo = std::max(lo, l);
+        hi = std::min(hi, h);
+        any = true;
+    }
+    if (!any) return false;
+    dt = std::clamp(dt, lo, hi);
+    bool moved = false;
+    for (int a : activeCurves_) {
+        if (selections_[a].empty()) continue;
+        Curve& c = *curves_[a];
+        const std::vector<CurvePoint> before = c.controlPoints();
+        c.moveControlPoints(selections_[a], {dt, dv}, valueRanges_[a].first,
+                            valueRanges_[a].second);
+        moved = moved || c.controlPoints() != before;
+    }
+    return moved;
+}
+
+int GraphEditor::setKey(int index, float t, float value) {
+    Curve& c = *curves_[index];
+    const auto [lo, hi] = valueRanges_[index];
+    value = std::clamp(value, lo, hi);
+    t = std::clamp(t, 0.0f, c.animationLength());
+    const auto& points = c.controlPoints();
+    int nearest = -1;
+    for (int i = 0; i < c.controlPointCount(); ++i) {
+        const float distance = std::fabs(points[i].x - t);
+        if (distance <= KEY_TIME_TOLERANCE &&
+            (nearest < 0 || distance < std::fabs(points[nearest].x - t)))
+            nearest = i;
+    }
+    if (nearest >= 0) {
+        c.setControlPointValue(nearest, value);
+        return nearest;
+    }
+    c.addControlPoint({t, value});
+    // No other point has this time (it would have been within the tolerance).
+    const int added = static_cast<int>(
+        std::find(points.begin(), points.end(), CurvePoint(t, value)) - points.begin());
+    for (int& i : selections_[index])
+        if (i >= added) ++i;
+    return added;
 }
 
 bool GraphEditor::isSelected(int index, int point) const {
@@ -380,6 +531,12 @@ void GraphEditor::click(const CurvePoint& p, int w, int h) {
     // not from wherever an earlier drag ended.
     lastDragPoint_ = p;
     pressedOnEmpty_ = false;
+    anchor_ = {};
+    const auto grab = [this, &p](int a, int i) {
+        anchor_ = {a, i};
+        anchorTime_ = curves_[a]->controlPoints()[i].x;
+        pressPoint_ = p;
+    };
 
     if (currentCurve_ >= 0) {
         const int hit = hitControlPoint(currentCurve_, p, w, h);
@@ -388,13 +545,17 @@ void GraphEditor::click(const CurvePoint& p, int w, int h) {
                 clearSelections();
                 selections_[currentCurve_].push_back(hit);
             }
+            grab(currentCurve_, hit);
             return;
         }
     }
     // A click on a selected point of another shown curve keeps the selection for dragging.
     for (int a : activeCurves_) {
         const int i = hitControlPoint(a, p, w, h);
-        if (i >= 0 && isSelected(a, i)) return;
+        if (i >= 0 && isSelected(a, i)) {
+            grab(a, i);
+            return;
+        }
     }
     // Empty space: the release adds a point, unless a drag turns the press into a selection box.
     pressedOnEmpty_ = true;
@@ -421,7 +582,8 @@ void GraphEditor::releaseOnEmpty(const CurvePoint& p, int w, int h) {
     }
     if (currentCurve_ < 0) return;
     Curve& c = *curves_[currentCurve_];
-    const CurvePoint q = windowToCurve(currentCurve_, pressPoint_, w, h);
+    CurvePoint q = windowToCurve(currentCurve_, pressPoint_, w, h);
+    if (snapRate_ > 0) q.x = std::clamp(snapToFrame(q.x, snapRate_), 0.0f, animationLength_);
     c.addControlPoint(q);
     clearSelections();
     CurvePoint nearest;
@@ -432,12 +594,52 @@ void GraphEditor::moveSelected(CurvePoint p, int w, int h) {
     if (activeCurves_.empty()) return;
     p.x = std::clamp(p.x, 0.0f, static_cast<float>(w - 1));
     p.y = std::clamp(p.y, 0.0f, static_cast<float>(h - 1));
+    if (snapRate_ > 0 && anchor_.curve >= 0 &&
+        anchor_.index < curves_[anchor_.curve]->controlPointCount()) {
+        moveSelectedOnFrames(p, w, h);
+        lastDragPoint_ = p;
+        return;
+    }
     for (int a : activeCurves_) {
         const CurvePoint d = windowToCurve(a, p, w, h) - windowToCurve(a, lastDragPoint_, w, h);
         curves_[a]->moveControlPoints(selections_[a], d, valueRanges_[a].first,
                                       valueRanges_[a].second);
     }
     lastDragPoint_ = p;
+}
+
+void GraphEditor::moveSelectedOnFrames(const CurvePoint& p, int w, int h) {
+    // Where the pressed point would be without snapping, rounded to its frame.
+    const int a0 = anchor_.curve;
+    const float shift = windowToCurve(a0, p, w, h).x - windowToCurve(a0, pressPoint_, w, h).x;
+    const float now = curves_[a0]->controlPoints()[anchor_.index].x;
+    float dt = snapToFrame(anchorTime_ + shift, snapRate_) - now;
+
+    // One shift for every curve, and on a frame even where a neighbour stops it short.
+    float lo = -std::numeric_limits<float>::infinity();
+    float hi = std::numeric_limits<float>::infinity();
+    for (int a : activeCurves_) {
+        if (selections_[a].empty()) continue;
+        const auto [l, h2] = curves_[a]->timeShiftLimits(selections_[a]);
+        lo = std::max(lo, l);
+        hi = std::min(hi, h2);
+    }
+    const double fps = snapRate_;
+    if (dt > hi) {
+        dt = static_cast<float>(std::floor((static_cast<double>(now) + hi) * fps) / fps) - now;
+        if (dt > hi || dt < lo) dt = 0;
+    } else if (dt < lo) {
+        dt = static_cast<float>(std::ceil((static_cast<double>(now) + lo) * fps) / fps) - now;
+        if (dt > hi || dt < lo) dt = 0;
+    }
+
+    for (int a : activeCurves_) {
+        const float dv = windowToCurve(a, p, w, h).y - windowToCurve(a, lastDragPoint_, w, h).y;
+        Curve& c = *curves_[a];
+        c.moveControlPoints(selections_[a], {dt, dv}, valueRanges_[a].first,
+                            valueRanges_[a].second);
+        c.snapTimesToFrames(selections_[a], snapRate_);
+    }
 }
 
 void GraphEditor::deletePoint(const CurvePoint& p, int w, int h) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,21 @@ constexpr float DRAG_SLOP = 2.0f;
 // Grid cells are about this many pixels wide.
 constexpr int GRID_CELL_PIXELS = 15;
 
+// A wheel notch zooms by this factor (out when the wheel turns towards the user).
+constexpr float WHEEL_ZOOM_FACTOR = 1.25f;
+// The narrowest view a wheel zooms to, in normalised units: far above where the mappings lose
+// their precision.
+constexpr float MIN_WHEEL_VIEW = 1e-4f;
+
+// A key set at a time replaces the point of its curve this close to it, in seconds.
+constexpr float KEY_TIME_TOLERANCE = 1e-4f;
+
+// ---- Keys in time
+
+// The time of the key before (direction < 0) or after (direction > 0) time t among sorted key
+// times; none when there is no such key.
+std::optional<float> adjacentKeyTime(const std::vector<float>& times, float t, int direction);
+
 // ---- Grid helpers
 
 // The spacing of grid lines over a span divided into lineCount cells: the power of ten at or
@@ -157,10 +173,43 @@ class GraphEditor {
     void zoomAll() { view_ = fullView(); }
     const Rect2D& view() const { return view_; }
     void setView(const Rect2D& view) { view_ = view; }
+    // The wheel: zooms the time axis (or the value axis) about the pointer, by WHEEL_ZOOM_FACTOR
+    // per notch, out for positive notches; the view stays within the margin.
+    void wheelZoom(const CurvePoint& pointer, int notches, bool valueAxis, int w, int h);
     CurvePoint windowToCurve(int index, const CurvePoint& p, int w, int h) const;
     CurvePoint curveToWindow(int index, const CurvePoint& p, int w, int h) const;
     // The part of curve `index`'s (time, value) space that the view shows.
     Rect2D visibleCurveSpace(int index) const;
+
+    // ---- Frames
+    // Added and dragged points land on whole frames of this rate; 0 leaves them where the pointer
+    // puts them.
+    void setSnapRate(int fps) { snapRate_ = fps; }
+    int snapRate() const { return snapRate_; }
+
+    // ---- Keys of the shown curves
+    // Selects every control point of the shown curves (and nothing else).
+    void selectAll();
+    bool hasSelection() const;
+    // Removes the selected points of the shown curves; a curve keeps its last point, as with
+    // Shift+click. True when any point went.
+    bool deleteSelected();
+    // The times of the shown curves' control points, ascending, each once.
+    std::vector<float> keyTimes() const;
+    // The point that stands for the selection: the first selected point of the current curve,
+    // else of the first shown curve that has one. curve is -1 with nothing selected.
+    struct KeyRef {
+        int curve = -1;
+        int index = -1;
+    };
+    KeyRef selectedKey() const;
+    // Moves the selected points of the shown curves by dt seconds, together (the shift is limited
+    // to what every curve allows), and by dv within each curve's range. True when anything moved.
+    bool moveSelection(float dt, float dv);
+    // Adds a control point at time t with the value (put within the curve's range and t within
+    // the animation), or gives the value to the point already within KEY_TIME_TOLERANCE of t.
+    // Selected indices keep naming the same points. Returns the point's index.
+    int setKey(int index, float t, float value);
 
     // ---- Selections
     const std::vector<int>& selection(int index) const { return selections_[index]; }
@@ -217,6 +266,8 @@ class GraphEditor {
     void dragFromEmpty(const CurvePoint& p);
     void releaseOnEmpty(const CurvePoint& p, int w, int h);
     void moveSelected(CurvePoint p, int w, int h);
+    // The move with snapping: the point pressed on lands on whole frames, the others move with it.
+    void moveSelectedOnFrames(const CurvePoint& p, int w, int h);
     void deletePoint(const CurvePoint& p, int w, int h);
     void makeCurrent(const CurvePoint& p, int w, int h);
     void zoom(const CurvePoint& delta, int w, int h);
@@ -243,6 +294,10 @@ class GraphEditor {
     CurvePoint lastDragPoint_;
     bool pressedOnEmpty_ = false;
     CurvePoint pressPoint_;
+    // The point a drag started on, and its time then.
+    KeyRef anchor_;
+    float anchorTime_ = 0.0f;
+    int snapRate_ = 0;
 
     ButtonFlags buttons_;
     int mouseX_ = 0;

@@ -3,6 +3,11 @@
 #include <FL/Fl.H>
 #include <FL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "axisTicks.h"
+
 GraphWidget::GraphWidget(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label) {}
 
@@ -19,7 +24,23 @@ void GraphWidget::redrawLater(void* widget) {
 int GraphWidget::handle(int event) {
     MouseEvent kind;
     switch (event) {
+        case FL_FOCUS:
+        case FL_UNFOCUS:
+            // Taken on a press, so that the keys then act on the keys shown here and no longer
+            // type into a field that had the focus before.
+            return 1;
+        case FL_MOUSEWHEEL: {
+            const bool values = (Fl::event_state() & FL_SHIFT) != 0;
+            const int notches = Fl::event_dy() != 0 ? Fl::event_dy() : Fl::event_dx();
+            if (notches == 0) return 0;
+            wheelZoom(
+                CurvePoint(static_cast<float>(Fl::event_x()), static_cast<float>(Fl::event_y())),
+                notches, values, w(), h());
+            redraw();
+            return 1;
+        }
         case FL_PUSH:
+            take_focus();
             kind = MouseEvent::Push;
             break;
         case FL_DRAG:
@@ -57,6 +78,7 @@ void GraphWidget::draw() {
 
     dropStaleSelections();
     drawGrid();
+    drawAxes();
     drawTimeLine();
     drawCurves();
     drawOverview();
@@ -111,6 +133,77 @@ void GraphWidget::drawGrid() {
         glVertex2i(0, y);
     }
     glEnd();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+namespace {
+
+const int AXIS_FONT_SIZE = 10;
+const double LABEL_GAP = 12;          // pixels between neighbouring time labels
+const double FRAME_TICK_SPACING = 4;  // frames closer than this get no tick
+const int TICK = 3, LABEL_TICK = 6;   // tick lengths
+
+}  // namespace
+
+void GraphWidget::drawAxes() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, w(), 0, h(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    gl_font(FL_HELVETICA, AXIS_FONT_SIZE);
+    double charWidth = 0;
+    for (const char* c : {"0", "5", "8", "s"}) charWidth = std::max(charWidth, gl_width(c));
+    const double textHeight = gl_height() - gl_descent();
+    glColor3f(0.6f, 0.6f, 0.6f);
+    glLineWidth(1);
+
+    // Time along the bottom: labelled seconds, and a tick at every frame where they fit.
+    const float length = animationLength();
+    const double t0 = static_cast<double>(view().xMin) * length;
+    const double t1 = static_cast<double>(view().xMax) * length;
+    const auto times = fittedLabels(t0, t1, w(), charWidth, LABEL_GAP, 0, length, "s");
+    const auto frames = frameTicks(t0, t1, w(), framesPerSecond_, length, FRAME_TICK_SPACING);
+    glBegin(GL_LINES);
+    for (double x : frames) {
+        glVertex2d(std::floor(x) + 0.5, 0);
+        glVertex2d(std::floor(x) + 0.5, TICK);
+    }
+    for (const AxisLabel& l : times) {
+        glVertex2d(std::floor(l.pixel) + 0.5, 0);
+        glVertex2d(std::floor(l.pixel) + 0.5, LABEL_TICK);
+    }
+    glEnd();
+    const double bottomBand = LABEL_TICK + textHeight;
+    for (const AxisLabel& l : times) {
+        const double x = std::floor(l.pixel) + 3;
+        // A label the window would cut is left out rather than shown in part.
+        if (x < 0 || x + gl_width(l.text.c_str()) > w()) continue;
+        gl_draw(l.text.c_str(), static_cast<float>(x), static_cast<float>(LABEL_TICK - 2));
+    }
+
+    // Values along the left, in the current curve's range (each shown curve has its own).
+    const int k = currentCurve();
+    if (k >= 0) {
+        const auto [lo, hi] = valueRange(k);
+        const Rect2D space = visibleCurveSpace(k);
+        const auto values = axisLabels(space.yMin, space.yMax, h(), textHeight + 8, lo, hi);
+        glBegin(GL_LINES);
+        for (const AxisLabel& l : values) {
+            glVertex2d(0, std::floor(l.pixel) + 0.5);
+            glVertex2d(LABEL_TICK, std::floor(l.pixel) + 0.5);
+        }
+        glEnd();
+        for (const AxisLabel& l : values) {
+            const double y = std::floor(l.pixel) + 2;
+            // Clear of the time labels below and the window's top edge.
+            if (y < bottomBand || y + textHeight > h()) continue;
+            gl_draw(l.text.c_str(), static_cast<float>(LABEL_TICK + 2), static_cast<float>(y));
+        }
+    }
+
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

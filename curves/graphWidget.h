@@ -24,14 +24,23 @@ class GraphWidget : public Fl_Gl_Window, public GraphEditor {
 
     int handle(int event) override;
 
+    // The frame rate of the time axis' frame ticks.
+    void setFramesPerSecond(int fps) { framesPerSecond_ = fps; }
+    int framesPerSecond() const { return framesPerSecond_; }
+
   protected:
     void draw() override;
 
   private:
     static void redrawLater(void* widget);
     void drawGrid();
+    // Numbers along the bottom (time) and the left (the current curve's values), behind the
+    // curves like the grid.
+    void drawAxes();
     void drawTimeLine();
     void drawCurves();
     void drawOverview();
     void drawRubberBand();
+
+    int framesPerSecond_ = 24;
 };

@@ -29,6 +29,19 @@ class Dialogs {
                                                  const std::string& title) = 0;
     // The JPEG quality prompt: the typed number, or no value when the prompt was closed.
     virtual std::optional<int> askJpegQuality() = 0;
+    // The file chooser, opening in `folder` (empty: wherever the chooser is). Choosers that
+    // cannot be told a folder just choose.
+    virtual std::optional<FileChoice> chooseFileIn(ChooserType type, const std::string& filter,
+                                                   const std::string& title,
+                                                   const std::string& folder) {
+        (void)folder;
+        return chooseFile(type, filter, title);
+    }
+    // A message box that informs, with its own title and an "OK" button ("About Korvel").
+    virtual void message(const std::string& title, const std::string& text) {
+        (void)title;
+        alert(text);
+    }
 
     // The installed implementation. Until one is installed, a silent one records nothing and
     // answers every question with a cancellation.

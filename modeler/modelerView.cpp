@@ -119,6 +119,7 @@ int ModelerView::handle(int event) {
     int x = Fl::event_x(), y = Fl::event_y();
     switch (event) {
         case FL_PUSH: {
+            take_focus();
             int action = mouseActionFor(Fl::event_button(), Fl::event_state());
             if (action != MOUSE_NONE) camera_->clickMouse(action, x, y);
             break;
@@ -132,6 +133,14 @@ int ModelerView::handle(int event) {
         case FL_DRAG:
             camera_->dragMouse(x, y);
             break;
+        case FL_MOUSEWHEEL:
+            if (Fl::event_dy() == 0) return 0;
+            camera_->wheel(Fl::event_dy());
+            break;
+        case FL_FOCUS:
+        case FL_UNFOCUS:
+            // Taken on a press: the keys then no longer type into a field that had the focus.
+            return 1;
         default:
             // Showing and hiding must still reach the window, or a subwindow never appears;
             // the event itself counts as not handled here.

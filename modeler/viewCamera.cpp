@@ -144,11 +144,20 @@ void ViewCamera::dragMouse(int xi, int yi) {
 
     lastX_ = x;
     lastY_ = y;
+    publish();
+}
 
-    if (cameraModel_) {
-        publishing_ = true;
-        cameraModel_->setView(eye_, lookAt_, up_, fov_,
-                              static_cast<float>(width_) / static_cast<float>(height_));
-        publishing_ = false;
-    }
+void ViewCamera::wheel(int notches) {
+    if (notches == 0) return;
+    setDolly(dolly_ * std::pow(1.0f - WHEEL_DOLLY_STEP, static_cast<float>(notches)));
+    update();
+    publish();
+}
+
+void ViewCamera::publish() {
+    if (!cameraModel_) return;
+    publishing_ = true;
+    cameraModel_->setView(eye_, lookAt_, up_, fov_,
+                          static_cast<float>(width_) / static_cast<float>(height_));
+    publishing_ = false;
 }

@@ -11,6 +11,9 @@ class SignalDispatcher;
 
 enum MouseAction { MOUSE_NONE = 0, MOUSE_PAN = 1, MOUSE_ROTATE = 2, MOUSE_DOLLY = 3 };
 
+// The part of the distance one wheel notch moves the camera.
+constexpr float WHEEL_DOLLY_STEP = 0.1f;
+
 class ViewCamera {
   public:
     ViewCamera(int width, int height);
@@ -34,6 +37,9 @@ class ViewCamera {
     void clickMouse(int mode, int x, int y);
     void dragMouse(int x, int y);
     void releaseMouse() { mouseMode_ = MOUSE_NONE; }
+    // The wheel: `notches` towards the user (positive) move nearer, as a right-button drag
+    // downwards does, by WHEEL_DOLLY_STEP of the distance each; the linked model follows.
+    void wheel(int notches);
 
     // ---- Parameters
     float dolly() const { return dolly_; }
@@ -66,6 +72,8 @@ class ViewCamera {
 
   private:
     void takeOverModel();
+    // The linked camera model takes the view's camera.
+    void publish();
 
     Vec3 lookAt_;
     Quat orientation_;

@@ -209,7 +209,7 @@ fi
 
 # "File" > "Exit", then the exit status and the sanitizers' last word (the leak check).
 close_others
-menu_item 15 10
+menu_item 15 12
 for _ in $(seq 300); do
   alive || break
   sleep 0.1

@@ -33,7 +33,14 @@ int ScriptedDialogs::choice(const std::string& question, const char*, const char
 std::optional<Dialogs::FileChoice> ScriptedDialogs::chooseFile(ChooserType type,
                                                                const std::string& filter,
                                                                const std::string& title) {
-    chooserCalls.push_back({type, filter, title});
+    return chooseFileIn(type, filter, title, "");
+}
+
+std::optional<Dialogs::FileChoice> ScriptedDialogs::chooseFileIn(ChooserType type,
+                                                                 const std::string& filter,
+                                                                 const std::string& title,
+                                                                 const std::string& folder) {
+    chooserCalls.push_back({type, filter, title, folder});
     if (fileAnswers.empty()) return std::nullopt;
     auto a = fileAnswers.front();
     fileAnswers.pop_front();
@@ -46,4 +53,8 @@ std::optional<int> ScriptedDialogs::askJpegQuality() {
     auto a = jpegAnswers.front();
     jpegAnswers.pop_front();
     return a;
+}
+
+void ScriptedDialogs::message(const std::string& title, const std::string& text) {
+    messages.push_back({title, text});
 }

@@ -29,9 +29,14 @@ class ScriptedDialogs : public Dialogs {
         ChooserType type;
         std::string filter;
         std::string title;
+        std::string folder;  // where the chooser was to open
     };
     std::vector<ChooserCall> chooserCalls;
     int jpegPrompts = 0;
+    struct Message {
+        std::string title, text;
+    };
+    std::vector<Message> messages;
 
     void alert(const std::string& message) override;
     std::optional<std::string> input(const std::string& prompt,
@@ -41,6 +46,10 @@ class ScriptedDialogs : public Dialogs {
     std::optional<FileChoice> chooseFile(ChooserType type, const std::string& filter,
                                          const std::string& title) override;
     std::optional<int> askJpegQuality() override;
+    std::optional<FileChoice> chooseFileIn(ChooserType type, const std::string& filter,
+                                           const std::string& title,
+                                           const std::string& folder) override;
+    void message(const std::string& title, const std::string& text) override;
 
     // Convenience for queueing a file answer.
     void answerFile(const std::string& name, int filterIndex = 0) {

@@ -1,5 +1,6 @@
-# Shared by every end-to-end script: a scratch folder $out removed at the end (with korvel, if
-# one was started as $pid, stopped), fail and retry. Source it after the script's own set-up.
+# Shared by every end-to-end script: a scratch folder $out with a home of its own, removed at the
+# end (with korvel, if one was started as $pid, stopped), fail and retry. Source it after the
+# script's own set-up.
 out=$(mktemp -d /tmp/korvel-e2e-XXXXXX)
 pid=""
 cleanup() {
@@ -10,6 +11,10 @@ cleanup() {
   rm -rf "$out"
 }
 trap cleanup EXIT
+
+# The program keeps preferences in the user's folder: a home of the test's own, never the user's.
+export HOME="$out/home"
+mkdir -p "$HOME"
 
 fail() {
   echo "FAIL: $*"

@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "appController.h"
+#include "fltkPreferenceStore.h"
 #include "forces.h"
 #include "graphWidget.h"
 #include "mainWindow.h"
 #include "modelerView.h"
 #include "scene.h"
 #include "scriptedDialogs.h"
+#include "tempFolder.h"
 
 class AppFixture : public ::testing::Test {
   protected:
@@ -31,6 +33,9 @@ class AppFixture : public ::testing::Test {
         // The program runs from its resource folder.
         ASSERT_EQ(chdir(resourceDir().c_str()), 0);
         dialogs = std::make_unique<ScriptedDialogs>();
+        // Preferences of this test alone, never the user's.
+        preferenceFile = std::make_unique<FltkPreferenceStore>(preferenceFolder.path().string());
+        Preferences::instance().load(preferenceFile.get());
         controller = std::make_unique<AppController>();
         scene = new Scene();
         controller->setScene(scene);
@@ -46,6 +51,7 @@ class AppFixture : public ::testing::Test {
     void TearDown() override {
         window().window->hide();
         settle();
+        Preferences::instance().load(nullptr);
     }
 
     // Lets the toolkit handle pending events and redraws.
@@ -62,10 +68,22 @@ class AppFixture : public ::testing::Test {
     Curve* curveOf(const RangeProperty& p) { return editor()->curve(animation().curveOf(p)); }
     Animation& animation() { return controller->animation(); }
 
-    // ---- Real events, delivered through the toolkit's dispatch to the window under the widget,
-    // as the event loop delivers them (x and y in that window's coordinates).
-    static void send(Fl_Widget* w, int event, int x, int y, int button = 1, int modifiers = 0) {
+    // The top-level window of a widget, and a point of the widget's own window (a subwindow
+    // such as the curve editor, or the main window) in the top-level window's coordinates.
+    static Fl_Window* topLevel(Fl_Widget* w, int& x, int& y) {
         Fl_Window* win = w->as_window() ? w->as_window() : w->window();
+        for (; win->parent(); win = win->window()) {
+            x += win->x();
+            y += win->y();
+        }
+        return win;
+    }
+
+    // ---- Real events, delivered through the toolkit's dispatch to the top-level window, which
+    // hands them to the widget under the pointer as the event loop does (x and y in the
+    // coordinates of the widget's own window).
+    static void send(Fl_Widget* w, int event, int x, int y, int button = 1, int modifiers = 0) {
+        Fl_Window* win = topLevel(w, x, y);
         Fl::e_x = x;
         Fl::e_y = y;
         Fl::e_x_root = win->x_root() + x;
@@ -86,6 +104,62 @@ class AppFixture : public ::testing::Test {
         const int x = w->x() + w->w() / 2, y = w->y() + w->h() / 2;
         press(w, x, y);
         release(w, x, y);
+    }
+
+    // A key pressed in the main window, as the event loop delivers it: the toolkit offers it to
+    // the focus widget, and what that leaves becomes a shortcut. `text` is what the key types;
+    // by default its letter (a control character with Ctrl).
+    void key(int keysym, int modifiers = 0, const char* text = nullptr) {
+        static char typed[2];
+        Fl::e_keysym = keysym;
+        Fl::e_state = modifiers;
+        if (text) {
+            Fl::e_text = const_cast<char*>(text);
+            Fl::e_length = static_cast<int>(std::strlen(text));
+        } else if (keysym < 0x100) {
+            typed[0] = (modifiers & FL_CTRL) ? static_cast<char>(keysym & 0x1f)
+                                             : static_cast<char>(keysym);
+            typed[1] = 0;
+            Fl::e_text = typed;
+            Fl::e_length = 1;
+        } else {
+            typed[0] = 0;
+            Fl::e_text = typed;
+            Fl::e_length = 0;
+        }
+        Fl::handle(FL_KEYBOARD, window().window);
+        settle();
+    }
+    // Types the characters one key at a time.
+    void type(const std::string& text) {
+        for (char c : text) {
+            const char one[2] = {c, 0};
+            key(static_cast<unsigned char>(c), 0, one);
+        }
+    }
+    // The wheel turned over a widget: first the pointer gets there, as it does on a screen.
+    static void wheel(Fl_Widget* w, int x, int y, int dy, int modifiers = 0) {
+        Fl_Window* win = topLevel(w, x, y);
+        Fl::e_x = x;
+        Fl::e_y = y;
+        Fl::e_x_root = win->x_root() + x;
+        Fl::e_y_root = win->y_root() + y;
+        Fl::e_state = modifiers;
+        Fl::handle(FL_MOVE, win);
+        Fl::e_dx = 0;
+        Fl::e_dy = dy;
+        Fl::handle(FL_MOUSEWHEEL, win);
+        settle();
+    }
+    // A left click at a point, with modifiers held.
+    static void clickAt(Fl_Widget* w, int x, int y, int modifiers = 0) {
+        send(w, FL_PUSH, x, y, 1, modifiers);
+        send(w, FL_RELEASE, x, y, 1, modifiers);
+    }
+    // A click on a tree item's label.
+    static void clickItem(Fl_Tree* tree, Fl_Tree_Item* item, int modifiers = 0) {
+        ASSERT_NE(item, nullptr);
+        clickAt(tree, item->label_x() + 5, item->label_y() + item->label_h() / 2, modifiers);
     }
 
     // Sends a mouse event to a widget as the toolkit would (position in the widget's window),
@@ -133,6 +207,8 @@ class AppFixture : public ::testing::Test {
         return nullptr;
     }
 
+    TempFolder preferenceFolder;
+    std::unique_ptr<FltkPreferenceStore> preferenceFile;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<AppController> controller;
     Scene* scene = nullptr;  // owned by the controller

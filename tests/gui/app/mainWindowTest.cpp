@@ -2,12 +2,13 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Scroll.H>
+#include <FL/Fl_Slider.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Tile.H>
-#include <FL/Fl_Value_Slider.H>
 
 #include "appFixture.h"
 #include "drawState.h"
@@ -41,38 +42,50 @@ TEST_F(MainWindowLayout, WidgetsStandWhereTheLayoutPutsThem) {
     expectAt(window().menuBar, 0, 0, 800, 25, "menu bar");
     expectAt(window().leftPanel, 0, 25, 250, 600, "left panel");
     expectAt(window().curvesTree, 0, 50, 250, 575, "curves tree");
-    expectAt(window().modelerTile, 0, 50, 250, 575, "modeler tile");
+    // The "Modeler" tab keeps a row for "Set Key" and "Auto Key" under the property panel.
+    expectAt(window().modelerTab, 0, 50, 250, 575, "modeler tab");
+    expectAt(window().modelerTile, 0, 50, 250, 545, "modeler tile");
     expectAt(window().modelerTree, 0, 50, 250, 100, "modeler tree");
-    expectAt(window().propertyScroll, 0, 150, 250, 475, "property scroll");
+    expectAt(window().propertyScroll, 0, 150, 250, 445, "property scroll");
     expectAt(window().propertyPack, 10, 150, 215, window().propertyPack->h(), "property pack");
     expectAt(window().rightTile, 250, 25, 550, 600, "right tile");
     expectAt(window().modelView, 250, 25, 550, 350, "model view");
     expectAt(window().lowerPanel, 250, 375, 550, 250, "lower panel");
-    expectAt(c.curveEditor(), 255, 405, 540, 140, "curve editor");
+    // The key row takes 25 pixels of the curve editor; the model view keeps its size.
+    expectAt(c.curveEditor(), 255, 405, 540, 115, "curve editor");
+    expectAt(window().keyRow, 255, 525, 540, 20, "key row");
+    expectAt(window().keyTimeField, 345, 525, 150, 20, "key time");
+    expectAt(window().keyValueField, 550, 525, 90, 20, "key value");
     expectAt(window().cameraGroup, 255, 550, 540, 20, "camera row");
     expectAt(window().particleGroup, 255, 575, 540, 20, "particle row");
-    expectAt(window().indicator, 510, 575, 285, 20, "indicator");
+    expectAt(window().indicator, 540, 575, 255, 20, "indicator");
+    expectAt(window().timeField, 455, 600, 150, 20, "time display");
+    expectAt(window().timeSlider, 610, 600, 185, 20, "time slider");
 
-    // Labelled widgets: every row of the layout, found by its label.
+    // Labelled widgets: every row of the layout, found by its label. Labels that the system's
+    // fonts clipped or ran into their neighbours moved or widened (labelsTest.cpp measures them).
     const Geometry labelled[] = {
         {"Curves", 0, 50, 250, 575},
         {"Modeler", 0, 50, 250, 575},
+        {"Set Key", 10, 600, 80, 20},
+        {"Auto Key", 100, 600, 100, 20},
         {"Curve Editor", 255, 380, 540, 20},
-        {"Curve Type: ", 445, 380, 120, 20},
-        {"Wrap", 570, 380, 60, 20},
-        {"Zoom All", 640, 380, 80, 20},
+        {"Curve Type: ", 460, 380, 120, 20},
+        {"Wrap", 585, 380, 65, 20},
+        {"Zoom All", 655, 380, 80, 20},
+        {"Key", 255, 525, 540, 20},
+        {"Snap to Frames", 650, 525, 145, 20},
         {"Camera", 255, 550, 540, 20},
-        {"Look Through Camera", 315, 550, 165, 20},
-        {"Plot Keyframe", 485, 550, 120, 20},
-        {"Clear Keyframe", 610, 550, 120, 20},
+        {"Look Through Camera", 325, 550, 185, 20},
+        {"Plot Keyframe", 515, 550, 115, 20},
+        {"Clear Keyframe", 635, 550, 125, 20},
         {"Particle System", 255, 575, 540, 20},
-        {"Simulate", 375, 575, 75, 20},
-        {"Clear", 455, 575, 50, 20},
+        {"Simulate", 390, 575, 90, 20},
+        {"Clear", 485, 575, 50, 20},
         {"Playback", 255, 600, 540, 20},
         {"@|<", 335, 600, 20, 20},
         {"@>", 360, 600, 20, 20},
         {"@>|", 385, 600, 20, 20},
-        {"Time:", 455, 600, 340, 20},
     };
     for (const Geometry& g : labelled) expectAt(find(g.label), g.x, g.y, g.w, g.h, g.label);
 
@@ -83,6 +96,10 @@ TEST_F(MainWindowLayout, WidgetsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(find("Playback")->as_group()->resizable(), window().timeSlider);
     EXPECT_EQ(find("Curve Editor")->as_group()->resizable(), nullptr);
     EXPECT_EQ(window().cameraGroup->resizable(), nullptr);
+    EXPECT_EQ(window().keyRow->resizable(), nullptr);
+    EXPECT_STREQ(window().keyTimeField->label(), "Time:");
+    EXPECT_STREQ(window().keyValueField->label(), "Value:");
+    EXPECT_STREQ(window().timeField->label(), "Time:");
     // The "Curves" tab is in front at start.
     auto* tabs = static_cast<Fl_Tabs*>(find("Curves")->parent());
     EXPECT_EQ(tabs->value(), find("Curves"));
@@ -112,18 +129,51 @@ TEST_F(MainWindowLayout, InitialStates) {
         ASSERT_NE(m, nullptr) << item.path;
         EXPECT_EQ(m->value() != 0, item.on) << item.path;
     }
-    const char* fileItems[] = {"File/Save Raytracer File",
-                               "File/Save Image",
-                               "File/Reload Textures and Shaders",
-                               "File/Save Movie Frames",
-                               "File/Set Movie Dimensions",
-                               "File/Set Frames Per Second",
-                               "File/Set Movie Length",
-                               "File/Open Animation Script",
-                               "File/Save Animation Script",
-                               "File/Exit"};
-    for (const char* path : fileItems)
-        EXPECT_NE(window().menuBar->find_item(path), nullptr) << path;
+    // Every item, in order, with its shortcut.
+    const struct {
+        const char* path;
+        int shortcut;
+    } menuItems[] = {
+        {"File/Save Raytracer File", 0},
+        {"File/Save Image", 0},
+        {"File/Reload Textures and Shaders", 0},
+        {"File/Save Movie Frames", 0},
+        {"File/Set Movie Dimensions", 0},
+        {"File/Set Frames Per Second", 0},
+        {"File/Set Movie Length", 0},
+        {"File/Open Animation Script", FL_CTRL + 'o'},
+        {"File/Open Recent", 0},
+        {"File/Save Animation Script", FL_CTRL + 's'},
+        {"File/Save Animation Script As", FL_CTRL + FL_SHIFT + 's'},
+        {"File/Exit", 0},
+        {"Edit/Undo", FL_CTRL + 'z'},
+        {"Edit/Redo", FL_CTRL + FL_SHIFT + 'z'},
+        {"Edit/Select All Keys", FL_CTRL + 'a'},
+        {"Edit/Delete Selected Keys", FL_Delete},
+        {"Edit/Set Key", 'k'},
+        {"Playback/Play or Stop", ' '},
+        {"Playback/Previous Frame", FL_Left},
+        {"Playback/Next Frame", FL_Right},
+        {"Playback/Go to Start", FL_SHIFT + FL_Left},
+        {"Playback/Go to End", FL_SHIFT + FL_Right},
+        {"Playback/Previous Key", FL_Up},
+        {"Playback/Next Key", FL_Down},
+        {"Help/Keyboard and Mouse", FL_F + 1},
+        {"Help/About Korvel", 0},
+    };
+    int previous = -1;
+    for (const auto& item : menuItems) {
+        const Fl_Menu_Item* m = window().menuBar->find_item(item.path);
+        ASSERT_NE(m, nullptr) << item.path;
+        EXPECT_EQ(m->shortcut(), item.shortcut) << item.path;
+        const int index = window().menuBar->find_index(item.path);
+        EXPECT_GT(index, previous) << item.path << " comes after the item before it";
+        previous = index;
+    }
+    // Nothing recent yet: "Open Recent" says so, in grey.
+    const Fl_Menu_Item* none = window().menuBar->find_item("File/Open Recent/No Recent Scripts");
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->active());
     // Dividers under "Save Image", "Reload…", "Set Movie Length", "Save Animation Script".
     EXPECT_TRUE(window().menuBar->find_item("File/Save Image")->flags & FL_MENU_DIVIDER);
     EXPECT_TRUE(window().menuBar->find_item("File/Set Movie Length")->flags & FL_MENU_DIVIDER);

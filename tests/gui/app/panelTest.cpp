@@ -108,7 +108,7 @@ TEST_F(Panel, ChoicePropertyGivesRadioButtons) {
     group.add(&style);
     window().showGroup(&group);
     // Bring the panel's tab to the front so the pack lays its rows out.
-    static_cast<Fl_Tabs*>(window().modelerTile->parent())->value(window().modelerTile);
+    static_cast<Fl_Tabs*>(window().modelerTab->parent())->value(window().modelerTab);
     settle();
     auto* row = dynamic_cast<Fl_Pack*>(window().propertyPack->child(1));
     ASSERT_NE(row, nullptr);
@@ -150,7 +150,7 @@ TEST_F(Panel, SelectingAnotherGroupRebuildsAndScrollsToTheTop) {
 
 TEST_F(Panel, SlidersStayInPlaceWhenGroupsAreShownOneAfterAnother) {
     // As a user gets there: the "Modeler" tab, then one group after another in its tree.
-    auto* tabs = static_cast<Fl_Tabs*>(window().modelerTile->parent());
+    auto* tabs = static_cast<Fl_Tabs*>(window().modelerTab->parent());
     Fl_Widget* tab = nullptr;
     for (int i = 0; i < tabs->children(); ++i)
         if (std::string(tabs->child(i)->label()) == "Modeler") tab = tabs->child(i);

@@ -1,5 +1,5 @@
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Value_Slider.H>
+#include <FL/Fl_Slider.H>
 
 #include "appFixture.h"
 #include "indicatorWindow.h"
@@ -36,8 +36,7 @@ TEST_F(Playback, ThePlayButtonShowsAndTogglesPlaybackAndTheSliderFollowsTheTime)
 
 TEST_F(Playback, DraggingTheTimeSliderSetsTheTime) {
     MainWindow& w = window();
-    Fl_Value_Slider* s = w.timeSlider;
-    // The slider's track starts after the value box on its left.
+    Fl_Slider* s = w.timeSlider;
     const int y = s->y() + s->h() / 2;
     press(s, s->x() + s->w() / 2, y);
     drag(s, s->x() + s->w() - 5, y);

@@ -59,6 +59,7 @@ TEST_F(SceneCommands, SaveRaytracerFileWritesTheSceneThroughTheMenu) {
     EXPECT_EQ(dialogs->chooserCalls[0].title, "Save Raytracer File");
     EXPECT_EQ(dialogs->chooserCalls[0].filter, "RAY File (*.ray)\t*.ray");
     EXPECT_EQ(dialogs->chooserCalls[0].type, Dialogs::SAVE_FILE);
+    EXPECT_EQ(dialogs->chooserCalls[0].folder, "");
 
     std::string text = readFile(file);
     EXPECT_EQ(text.rfind("JWQ-raytracer 1.0\n\n", 0), 0u);
@@ -77,9 +78,11 @@ TEST_F(SceneCommands, SaveRaytracerFileWritesTheSceneThroughTheMenu) {
                         "capped = true; \n"),
               std::string::npos);
     EXPECT_GT(text.find("bottom_radius=0.050000"), text.rfind("bottom_radius=0.400000"));
-    // No name: nothing happens.
+    // No name: nothing happens. The chooser opens where the last file went.
     c.saveRaytracerFile();
     EXPECT_TRUE(dialogs->alerts.empty());
+    ASSERT_EQ(dialogs->chooserCalls.size(), 2u);
+    EXPECT_EQ(dialogs->chooserCalls[1].folder, dir.path().string());
 }
 
 TEST_F(SceneCommands, SaveRaytracerFileReportsWhatCannotBeWritten) {

@@ -312,7 +312,8 @@ TEST_F(GraphWidgetTest, TimeLineIsRedAtTheCurrentTime) {
     graph->setCurrentTime(10);  // (0.5 + 0.01) / 1.02 of the width: x = 270
     graph->setCurrentTime(25);  // beyond the animation: ignored
     showFrame();
-    for (int row : {5, 70, 130}) {
+    // Above the band of time labels at the bottom.
+    for (int row : {20, 70, 130}) {
         EXPECT_EQ(graph->pixel(269, row), RED) << row;
         EXPECT_EQ(graph->pixel(270, row), RED) << row;
         EXPECT_EQ(graph->pixel(266, row), BLACK) << row;
@@ -331,4 +332,32 @@ TEST_F(GraphWidgetTest, GridOfTheCurrentCurveStaysInPlaceFromFrameToFrame) {
         EXPECT_NEAR(grey[0], 0.3 * 255, 1.0) << frame;
         EXPECT_EQ(graph->pixel(34, 100), BLACK) << frame;
     }
+}
+
+TEST_F(GraphWidgetTest, AxisNumbersAlongTheBottomAndForTheCurrentCurveTheLeft) {
+    // The labels' grey, apart from the grid's.
+    const Rgb LABEL{153, 153, 153};
+    const auto count = [&](int x0, int x1, int row0, int row1) {
+        int n = 0;
+        for (int row = row0; row <= row1; ++row)
+            for (int x = x0; x <= x1; ++x) n += graph->pixel(x, row) == LABEL;
+        return n;
+    };
+    showFrame();
+    // Times from the first frame on, even with no curve shown: "0 s" right of its tick at 5.
+    EXPECT_GT(count(6, 30, 0, 14), 5);
+    EXPECT_EQ(count(0, 40, 20, H - 1), 0);  // no values without a current curve
+
+    const int k = addShownCurve();
+    showFrame();
+    EXPECT_GT(count(0, 40, 20, H - 1), 5);  // values 0..10 along the left
+
+    // Zoomed to one second, every frame has its tick at the bottom edge (where the curve,
+    // flat at its minimum, would lie over them).
+    graph->setActiveCurve(k, false);
+    graph->setView(Rect2D(0.25f, 0.30f, -0.01f, 1.01f));
+    showFrame();
+    int ticks = 0;
+    for (int x = 0; x < W; ++x) ticks += graph->pixel(x, 1) == LABEL;
+    EXPECT_GE(ticks, 24);
 }

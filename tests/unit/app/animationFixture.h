@@ -13,6 +13,7 @@
 #include "cameraModel.h"
 #include "curve.h"
 #include "graphEditor.h"
+#include "preferences.h"
 #include "scene.h"
 #include "sceneBinding.h"
 #include "scriptedDialogs.h"
@@ -56,6 +57,8 @@ class AnimationFixture : public ::testing::Test {
         : animation(editor), defaultCamera(bindScene(animation, scene)), camera(*defaultCamera) {
         animation.setView(&view);
         AnimationContext::install(&animation);
+        // Recent scripts and chooser folders of earlier tests are forgotten; none is saved.
+        Preferences::instance().load(nullptr);
     }
 
     // The curve bound to a property of the scene or the camera.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "animationFixture.h"
+#include "poseKeys.h"
 #include "prompts.h"
 #include "scriptFile.h"
 #include "tempFolder.h"
@@ -111,6 +112,8 @@ class Undo : public AnimationFixture {
     Animation& anim() { return animation; }
     ScriptedDialogs& answers() { return dialogs; }
     SimpleCameraModel& defaultCamera() { return camera; }
+    Scene& theScene() { return scene; }
+    GraphEditor& theEditor() { return editor; }
     int thetaCurve() const { return theta; }
     const fs::path& folder() const { return dir.path(); }
 
@@ -154,7 +157,10 @@ TEST_P(UndoSequence, UndoesStepByStepAndRedoesExactly) {
     for (const auto& edit : c.edits) {
         const size_t before = animation.history().stepCount();
         edit(*this);
-        if (animation.history().stepCount() != before) states.push_back(take(animation));
+        if (animation.history().stepCount() != before)
+            states.push_back(take(animation));
+        else if (before > 0)
+            states.back() = take(animation);  // an edit that carried on the last step
         ASSERT_LE(animation.history().stepCount(), before + 1) << "one action, one step at most";
     }
     ASSERT_EQ(states.size(), c.steps.size() + 1) << "steps recorded";
@@ -256,6 +262,40 @@ std::function<void(Undo&)> load(std::string text) {
     };
 }
 
+// The keying commands.
+std::function<void(Undo&)> panelEdit(float theta, float phi, bool continuing = false) {
+    return [=](Undo& u) {
+        RobotArm& arm = u.theScene().arm;
+        arm.baseRotation.setValue(theta);
+        arm.lowerTilt.setValue(phi);
+        u.anim().panelEdited({&arm.baseRotation, &arm.lowerTilt}, continuing);
+    };
+}
+std::function<void(Undo&)> setKey() {
+    return [](Undo& u) { u.anim().setKey(panelRangeProperties(u.theScene().arm.properties())); };
+}
+std::function<void(Undo&)> autoKey(bool on) {
+    return [=](Undo& u) { u.anim().setAutoKey(on); };
+}
+std::function<void(Undo&)> time(float t) {
+    return [=](Undo& u) { u.anim().setTime(t); };
+}
+std::function<void(Undo&)> selectAllAndDelete() {
+    return [](Undo& u) {
+        u.anim().selectAllKeys();
+        u.anim().deleteSelectedKeys();
+    };
+}
+std::function<void(Undo&)> selectKeys(std::vector<int> indices) {
+    return [=](Undo& u) { u.theEditor().setSelection(u.thetaCurve(), indices); };
+}
+std::function<void(Undo&)> keyTime(float t) {
+    return [=](Undo& u) { u.anim().setSelectedKeyTime(t); };
+}
+std::function<void(Undo&)> keyValue(float v) {
+    return [=](Undo& u) { u.anim().setSelectedKeyValue(v); };
+}
+
 std::string scriptText() {
     std::ostringstream s;
     s << "12\n640\n360\n30\n47\n";
@@ -297,6 +337,18 @@ const EditSequence SEQUENCES[] = {
     {"camera keyframes",
      {cameraKeyframe(true, 2), cameraKeyframe(true, 8), cameraKeyframe(false, 2.05f)},
      {"Plot Keyframe", "Plot Keyframe", "Clear Keyframe"}},
+    {"set key from panel edits at two times",
+     {panelEdit(30, 60), setKey(), time(9), panelEdit(-45, 80), setKey(), setKey(), time(12),
+      setKey()},
+     {"Set Key", "Set Key", "Set Key"}},
+    {"auto key: one step per drag",
+     {autoKey(true), panelEdit(10, 20), panelEdit(15, 25, true), panelEdit(20, 30, true), time(12),
+      panelEdit(-10, 90), autoKey(false), panelEdit(0, 50)},
+     {"Auto Key", "Auto Key"}},
+    {"key fields and deleting keys",
+     {thetaKeys({{2, 10}, {5, 20}, {8, 30}}), selectKeys({1}), keyTime(6.5f), keyValue(-90),
+      selectKeys({0, 1}), keyTime(1), selectAllAndDelete(), selectAllAndDelete()},
+     {"Set Key", "Key Time", "Key Value", "Key Time", "Delete Points"}},
     {"loading a script",
      {clickAdd(200, 70), load(scriptText()), clickAdd(300, 70)},
      {"Add Point", "Load Animation Script", "Add Point"},
@@ -391,6 +443,31 @@ TEST_F(Undo, ASelectionSurvivesOnlyWhereItStillNamesAPoint) {
     ASSERT_TRUE(animation.undo());
     // Indices could name other points after a restore: nothing stays selected.
     EXPECT_TRUE(editor.selection(theta).empty());
+}
+
+TEST_F(Undo, AutoKeyDragsMergeOnlyIntoTheStepJustMade) {
+    animation.setAutoKey(true);
+    RangeProperty& p = scene.arm.baseRotation;
+    const auto edit = [&](float v, bool continuing) {
+        p.setValue(v);
+        animation.panelEdited({&p}, continuing);
+    };
+    edit(10, false);
+    // Saved in the middle of a drag: what follows is a step of its own, so that undoing it
+    // brings back exactly what was saved.
+    fs::path file = dir / "drag.ani";
+    ASSERT_TRUE(saveScriptAs(animation, file.string()));
+    edit(20, true);
+    EXPECT_EQ(animation.history().stepCount(), 2u);
+    ASSERT_TRUE(animation.undo());
+    EXPECT_FALSE(animation.isChanged());
+    EXPECT_EQ(editor.curve(theta)->controlPoints()[0].y, 10);
+    // After an undo, a continuing edit does not change the undone step either.
+    edit(30, true);
+    EXPECT_EQ(animation.history().stepCount(), 2u);
+    EXPECT_FALSE(animation.history().canRedo());
+    ASSERT_TRUE(animation.undo());
+    EXPECT_EQ(editor.curve(theta)->controlPoints()[0].y, 10);
 }
 
 // ---- Saved state and title ---------------------------------------------------------------------

@@ -361,6 +361,52 @@ TEST(Curve, MoveLimitsOfTheLastListedPointWin) {
     EXPECT_EQ(curve.controlPoints(), points({{1, 13}, {2, 0}}));
 }
 
+TEST(Curve, TimeShiftLimitsAreWhatAMoveAllows) {
+    struct Case {
+        std::vector<int> listed;
+        float lo, hi;
+    };
+    // Points at 1, 2, 3 and 4 s of a 5 s curve; a gap of 0.0001 s stays to unlisted neighbours.
+    const Case cases[] = {
+        {{1, 2}, 1 + 0.0001f - 2, 4 - 0.0001f - 3},
+        {{0}, -1, 2 - 0.0001f - 1},
+        {{3}, 3 + 0.0001f - 4, 1},
+        {{0, 1, 2, 3}, -1, 1},
+        {{}, 0, 0},
+        {{7}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Curve curve(5, 0);
+        for (float t : {1.0f, 2.0f, 3.0f, 4.0f}) curve.addControlPoint({t, 0});
+        const auto [lo, hi] = curve.timeShiftLimits(c.listed);
+        EXPECT_FLOAT_EQ(lo, c.lo) << c.listed.size();
+        EXPECT_FLOAT_EQ(hi, c.hi) << c.listed.size();
+        // A move by either limit is not cut short, and a longer one stops there.
+        for (float limit : {lo, hi}) {
+            Curve moved = curve, further = curve;
+            moved.moveControlPoints(c.listed, {limit, 0}, -1, 1);
+            further.moveControlPoints(c.listed, {limit * 2, 0}, -1, 1);
+            EXPECT_EQ(moved.controlPoints(), further.controlPoints());
+        }
+    }
+}
+
+TEST(Curve, SnappingTimesNeverReachesAnUnlistedNeighbour) {
+    Curve curve(5, 0);
+    // Frame 24 (1 s) and a point a hair after it, from a move that stopped at its neighbour.
+    curve.addControlPoint({1, 0});
+    curve.addControlPoint({1.0001f, 0});
+    curve.addControlPoint({2.63333f, 0});  // frame 63.2
+    curve.addControlPoint({5, 0});
+    curve.snapTimesToFrames({1, 2, 3}, 24);
+    EXPECT_EQ(curve.controlPoints()[1].x, 1.0001f);  // frame 24 is its neighbour's
+    EXPECT_EQ(curve.controlPoints()[2].x, 63.0f / 24);
+    EXPECT_EQ(curve.controlPoints()[3].x, 5.0f);
+    curve.setControlPointValue(2, 7);
+    curve.setControlPointValue(9, 7);
+    EXPECT_EQ(curve.controlPoints()[2].y, 7);
+}
+
 TEST(Curve, SetAnimationLengthPullsLaterPointsBack) {
     Curve curve(10.0f, 0.0f);
     for (float x : {4.0f, 6.0f, 8.0f}) curve.addControlPoint({x, x});

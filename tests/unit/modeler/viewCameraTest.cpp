@@ -97,6 +97,34 @@ TEST(ViewCamera, DollyMovesEightHundredthsPerPixelAndStopsAtTheNearPlane) {
     expectVec(near.eye(), 0, 0.5f, 0.866025f);
 }
 
+TEST(ViewCamera, TheWheelMovesLikeARightDragAndPublishes) {
+    // Towards the user (positive notches) nearer, as a drag downwards; a tenth each.
+    struct Case {
+        int notches;
+        float dolly;
+    };
+    const Case cases[] = {{1, 18}, {2, 16.2f}, {-1, 20 / 0.9f}, {0, 20}, {100, 1}};
+    for (const Case& c : cases) {
+        ViewCamera camera(550, 350);
+        camera.wheel(c.notches);
+        EXPECT_NEAR(camera.dolly(), c.dolly, 1e-3f) << c.notches;
+        expectVec(camera.eye(), 0, c.dolly * 0.5f, c.dolly * 0.866025f, 1e-3f);
+    }
+    ViewCamera dragged(550, 350);
+    dragged.clickMouse(MOUSE_DOLLY, 0, 0);
+    dragged.dragMouse(0, 10);
+    EXPECT_LT(dragged.dolly(), 20);  // the same direction as one notch
+
+    RecordingCamera model;
+    ViewCamera camera(550, 350);
+    camera.setCameraModel(&model);
+    camera.prepareView();
+    camera.wheel(1);
+    EXPECT_EQ(model.setViews, 1);
+    expectVec(model.eye, camera.eye().x, camera.eye().y, camera.eye().z);
+    EXPECT_FALSE(camera.modelChanged());
+}
+
 TEST(ViewCamera, PanMovesTheLookAtPointLeftAndUpWithThePointer) {
     ViewCamera camera(550, 350);
     Quat orientation = camera.orientation();

@@ -1,0 +1,127 @@
+#include "helpText.h"
+
+#include <jpeglib.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+const std::vector<HelpSection> SECTIONS = {
+    {"Keyboard (anywhere but in a text field)",
+     {
+         {"Space", "Play, or stop playing"},
+         {"Left, Right", "One frame back, one frame forward"},
+         {"Shift+Left, Shift+Right", "Go to the start, go to the end"},
+         {"Up, Down", "Go to the previous, the next key of the shown curves"},
+         {"K",
+          "Set Key: key the panel's changes at the current time (or, with none, the "
+          "curve selected in the Curves tab)"},
+         {"Delete, BackSpace", "Delete the selected keys"},
+         {"Ctrl+A", "Select every key of the shown curves"},
+         {"Ctrl+Z", "Undo"},
+         {"Ctrl+Shift+Z, Ctrl+Y", "Redo"},
+         {"Ctrl+O", "Open an animation script"},
+         {"Ctrl+S", "Save the animation script (asks for a name when it has none)"},
+         {"Ctrl+Shift+S", "Save the animation script under a new name"},
+         {"F1", "This window"},
+         {"Enter", "In a text field: take the typed frame, time or value"},
+     }},
+    {"Curve editor",
+     {
+         {"Left click on empty space", "Add a key there (when the button comes up)"},
+         {"Left click on a key", "Select it"},
+         {"Left drag from a key", "Move the selected keys"},
+         {"Left drag from empty space, Alt + left drag", "Select the keys inside a box"},
+         {"Shift + left click", "Delete the key under the pointer"},
+         {"Ctrl + left click on a curve", "Make that curve the current one"},
+         {"Right drag", "Zoom: right or left for time, up or down for values"},
+         {"Shift + right drag", "Pan; an overview shows where the view lies"},
+         {"Ctrl + right drag", "Zoom to a box"},
+         {"Wheel", "Zoom the time axis about the pointer"},
+         {"Shift + wheel", "Zoom the value axis about the pointer"},
+     }},
+    {"Model view",
+     {
+         {"Left drag", "Turn the view around the point it looks at"},
+         {"Middle drag, Shift + left drag", "Pan"},
+         {"Right drag, Ctrl + left drag", "Move nearer (down) or farther away (up)"},
+         {"Wheel", "Move nearer (towards you) or farther away, like a right drag"},
+     }},
+    {"Curves tree",
+     {
+         {"Click", "Show that curve alone"},
+         {"Ctrl + click", "Show another curve as well, or hide it again"},
+         {"Shift + click", "Show every curve from the last one clicked to this one"},
+     }},
+};
+
+const char* const MODIFIERS[] = {"ctrl", "alt", "meta", "shift"};
+
+}  // namespace
+
+const std::vector<HelpSection>& helpSections() {
+    return SECTIONS;
+}
+
+std::vector<std::string> helpKeys(const HelpRow& row) {
+    std::vector<std::string> keys;
+    std::string text = row.keys;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(", ", start);
+        keys.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 2;
+    }
+    return keys;
+}
+
+std::string normalizedShortcut(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        // A lone "+" is a key of its own.
+        const size_t plus = lower.find('+', start + 1);
+        parts.push_back(lower.substr(start, plus == std::string::npos ? plus : plus - start));
+        if (plus == std::string::npos) break;
+        start = plus + 1;
+    }
+    for (std::string& part : parts) {
+        const size_t first = part.find_first_not_of(' ');
+        const size_t last = part.find_last_not_of(' ');
+        // A part of spaces only is the plus key itself, written "Ctrl + +".
+        part = first == std::string::npos ? "+" : part.substr(first, last - first + 1);
+    }
+    std::string key = parts.back();
+    parts.pop_back();
+    std::string out;
+    for (const char* m : MODIFIERS)
+        if (std::find(parts.begin(), parts.end(), m) != parts.end()) out += std::string(m) + "+";
+    return out + key;
+}
+
+std::string aboutText(const std::string& version,
+                      const std::vector<std::pair<std::string, std::string>>& libraries) {
+    std::ostringstream text;
+    text << "Korvel " << version << "\n\n"
+         << "A keyframe-animation tool for a robot arm, its particles, lights and camera.\n\n"
+         << "Built with:\n";
+    for (const auto& [name, libraryVersion] : libraries)
+        text << "    " << name << " " << libraryVersion << "\n";
+    std::string s = text.str();
+    s.pop_back();
+    return s;
+}
+
+std::vector<std::pair<std::string, std::string>> imageLibraryVersions() {
+    char jpeg[16];
+    std::snprintf(jpeg, sizeof jpeg, "%d.%d", JPEG_LIB_VERSION / 10, JPEG_LIB_VERSION % 10);
+    return {{"libpng", PNG_LIBPNG_VER_STRING}, {"libjpeg", jpeg}, {"zlib", ZLIB_VERSION}};
+}

@@ -1,0 +1,81 @@
+// What Korvel keeps between runs: the window's place and size, the last folder of each file
+// chooser, the five recently used scripts, and the "Snap to Frames" and "Auto Key" toggles.
+// Plain logic over a store of named texts; the program's store is a small file in the user's
+// configuration folder (fltkPreferenceStore.h), and nothing is kept until one is given.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// ---- Where the values are kept
+
+class PreferenceStore {
+  public:
+    virtual ~PreferenceStore() = default;
+    // No value when the entry is missing or cannot be read.
+    virtual std::optional<std::string> get(const std::string& key) const = 0;
+    virtual void set(const std::string& key, const std::string& value) = 0;
+    // Writes what was set; failures are silent (the values then last for this run only).
+    virtual void flush() {}
+};
+
+// ---- The values
+
+struct WindowPlacement {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const WindowPlacement& o) const {
+        return x == o.x && y == o.y && w == o.w && h == o.h;
+    }
+};
+
+// A placement a screen can show: positive sizes up to 16384, positions within +-16384.
+bool isUsablePlacement(const WindowPlacement& p);
+
+// The folder a file chooser remembers, by what it is for: the script choosers share one, and so
+// on; a title of no known chooser is its own kind.
+std::string chooserKind(const std::string& title);
+
+class Preferences {
+  public:
+    static constexpr std::size_t RECENT_SCRIPTS = 5;
+    static constexpr bool DEFAULT_SNAP_TO_FRAMES = true;
+    static constexpr bool DEFAULT_AUTO_KEY = false;
+
+    // The program's preferences.
+    static Preferences& instance();
+
+    // Takes every value from the store, the default for anything missing or not usable, and
+    // keeps the store for saving. Null forgets the store: the defaults, kept nowhere.
+    void load(PreferenceStore* store);
+    // Writes every value to the store, if there is one. Each setter below saves.
+    void save();
+
+    std::optional<WindowPlacement> window() const { return window_; }
+    void setWindow(const WindowPlacement& placement);
+
+    bool snapToFrames() const { return snapToFrames_; }
+    void setSnapToFrames(bool on);
+    bool autoKey() const { return autoKey_; }
+    void setAutoKey(bool on);
+
+    // Most recent first, absolute names, each once, at most RECENT_SCRIPTS.
+    const std::vector<std::string>& recentScripts() const { return recentScripts_; }
+    void addRecentScript(const std::string& fileName);
+    void removeRecentScript(const std::string& fileName);
+
+    // The folder the chooser with this title last chose in ("" when none).
+    std::string chooserFolder(const std::string& title) const;
+    // Remembers the folder of a file chosen with the chooser of this title.
+    void rememberChooserFolder(const std::string& title, const std::string& fileName);
+
+  private:
+    PreferenceStore* store_ = nullptr;
+    std::optional<WindowPlacement> window_;
+    bool snapToFrames_ = DEFAULT_SNAP_TO_FRAMES;
+    bool autoKey_ = DEFAULT_AUTO_KEY;
+    std::vector<std::string> recentScripts_;
+    std::map<std::string, std::string> folders_;
+};

@@ -1,0 +1,17 @@
+// Time on the grid of whole frames: rounding a time to its frame, stepping one frame at a time.
+// Frame f lies at f / fps seconds; times between frames are fractional frames.
+#pragma once
+
+// Times closer to a frame than this many frames count as on it: a time reached by adding
+// single-precision frame steps, or read back from a script's six digits, is not exact.
+constexpr double FRAME_TOLERANCE = 0.01;
+
+// The (fractional) frame number of time t.
+double frameOf(float t, int fps);
+// Whether t lies on a whole frame, within the tolerance.
+bool isWholeFrame(float t, int fps);
+// The time of the whole frame nearest to t; t itself when fps is not positive.
+float snapToFrame(float t, int fps);
+// The time one whole frame after (direction > 0) or before (direction < 0) t, within 0..length.
+// A time between frames steps to the neighbouring whole frame in that direction.
+float stepFrame(float t, int fps, int direction, float length);

@@ -1,0 +1,160 @@
+// Preferences kept between runs in the real window: the file of this test's own folder (never
+// the user's) read at start and written as things change; a missing or unreadable file gives the
+// defaults without a word.
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Preferences.H>
+#include <FL/Fl_Tabs.H>
+
+#include <filesystem>
+#include <fstream>
+
+#include "appFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the file in a folder says now, read as the next run would.
+std::optional<std::string> stored(const fs::path& folder, const char* key) {
+    FltkPreferenceStore file(folder.string());
+    return file.get(key);
+}
+
+}  // namespace
+
+// ---- Defaults -------------------------------------------------------------------------------
+
+struct BrokenFile {
+    const char* name;
+    // Makes the preferences file (korvel.prefs) of the folder unusable in some way.
+    void (*spoil)(const fs::path& folder);
+};
+
+class UnusablePreferences : public AppFixture, public ::testing::WithParamInterface<BrokenFile> {
+  protected:
+    void SetUp() override {
+        GetParam().spoil(preferenceFolder.path());
+        AppFixture::SetUp();
+    }
+};
+
+TEST_P(UnusablePreferences, GiveTheDefaultsSilently) {
+    EXPECT_TRUE(dialogs->alerts.empty());
+    EXPECT_EQ(window().window->w(), 800);
+    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_EQ(window().snapToggle->value(), 1);
+    EXPECT_TRUE(animation().snapToFrames());
+    EXPECT_EQ(window().autoKeyToggle->value(), 0);
+    EXPECT_FALSE(animation().autoKey());
+    EXPECT_NE(window().menuBar->find_item("File/Open Recent/No Recent Scripts"), nullptr);
+    // The program works on: a change is kept for the next run where the file can be written.
+    click(window().snapToggle);
+    EXPECT_FALSE(animation().snapToFrames());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusablePreferences,
+    ::testing::Values(
+        BrokenFile{"Missing", [](const fs::path&) {}},
+        BrokenFile{"Garbage",
+                   [](const fs::path& f) {
+                       std::ofstream(f / "korvel.prefs")
+                           << "\x01\x02 not preferences\n[\nwindowWidth:-5\nsnapToFrames:maybe\n"
+                           << std::string(64, '\xff');
+                   }},
+        BrokenFile{"NonsenseValues",
+                   [](const fs::path& f) {
+                       std::ofstream(f / "korvel.prefs")
+                           << "; FLTK preferences file format 1.0\n[.]\n\nwindowX:0\nwindowY:0\n"
+                              "windowWidth:0\nwindowHeight:99999\nsnapToFrames:2\nautoKey:on\n"
+                              "recentScript1:\n";
+                   }},
+        BrokenFile{"AFolderInItsPlace",
+                   [](const fs::path& f) { fs::create_directory(f / "korvel.prefs"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- What comes back
+// -----------------------------------------------------------------------------
+
+class SavedPreferences : public AppFixture {
+  protected:
+    void SetUp() override {
+        std::ofstream(script) << emptyScript();
+        {
+            FltkPreferenceStore file(preferenceFolder.path().string());
+            file.set("windowX", "40");
+            file.set("windowY", "60");
+            file.set("windowWidth", "900");
+            file.set("windowHeight", "700");
+            file.set("snapToFrames", "0");
+            file.set("autoKey", "1");
+            file.set("recentScript1", script.string());
+            file.set("folder.images", "/nowhere/pictures");
+            file.flush();
+        }
+        AppFixture::SetUp();
+    }
+    static std::string emptyScript() {
+        std::string text = "20\n720\n480\n24\n47\n";
+        for (int i = 0; i < 47; ++i) text += "0\n0\n20\n0\n";
+        return text;
+    }
+    TempFolder scripts;
+    const fs::path script = scripts / "walk.ani";
+};
+
+TEST_F(SavedPreferences, TheLastRunsWindowTogglesAndScriptsComeBack) {
+    EXPECT_EQ(window().window->w(), 900);
+    EXPECT_EQ(window().window->h(), 700);
+    EXPECT_EQ(window().snapToggle->value(), 0);
+    EXPECT_FALSE(animation().snapToFrames());
+    EXPECT_EQ(editor()->snapRate(), 0);
+    EXPECT_EQ(window().autoKeyToggle->value(), 1);
+    EXPECT_TRUE(animation().autoKey());
+
+    // "Open Recent" lists the script; choosing it opens it.
+    const Fl_Menu_Item* recent = window().menuBar->find_item("File/Open Recent");
+    ASSERT_NE(recent, nullptr);
+    const Fl_Menu_Item* first = recent + 1;
+    EXPECT_TRUE(first->active());
+    ASSERT_NE(first->label(), nullptr);
+    EXPECT_EQ(std::string(first->label()), "&1 " + script.string());
+    window().menuBar->picked(first);
+    EXPECT_EQ(animation().fileName(), script.string());
+    EXPECT_STREQ(window().window->label(), "Korvel - walk.ani");
+
+    // The image chooser opens where it was left.
+    dialogs->fileAnswers.clear();
+    controller->saveImage();
+    ASSERT_EQ(dialogs->chooserCalls.size(), 1u);
+    EXPECT_EQ(dialogs->chooserCalls[0].folder, "/nowhere/pictures");
+}
+
+TEST_F(SavedPreferences, ChangesAreWrittenForTheNextRun) {
+    const fs::path folder = preferenceFolder.path();
+    static_cast<Fl_Tabs*>(window().modelerTab->parent())->value(window().modelerTab);
+    settle();
+    click(window().snapToggle);
+    click(window().autoKeyToggle);
+    EXPECT_EQ(stored(folder, "snapToFrames"), std::string("1"));
+    EXPECT_EQ(stored(folder, "autoKey"), std::string("0"));
+
+    // A script saved under a new name is the most recent; its folder is the scripts' folder.
+    TempFolder other;
+    dialogs->answerFile((other / "run.ani").string());
+    key('s', FL_CTRL | FL_SHIFT);
+    EXPECT_EQ(stored(folder, "recentScript1"), (other / "run.ani").string());
+    EXPECT_EQ(stored(folder, "recentScript2"), script.string());
+    EXPECT_EQ(stored(folder, "folder.scripts"), other.path().string());
+    const Fl_Menu_Item* recent = window().menuBar->find_item("File/Open Recent");
+    EXPECT_EQ(std::string((recent + 1)->label()), "&1 " + (other / "run.ani").string());
+    EXPECT_EQ(std::string((recent + 2)->label()), "&2 " + script.string());
+
+    // Exit keeps the window's size.
+    window().window->resize(window().window->x(), window().window->y(), 1000, 720);
+    settle();
+    window().menuBar->picked(window().menuBar->find_item("File/Exit"));
+    EXPECT_EQ(stored(folder, "windowWidth"), std::string("1000"));
+    EXPECT_EQ(stored(folder, "windowHeight"), std::string("720"));
+}

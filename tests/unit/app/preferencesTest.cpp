@@ -1,0 +1,185 @@
+// What Korvel keeps between runs, over a store in memory: defaults, what is usable, the recent
+// scripts and the choosers' folders; and the choosers opening where they were left.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "animationFixture.h"
+#include "preferences.h"
+#include "prompts.h"
+#include "scriptFile.h"
+#include "tempFolder.h"
+
+namespace {
+
+class MemoryStore : public PreferenceStore {
+  public:
+    std::optional<std::string> get(const std::string& key) const override {
+        auto found = values.find(key);
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    }
+    void set(const std::string& key, const std::string& value) override { values[key] = value; }
+    void flush() override { ++flushes; }
+
+    std::map<std::string, std::string> values;
+    int flushes = 0;
+};
+
+}  // namespace
+
+class PreferencesTest : public ::testing::Test {
+  protected:
+    void TearDown() override { Preferences::instance().load(nullptr); }
+    Preferences& preferences = Preferences::instance();
+};
+
+TEST_F(PreferencesTest, AnEmptyStoreGivesTheDefaults) {
+    MemoryStore store;
+    preferences.load(&store);
+    EXPECT_FALSE(preferences.window().has_value());
+    EXPECT_TRUE(preferences.snapToFrames());
+    EXPECT_FALSE(preferences.autoKey());
+    EXPECT_TRUE(preferences.recentScripts().empty());
+    EXPECT_EQ(preferences.chooserFolder("Save Animation Script"), "");
+    EXPECT_EQ(store.flushes, 0);  // reading writes nothing
+}
+
+TEST_F(PreferencesTest, ValuesComeBackFromTheStore) {
+    MemoryStore store;
+    preferences.load(&store);
+    preferences.setWindow({40, 60, 1000, 700});
+    preferences.setSnapToFrames(false);
+    preferences.setAutoKey(true);
+    preferences.addRecentScript("/home/ann/walk.ani");
+    preferences.rememberChooserFolder("Save Screenshot", "/home/ann/pictures/shot.png");
+    EXPECT_GE(store.flushes, 5);  // each change is written at once
+
+    Preferences::instance().load(nullptr);
+    EXPECT_TRUE(preferences.snapToFrames());
+    preferences.load(&store);
+    EXPECT_EQ(preferences.window(), (WindowPlacement{40, 60, 1000, 700}));
+    EXPECT_FALSE(preferences.snapToFrames());
+    EXPECT_TRUE(preferences.autoKey());
+    EXPECT_EQ(preferences.recentScripts(), std::vector<std::string>{"/home/ann/walk.ani"});
+    EXPECT_EQ(preferences.chooserFolder("Save Screenshot"), "/home/ann/pictures");
+    EXPECT_EQ(preferences.chooserFolder("Save Movie As"), "");  // a chooser of its own
+}
+
+TEST_F(PreferencesTest, ValuesThatAreNotUsableGiveTheDefaults) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> values;
+        bool window, snap, autoKey;
+    };
+    const std::map<std::string, std::string> good = {
+        {"windowX", "10"}, {"windowY", "20"}, {"windowWidth", "900"}, {"windowHeight", "700"}};
+    auto with = [&](const char* key, const char* value) {
+        auto v = good;
+        v[key] = value;
+        return v;
+    };
+    const Case cases[] = {
+        {"good", good, true, true, false},
+        {"a size of zero", with("windowWidth", "0"), false, true, false},
+        {"a negative height", with("windowHeight", "-700"), false, true, false},
+        {"a huge width", with("windowWidth", "99999"), false, true, false},
+        {"far off screen", with("windowX", "-40000"), false, true, false},
+        {"not a number", with("windowY", "top"), false, true, false},
+        {"a number and more", with("windowWidth", "900px"), false, true, false},
+        {"a missing part",
+         {{"windowX", "1"}, {"windowY", "1"}, {"windowWidth", "800"}},
+         false,
+         true,
+         false},
+        {"toggles as words", {{"snapToFrames", "off"}, {"autoKey", "yes"}}, false, true, false},
+        {"toggles as numbers", {{"snapToFrames", "0"}, {"autoKey", "1"}}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store;
+        store.values = c.values;
+        preferences.load(&store);
+        EXPECT_EQ(preferences.window().has_value(), c.window) << c.name;
+        EXPECT_EQ(preferences.snapToFrames(), c.snap) << c.name;
+        EXPECT_EQ(preferences.autoKey(), c.autoKey) << c.name;
+    }
+}
+
+TEST_F(PreferencesTest, RecentScriptsAreFiveAbsoluteNamesMostRecentFirst) {
+    MemoryStore store;
+    preferences.load(&store);
+    for (const char* name : {"/a/1.ani", "/a/2.ani", "/a/3.ani", "/a/4.ani", "/a/5.ani"})
+        preferences.addRecentScript(name);
+    preferences.addRecentScript("/a/2.ani");  // again: to the front, once
+    preferences.addRecentScript("/a/6.ani");  // the oldest goes
+    EXPECT_EQ(
+        preferences.recentScripts(),
+        (std::vector<std::string>{"/a/6.ani", "/a/2.ani", "/a/5.ani", "/a/4.ani", "/a/3.ani"}));
+    EXPECT_EQ(store.values["recentScript1"], "/a/6.ani");
+    EXPECT_EQ(store.values["recentScript5"], "/a/3.ani");
+
+    preferences.removeRecentScript("/a/5.ani");
+    EXPECT_EQ(preferences.recentScripts().size(), 4u);
+    EXPECT_EQ(store.values["recentScript5"], "");
+
+    // A name relative to where the program runs is kept as the file it names.
+    preferences.addRecentScript("some/../walk.ani");
+    EXPECT_EQ(preferences.recentScripts().front(),
+              (std::filesystem::current_path() / "walk.ani").string());
+    // Duplicates and empty entries of a store are dropped.
+    store.values["recentScript2"] = store.values["recentScript1"];
+    store.values["recentScript3"] = "";
+    preferences.load(&store);
+    EXPECT_EQ(preferences.recentScripts().size(), 3u);
+}
+
+TEST(ChooserKinds, ScriptChoosersShareAFolder) {
+    EXPECT_EQ(chooserKind("Save Animation Script"), chooserKind("Load Animation Script"));
+    EXPECT_NE(chooserKind("Save Screenshot"), chooserKind("Save Movie As"));
+    EXPECT_NE(chooserKind("Save Raytracer File"), chooserKind("Save Screenshot"));
+    EXPECT_EQ(chooserKind("Something Else"), "Something Else");
+}
+
+TEST(WindowPlacement, UsablePlacements) {
+    EXPECT_TRUE(isUsablePlacement({0, 0, 800, 625}));
+    EXPECT_TRUE(isUsablePlacement({-100, 2000, 1, 1}));
+    EXPECT_FALSE(isUsablePlacement({0, 0, 0, 625}));
+    EXPECT_FALSE(isUsablePlacement({0, 0, 800, 20000}));
+    EXPECT_FALSE(isUsablePlacement({20000, 0, 800, 625}));
+}
+
+// ---- The choosers and the recent list in use ----------------------------------------------
+
+using RememberedFolders = AnimationFixture;
+
+TEST_F(RememberedFolders, EachChooserOpensWhereItWasLeftAndSavesAreRecent) {
+    MemoryStore store;
+    Preferences::instance().load(&store);
+    TempFolder dir;
+    const std::string script = (dir / "walk.ani").string();
+
+    dialogs.answerFile(script, 0);
+    ASSERT_TRUE(chooseAndSaveScript(animation));
+    ASSERT_EQ(dialogs.chooserCalls.size(), 1u);
+    EXPECT_EQ(dialogs.chooserCalls[0].folder, "");  // nowhere yet
+    EXPECT_EQ(Preferences::instance().recentScripts(), std::vector<std::string>{script});
+
+    // Loading opens where the save went; a screenshot's chooser has its own folder.
+    dialogs.answerFile(script, 0);
+    ASSERT_TRUE(chooseAndLoadScript(animation));
+    EXPECT_EQ(dialogs.chooserCalls[1].folder, dir.path().string());
+    std::string name;
+    chooseFile("Save Screenshot", "PNG Image File (*.png)\t*.png", true, "png", name);
+    EXPECT_EQ(dialogs.chooserCalls[2].folder, "");
+
+    // Ctrl+S saves to the file without asking; without a file it asks.
+    EXPECT_TRUE(saveScriptInPlace(animation));
+    EXPECT_EQ(dialogs.chooserCalls.size(), 3u);
+
+    // A recent file that is gone: the alert, and it leaves the list.
+    std::filesystem::remove(script);
+    EXPECT_FALSE(openRecentScript(animation, script));
+    EXPECT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_TRUE(Preferences::instance().recentScripts().empty());
+    Preferences::instance().load(nullptr);
+}
