@@ -320,6 +320,10 @@ const char* const NO_RECENT_SCRIPTS = "No Recent Scripts";
 #define KORVEL_KEY_ITEM(label, key, cb, flags) \
     { label, key, cb, nullptr, flags, FL_NORMAL_LABEL, FL_HELVETICA, MENU_LABEL_SIZE, 0 }
 
+#define KORVEL_RECENT_ITEM(i)                                                                \
+    {"", 0, onOpenRecent, reinterpret_cast<void*>(i), FL_MENU_INVISIBLE, FL_NORMAL_LABEL,      \
+     FL_HELVETICA, MENU_LABEL_SIZE, 0}
+
 const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("File", nullptr, FL_SUBMENU),
     KORVEL_ITEM("Save Raytracer File", onSaveRaytracer, 0),
@@ -331,6 +335,12 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("Set Movie Length", onMovieLength, FL_MENU_DIVIDER),
     KORVEL_KEY_ITEM("Open Animation Script", FL_CTRL + 'o', onOpenScript, 0),
     KORVEL_ITEM("Open Recent", nullptr, FL_SUBMENU),
+    // One slot for each recent script, labelled and shown when there is one.
+    KORVEL_RECENT_ITEM(0),
+    KORVEL_RECENT_ITEM(1),
+    KORVEL_RECENT_ITEM(2),
+    KORVEL_RECENT_ITEM(3),
+    KORVEL_RECENT_ITEM(4),
     KORVEL_ITEM(NO_RECENT_SCRIPTS, nullptr, FL_MENU_INACTIVE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_KEY_ITEM("Save Animation Script", FL_CTRL + 's', onSaveScript, 0),
@@ -424,11 +434,10 @@ int dispatch(int event, Fl_Window* window) {
     return Fl::handle_(event, window);
 }
 
-// Menu labels read "/" as a submenu, "\\" as an escape and "&" as an underline.
+// A menu label reads "&" as an underline: a file name's own "&" is doubled.
 std::string menuText(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '/' || c == '\\') out += '\\';
         if (c == '&') out += '&';
         out += c;
     }
@@ -798,20 +807,23 @@ void MainWindow::showRecentScripts() {
     const std::vector<std::string>& recent = Preferences::instance().recentScripts();
     if (recent == shownRecent_) return;
     shownRecent_ = recent;
-    const int submenu = menuBar->find_index("File/Open Recent");
-    if (submenu < 0) return;
-    menuBar->clear_submenu(submenu);
-    for (size_t i = 0; i < recent.size(); ++i) {
-        const std::string path =
-            "File/Open Recent/&" + std::to_string(i + 1) + " " + menuText(recent[i]);
-        menuBar->add(path.c_str(), 0, onOpenRecent,
-                     reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+    // Labels are set on fixed slots, never added or removed: the toolkit does not free the texts
+    // of items added to a copied menu, so a list that changes would leak them.
+    auto* items = const_cast<Fl_Menu_Item*>(menuBar->menu());
+    const int first = menuBar->find_index("File/Open Recent") + 1;
+    for (size_t i = 0; i < recentLabels_.size(); ++i) {
+        Fl_Menu_Item& item = items[first + static_cast<int>(i)];
+        if (i < recent.size()) {
+            recentLabels_[i] = "&" + std::to_string(i + 1) + " " + menuText(recent[i]);
+            item.label(recentLabels_[i].c_str());
+            item.show();
+        } else {
+            item.hide();
+        }
     }
-    if (recent.empty())
-        menuBar->add((std::string("File/Open Recent/") + NO_RECENT_SCRIPTS).c_str(), 0, nullptr,
-                     nullptr, FL_MENU_INACTIVE);
-    // Adding may have moved the items.
-    findMenuItems();
+    Fl_Menu_Item& none = items[first + static_cast<int>(recentLabels_.size())];
+    if (recent.empty()) none.show();
+    else none.hide();
 }
 
 void MainWindow::showHelp() {

@@ -9,11 +9,13 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Tile.H>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "animation.h"
+#include "preferences.h"
 
 class AppController;
 class Fl_Button;
@@ -174,6 +176,7 @@ class MainWindow : public AnimationView {
     Fl_Menu_Item* redoItem_ = nullptr;
     std::string undoLabel_, redoLabel_;
     std::vector<std::string> shownRecent_;
+    std::array<std::string, Preferences::RECENT_SCRIPTS> recentLabels_;
     unsigned panelEditPress_ = 0;
     std::unique_ptr<HelpWindow> helpWindow_;
 

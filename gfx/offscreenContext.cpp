@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "glLoader.h"
 
@@ -52,6 +53,17 @@ EGLDisplay openDisplay(std::string& error) {
     return EGL_NO_DISPLAY;
 }
 
+// The process's display, initialised once and kept until the process ends: later contexts skip
+// loading the driver again, and the driver's own allocations stay where tools that look for
+// leaks at exit can still tell whose they are.
+EGLDisplay sharedDisplay(std::string& error) {
+    static std::mutex guard;
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    std::lock_guard<std::mutex> lock(guard);
+    if (display == EGL_NO_DISPLAY) display = openDisplay(error);
+    return display;
+}
+
 }  // namespace
 
 std::unique_ptr<OffscreenContext> OffscreenContext::create(int w, int h, std::string& error) {
@@ -65,7 +77,7 @@ bool OffscreenContext::init(int w, int h, std::string& error) {
         error = "size out of range";
         return false;
     }
-    EGLDisplay display = openDisplay(error);
+    EGLDisplay display = sharedDisplay(error);
     if (display == EGL_NO_DISPLAY) return false;
     display_ = display;
 
@@ -147,7 +159,6 @@ OffscreenContext::~OffscreenContext() {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, static_cast<EGLContext>(context_));
     }
-    eglTerminate(display);
 }
 
 std::string OffscreenContext::renderer() const {

@@ -150,6 +150,9 @@ TEST_F(SavedPreferences, ChangesAreWrittenForTheNextRun) {
     const Fl_Menu_Item* recent = window().menuBar->find_item("File/Open Recent");
     EXPECT_EQ(std::string((recent + 1)->label()), "&1 " + (other / "run.ani").string());
     EXPECT_EQ(std::string((recent + 2)->label()), "&2 " + script.string());
+    EXPECT_TRUE((recent + 2)->visible());
+    EXPECT_FALSE((recent + 3)->visible());
+    EXPECT_FALSE(window().menuBar->find_item("File/Open Recent/No Recent Scripts")->visible());
 
     // Exit keeps the window's size.
     window().window->resize(window().window->x(), window().window->y(), 1000, 720);
