@@ -207,9 +207,26 @@ if [ "$n" -ge 4 ] && [ "$growing" = 1 ] && [ "$last" -gt 2048 ] && [ "$last" -ge
   fail "resident memory still grows steadily over the last half"
 fi
 
-# "File" > "Exit", then the exit status and the sanitizers' last word (the leak check).
+# "File" > "Exit", then the exit status and the sanitizers' last word (the leak check). The
+# random input has usually changed the animation, so Exit asks whether to save it: Shift+Tab moves
+# the focus from "Save" to "Don't Save", and Space presses it.
 close_others
 menu_item 15 12
+# (the menu's own window needs a moment to go)
+sleep 1
+for _ in $(seq 50); do
+  alive || break
+  question=$(comm -13 "$out/baseline" <(top_levels) | head -n 1)
+  if [ -n "$question" ]; then
+    note answer "Don't Save"
+    eval "$(xdotool getwindowgeometry --shell "$question" 2>/dev/null | sed 's/^/W_/')" || true
+    retry xdotool mousemove $((W_X + W_WIDTH / 2)) $((W_Y + W_HEIGHT / 2))
+    sleep 0.3
+    retry xdotool key shift+Tab space
+    break
+  fi
+  sleep 0.1
+done
 for _ in $(seq 300); do
   alive || break
   sleep 0.1
