@@ -6,29 +6,11 @@
 
 #include "frames.h"
 #include "graphEditor.h"
+#include "shownCurvesEditor.h"
 
 namespace {
 
-constexpr int W = 540;
-constexpr int H = 140;
-constexpr float EPS = 1e-4f;
-
-// Curves over 0..10 in a 540 x 140 window showing the whole 20 s: one pixel is 20.4 / 540 s.
-class GraphEditorKeys : public ::testing::Test {
-  protected:
-    int addShownCurve(float lo = 0.0f, float hi = 10.0f) {
-        const int k = editor.addCurve(lo, lo, hi);
-        editor.setActiveCurve(k, true);
-        return k;
-    }
-    void act(int code, float x, float y) { editor.performAction(code, {x, y}, {}, W, H); }
-    CurvePoint toWindow(int k, float t, float v) {
-        return editor.curveToWindow(k, CurvePoint(t, v), W, H);
-    }
-    const std::vector<CurvePoint>& points(int k) { return editor.curve(k)->controlPoints(); }
-
-    GraphEditor editor;
-};
+class GraphEditorKeys : public ShownCurvesEditor {};
 
 }  // namespace
 
