@@ -460,9 +460,10 @@ MainWindow::MainWindow(AppController& controller) : controller_(controller) {
 }
 
 MainWindow::~MainWindow() {
-    // The widgets stay with the toolkit; they must not lead back here.
+    // Nothing the widgets do while they go may lead back here.
     window->user_data(nullptr);
-    if (helpWindow_) helpWindow_->hide();
+    helpWindow_.reset();
+    delete window;
     if (--windowCount == 0 && Fl::event_dispatch() == dispatch) Fl::event_dispatch(nullptr);
 }
 
