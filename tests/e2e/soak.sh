@@ -36,9 +36,10 @@ rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 top_levels() { xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | sort || true; }
 
 cd "$bin"
-# A small quarantine: with the default, freed memory held back by AddressSanitizer would look
-# like growth. The program's own report options are kept otherwise.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16" ./korvel >"$out/stdout" 2>"$out/stderr" &
+# A small quarantine: freed memory held back by AddressSanitizer looks like growth until the
+# quarantine is full, and 16 MB took longer than a one-minute soak to fill when the machine was
+# busy. The program's own report options are kept otherwise.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=1" ./korvel >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 
 wid=""
