@@ -566,17 +566,11 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
 // ---- ray -------------------------------------------------------------------------------
 
-// A temporary file beside path (or in the temporary folder for none); empty on failure.
-std::string temporaryFile(const std::string& beside) {
-    std::string folder;
-    if (beside.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = tmp && *tmp ? tmp : "/tmp";
-    } else {
-        const std::size_t slash = beside.rfind('/');
-        folder = slash == std::string::npos ? "." : slash == 0 ? "/" : beside.substr(0, slash);
-    }
-    std::string pattern = folder + "/.korvel-ray-XXXXXX";
+// A temporary file in the temporary folder, for a scene written to standard output; empty on
+// failure.
+std::string temporaryFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/.korvel-ray-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -657,31 +651,28 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     state.showMarkers = false;
 
     session.animation().setTime(session.frameTime(frame->first));
-    const std::string temporary = temporaryFile(outputName);
-    if (temporary.empty()) {
-        err << fileError(outputName.empty() ? "temporary file" : outputName, std::strerror(errno));
+    // A named file is written in place safely by the ray file itself (a temporary beside it,
+    // renamed when complete); standard output gets the text of a temporary file.
+    const bool toStdout = outputName.empty();
+    const std::string target = toStdout ? temporaryFile() : outputName;
+    if (target.empty()) {
+        err << fileError("temporary file", std::strerror(errno));
         return 1;
     }
-    bool written = state.openRayFile(temporary.c_str());
+    bool written = state.openRayFile(target.c_str());
     if (written) {
         SceneRenderer renderer(session, *context);
         renderer.drawFrameAt(frameSizeOk->width, frameSizeOk->height);
         written = state.closeRayFile();
     }
     if (!written) {
-        unlink(temporary.c_str());
-        err << fileError(outputName.empty() ? temporary : outputName, "cannot write the file");
+        if (toStdout) unlink(target.c_str());
+        err << fileError(target, state.rayFileError().empty() ? "cannot write the file"
+                                                               : state.rayFileError());
         return 1;
     }
-    if (!outputName.empty()) {
-        if (std::rename(temporary.c_str(), outputName.c_str()) != 0) {
-            err << fileError(outputName, std::strerror(errno));
-            unlink(temporary.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    std::FILE* in = std::fopen(temporary.c_str(), "rb");
+    if (!toStdout) return 0;
+    std::FILE* in = std::fopen(target.c_str(), "rb");
     if (in) {
         char buffer[65536];
         std::size_t n;
@@ -689,7 +680,7 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
             out.write(buffer, static_cast<std::streamsize>(n));
         std::fclose(in);
     }
-    unlink(temporary.c_str());
+    unlink(target.c_str());
     return in && flushed(out, err) ? 0 : 1;
 }
 

@@ -234,3 +234,30 @@ TEST_F(RenderCommand, EverySampleRendersAndMoves) {
         EXPECT_FALSE(first.rgb == later.rgb) << sample << ": nothing moved in three seconds";
     }
 }
+
+// The ray command's file is written as the window writes its ray file: through a symbolic link to
+// the file it names, never onto something that is not a regular file; standard output gets the
+// same text.
+TEST_F(RenderCommand, RayFilesGoThroughLinksAndNeverOntoOtherThings) {
+    const CliResult toStdout = run({"ray", script, "--frame", "3"});
+    ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+    ASSERT_EQ(toStdout.out.rfind("JWQ-raytracer", 0), 0u) << toStdout.out.substr(0, 80);
+
+    const fs::path real = dir / "out" / "real.ray";
+    std::ofstream(real) << "old";
+    fs::create_symlink(real, dir / "out" / "link.ray");
+    const CliResult linked = run({"ray", script, "--frame", "3", "--output", out("link.ray")});
+    ASSERT_EQ(linked.status, 0) << linked.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "out" / "link.ray"));
+    std::ostringstream text;
+    text << std::ifstream(real).rdbuf();
+    EXPECT_EQ(text.str(), toStdout.out);
+
+    fs::create_directory(dir / "out" / "folder.ray");
+    const CliResult folder = run({"ray", script, "--frame", "3", "--output", out("folder.ray")});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("folder.ray"), std::string::npos) << folder.err;
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "folder.ray"));
+    EXPECT_EQ(filesIn(dir / "out"),
+              (std::vector<std::string>{"folder.ray", "link.ray", "real.ray"}));
+}
