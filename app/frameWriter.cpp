@@ -1,5 +1,9 @@
 #include "frameWriter.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -7,6 +11,8 @@
 #include "imageExport.h"
 
 namespace {
+
+const int WORKER_NICENESS = 10;
 
 size_t workerCount() {
     unsigned cores = std::thread::hardware_concurrency();
@@ -41,6 +47,14 @@ void FrameWriter::submit(std::string name, std::vector<unsigned char> pixels, in
     changed_.notify_all();
 }
 
+std::vector<unsigned char> FrameWriter::takeBuffer() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) return {};
+    std::vector<unsigned char> buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
+}
+
 void FrameWriter::finish() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
@@ -64,6 +78,9 @@ void FrameWriter::resetFailure() {
 }
 
 void FrameWriter::run() {
+    // Below the drawing thread: it never waits for the cores while frames are being compressed,
+    // so the window stays responsive and the next frames are ready when a worker is free.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), WORKER_NICENESS);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -93,6 +110,8 @@ void FrameWriter::run() {
             failure_ = frame.name;
             failureReason_ = reason;
         }
+        // At most one buffer per frame that can be in flight: queued, being written, being drawn.
+        if (spare_.size() < 2 * workers_.size() + 1) spare_.push_back(std::move(frame.pixels));
         --busy_;
         changed_.notify_all();
     }

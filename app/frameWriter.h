@@ -24,6 +24,9 @@ class FrameWriter {
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;
 
+    // A buffer for the next frame's pixels: one a written frame gave back, when there is one.
+    // Reusing them spares the page faults of a fresh megabyte per frame.
+    std::vector<unsigned char> takeBuffer();
     // Queues one read-back frame (w x h RGB, bottom row first) to be written under `name`.
     void submit(std::string name, std::vector<unsigned char> pixels, int w, int h,
                 std::string extension, int quality);
@@ -51,6 +54,7 @@ class FrameWriter {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Frame> queue_;
+    std::vector<std::vector<unsigned char>> spare_;
     int busy_ = 0;
     bool stopping_ = false;
     long submitted_ = 0;

@@ -913,7 +913,7 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
     // A frame written in the background failed: stop; ending the rendering reports it.
     if (!frameWriter->firstFailure().empty()) return false;
     const MovieOutput& output = animation_->movieOutput();
-    std::vector<unsigned char> buffer;
+    std::vector<unsigned char> buffer = frameWriter->takeBuffer();
     int w, h;
     drawAndReadView(buffer, w, h);
     modelView->swap_buffers();

@@ -1,7 +1,7 @@
 // Movie-frame export throughput at 720 x 480 PNG: frames per second of the real rendering path
 // (tick -> setTime -> writeMovieFrame: draw, read back, then encode and write on the writer's
 // threads, every frame on disk at the end of a round) against the ceiling measured in the same
-// run: the same view drawn and read back into a fresh buffer per frame, with no encoding at all.
+// run: the same view drawn and read back into one reused buffer, with no encoding at all.
 // The two take turns round by round; the RATIO line is the median of the rounds. Run from the
 // resource folder under a display; scripts/bench does both.
 #include <FL/Fl.H>
@@ -21,6 +21,7 @@
 #include "forces.h"
 #include "graphWidget.h"
 #include "imageExport.h"
+#include "imageWriter.h"
 #include "mainWindow.h"
 #include "modelerView.h"
 #include "ratio.h"
@@ -62,7 +63,7 @@ int main() {
     for (int i = 0; i < 1000 && !controller.window().modelView->valid(); ++i) Fl::wait(0.01);
     Fl::check();
 
-    const int frames = 16, rounds = 7;
+    const int frames = 64, rounds = 7;
     ModelerView* view = controller.window().modelView;
 
     // The real path, as "Save Movie Frames" runs it.
@@ -72,11 +73,12 @@ int main() {
     controller.window().flushMovieFrames();
     int w = view->w(), h = view->h();
 
-    // The ceiling: the frame drawn and read back as writeMovieFrame does, nothing encoded.
-    auto drawAndRead = [&] {
+    // The ceiling: the frame drawn and read back as writeMovieFrame does, into one buffer used
+    // again and again, nothing encoded.
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    auto drawAndRead = [&]() -> const std::vector<unsigned char>& {
         view->make_current();
         view->draw();
-        std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
@@ -99,7 +101,7 @@ int main() {
     }
 
     // Where a frame's time goes, on this thread alone.
-    const std::vector<unsigned char> rgb = drawAndRead();
+    drawAndRead();
     double drawMs = 1000 * secondsOf([&] {
                         for (int i = 0; i < frames; ++i) {
                             view->make_current();
@@ -112,6 +114,13 @@ int main() {
                         for (int i = 0; i < frames; ++i) drawAndRead();
                     }) / frames -
                     drawMs;
+    double swapMs = 1000 * secondsOf([&] {
+                        for (int i = 0; i < frames; ++i) {
+                            drawAndRead();
+                            view->swap_buffers();
+                        }
+                    }) / frames -
+                    drawMs - readMs;
     auto encodeMs = [&](const char* extension) {
         return 1000 * secondsOf([&] {
                    for (int i = 0; i < frames; ++i)
@@ -121,6 +130,11 @@ int main() {
                frames;
     };
     double pngMs = encodeMs(".png"), jpgMs = encodeMs(".jpg");
+    std::vector<unsigned char> png;
+    double pngMemoryMs = 1000 * secondsOf([&] {
+                             for (int i = 0; i < frames; ++i) encodePng(rgb.data(), w, h, png);
+                         }) /
+                         frames;
     controller.animation().stopPlayback();
 
     std::printf("frame size                  %d x %d\n", w, h);
@@ -132,6 +146,8 @@ int main() {
         *std::max_element(ratios.begin(), ratios.end()));
     std::printf("per frame, ms: draw %.2f, read back %.2f, saveRgbImage png %.2f, jpg %.2f\n",
                 drawMs, readMs, pngMs, jpgMs);
+    std::printf("PNG encoding alone (in memory) %.2f ms, %zu bytes; showing the frame %.2f ms\n",
+                pngMemoryMs, png.size(), swapMs);
     printRatio("export_vs_ceiling", median(ratios));
     fs::remove_all(dir);
     Dialogs::install(nullptr);

@@ -5,59 +5,160 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
-// ---- The PNG encoder -------------------------------------------------------------------
+// ---- PNG -------------------------------------------------------------------------------
 
 namespace {
 
-// Measured on real 720 x 480 movie frames: per-row filters with level 6 give files a little
-// smaller than the image library's defaults did, at well over twice the speed.
+// Measured on real 720 x 480 movie frames: the per-row filter choice with level 6 gives files a
+// little smaller than the image library's defaults did, in well under half the time.
 constexpr int DEFLATE_LEVEL = 6;
+constexpr size_t PIXEL_BYTES = 3;
+// Scratch a thread keeps between images, unless a very large image made it bigger than this.
+constexpr size_t KEPT_SCRATCH_BYTES = size_t(32) << 20;
+// Image data is cut into chunks of this length; the format allows up to 2^31 - 1.
+constexpr size_t MAX_CHUNK = size_t(1) << 30;
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// One compressor per thread: allocating its tables costs more than compressing a small frame.
-libdeflate_compressor* compressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> c(
-        libdeflate_alloc_compressor(DEFLATE_LEVEL));
-    return c.get();
-}
+// Per thread: allocating the compressor's tables, or fresh megabyte buffers (each one page
+// faults its way in), costs more than compressing a small frame.
+struct PngScratch {
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{
+        libdeflate_alloc_compressor(DEFLATE_LEVEL)};
+    std::vector<unsigned char> filtered;    // per row: the filter type, then the filtered bytes
+    std::vector<unsigned char> candidates;  // one row for each filter type 1..4
+    std::vector<unsigned char> zeros;       // the row above the top row
+    std::vector<unsigned char> compressed;
 
-// The PNG writer's hook for the zlib stream; the result is freed with free().
-unsigned char* zlibCompress(unsigned char* data, int length, int* outLength, int /*quality*/) {
-    libdeflate_compressor* c = compressor();
-    if (!c || length < 0) return nullptr;
-    const size_t bound = libdeflate_zlib_compress_bound(c, static_cast<size_t>(length));
-    auto* out = static_cast<unsigned char*>(std::malloc(bound));
-    if (!out) return nullptr;
-    const size_t n = libdeflate_zlib_compress(c, data, static_cast<size_t>(length), out, bound);
-    if (n == 0) {
-        std::free(out);
-        return nullptr;
+    void trim() {
+        if (filtered.capacity() + compressed.capacity() <= KEPT_SCRATCH_BYTES) return;
+        std::vector<unsigned char>().swap(filtered);
+        std::vector<unsigned char>().swap(candidates);
+        std::vector<unsigned char>().swap(zeros);
+        std::vector<unsigned char>().swap(compressed);
     }
-    *outLength = static_cast<int>(n);
-    return out;
+};
+
+PngScratch& scratch() {
+    thread_local PngScratch s;
+    return s;
 }
 
-}  // namespace
+// The format's filters for 3-byte pixels. a is the byte one pixel to the left, b the one above,
+// c the one above a; bytes left of the row count as 0.
+void filterSub(const unsigned char* row, size_t n, unsigned char* out) {
+    for (size_t i = 0; i < PIXEL_BYTES; ++i) out[i] = row[i];
+    for (size_t i = PIXEL_BYTES; i < n; ++i)
+        out[i] = static_cast<unsigned char>(row[i] - row[i - PIXEL_BYTES]);
+}
 
-#define STBIW_ZLIB_COMPRESS zlibCompress
-#define STBIW_CRC32(buffer, length) libdeflate_crc32(0, buffer, length)
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+void filterUp(const unsigned char* row, const unsigned char* above, size_t n, unsigned char* out) {
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(row[i] - above[i]);
+}
 
-namespace {
+void filterAverage(const unsigned char* row, const unsigned char* above, size_t n,
+                   unsigned char* out) {
+    for (size_t i = 0; i < PIXEL_BYTES; ++i)
+        out[i] = static_cast<unsigned char>(row[i] - (above[i] >> 1));
+    for (size_t i = PIXEL_BYTES; i < n; ++i)
+        out[i] = static_cast<unsigned char>(row[i] - ((row[i - PIXEL_BYTES] + above[i]) >> 1));
+}
+
+void filterPaeth(const unsigned char* row, const unsigned char* above, size_t n,
+                 unsigned char* out) {
+    // With a = c = 0 the predictor is b.
+    for (size_t i = 0; i < PIXEL_BYTES; ++i) out[i] = static_cast<unsigned char>(row[i] - above[i]);
+    // Branch-free in 16 bits, so that the compiler vectorises it.
+    for (size_t i = PIXEL_BYTES; i < n; ++i) {
+        const short a = row[i - PIXEL_BYTES], b = above[i], c = above[i - PIXEL_BYTES];
+        short pa = static_cast<short>(b - c);
+        short pb = static_cast<short>(a - c);
+        short pc = static_cast<short>(pa + pb);
+        pa = pa < 0 ? static_cast<short>(-pa) : pa;
+        pb = pb < 0 ? static_cast<short>(-pb) : pb;
+        pc = pc < 0 ? static_cast<short>(-pc) : pc;
+        const short predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+        out[i] = static_cast<unsigned char>(row[i] - predictor);
+    }
+}
+
+// The usual estimate of how well a filtered row compresses: its bytes taken as signed and summed
+// by magnitude; the smaller, the better. The magnitude of byte u is the smaller of u and 256 - u,
+// which vectorises; blocks keep the inner sum within 32 bits.
+unsigned long magnitude(const unsigned char* bytes, size_t n) {
+    constexpr size_t BLOCK = size_t(1) << 20;
+    unsigned long total = 0;
+    for (size_t start = 0; start < n; start += BLOCK) {
+        const size_t end = std::min(n, start + BLOCK);
+        uint32_t sum = 0;
+        for (size_t i = start; i < end; ++i) {
+            const unsigned char u = bytes[i];
+            const unsigned char negated = static_cast<unsigned char>(-u);
+            sum += u < negated ? u : negated;
+        }
+        total += sum;
+    }
+    return total;
+}
+
+// Every row with the filter that suits it: the filter type byte, then the filtered row, top row
+// first (the frame has the bottom row first). Built for wider vectors too where the processor has
+// them: the filters are most of the encoder's own time.
+__attribute__((target_clones("avx2", "default"))) void filterRows(const unsigned char* rgb,
+                                                                  size_t n, size_t rows,
+                                                                  const unsigned char* zeros,
+                                                                  unsigned char* candidates,
+                                                                  unsigned char* filtered) {
+    for (size_t y = 0; y < rows; ++y) {
+        const unsigned char* row = rgb + (rows - 1 - y) * n;
+        const unsigned char* above = y == 0 ? zeros : row + n;
+        unsigned char* candidate[5] = {nullptr, candidates, candidates + n, candidates + 2 * n,
+                                       candidates + 3 * n};
+        filterSub(row, n, candidate[1]);
+        filterUp(row, above, n, candidate[2]);
+        filterAverage(row, above, n, candidate[3]);
+        filterPaeth(row, above, n, candidate[4]);
+        int best = 0;
+        unsigned long bestSum = magnitude(row, n);
+        for (int type = 1; type <= 4; ++type) {
+            const unsigned long sum = magnitude(candidate[type], n);
+            if (sum < bestSum) {
+                best = type;
+                bestSum = sum;
+            }
+        }
+        unsigned char* out = filtered + y * (n + 1);
+        out[0] = static_cast<unsigned char>(best);
+        const unsigned char* chosen = best == 0 ? row : candidate[best];
+        std::copy(chosen, chosen + n, out + 1);
+    }
+}
+
+void put32(std::vector<unsigned char>& out, uint32_t v) {
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+        static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data,
+              size_t n) {
+    put32(out, static_cast<uint32_t>(n));
+    const auto* typeBytes = reinterpret_cast<const unsigned char*>(type);
+    out.insert(out.end(), typeBytes, typeBytes + 4);
+    if (n > 0) out.insert(out.end(), data, data + n);
+    // Over the type and the data; the checksum of no data must not be asked for (a null buffer
+    // restarts it).
+    uint32_t crc = libdeflate_crc32(0, typeBytes, 4);
+    if (n > 0) crc = libdeflate_crc32(crc, data, n);
+    put32(out, crc);
+}
 
 // Images are output that can be made again: syncing each of a movie's hundreds of frames to the
 // device took longer than encoding it. A frame still replaces its file only once complete.
@@ -72,25 +173,48 @@ bool validFrame(const unsigned char* rgb, int w, int h) {
 bool encodePng(const unsigned char* rgb, int w, int h, std::vector<unsigned char>& png) {
     png.clear();
     if (!validFrame(rgb, w, h)) return false;
-    // The encoder reads row y at pixels + y * stride: starting at the last row with a negative
-    // stride turns the frame upright without a copy (the row above, for the filters, likewise).
-    const int stride = w * 3;
-    int length = 0;
-    unsigned char* data =
-        stbi_write_png_to_mem(rgb + static_cast<size_t>(h - 1) * stride, -stride, w, h, 3, &length);
-    if (!data) return false;
-    png.assign(data, data + length);
-    STBIW_FREE(data);
+    PngScratch& s = scratch();
+    if (!s.compressor) return false;
+    const size_t n = static_cast<size_t>(w) * PIXEL_BYTES;
+    const size_t rows = static_cast<size_t>(h);
+    s.filtered.resize(rows * (n + 1));
+    s.candidates.resize(4 * n);
+    s.zeros.assign(n, 0);
+
+    filterRows(rgb, n, rows, s.zeros.data(), s.candidates.data(), s.filtered.data());
+
+    s.compressed.resize(libdeflate_zlib_compress_bound(s.compressor.get(), s.filtered.size()));
+    const size_t packed =
+        libdeflate_zlib_compress(s.compressor.get(), s.filtered.data(), s.filtered.size(),
+                                 s.compressed.data(), s.compressed.size());
+    if (packed == 0) return false;
+
+    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    png.reserve(packed + 64);
+    png.assign(SIGNATURE, SIGNATURE + 8);
+    // Width, height, 8 bits per sample, RGB, deflate, adaptive filters, not interlaced.
+    std::vector<unsigned char> header;
+    put32(header, static_cast<uint32_t>(w));
+    put32(header, static_cast<uint32_t>(h));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    putChunk(png, "IHDR", header.data(), header.size());
+    for (size_t at = 0; at < packed; at += MAX_CHUNK)
+        putChunk(png, "IDAT", s.compressed.data() + at, std::min(MAX_CHUNK, packed - at));
+    putChunk(png, "IEND", nullptr, 0);
+    s.trim();
     return true;
 }
 
 WriteResult writePng(const std::string& path, const unsigned char* rgb, int w, int h) {
     if (!validFrame(rgb, w, h)) return WriteResult::failure("no image to write");
-    std::vector<unsigned char> png;
+    // Kept by the thread, like the encoder's scratch: a movie's frames are all one size.
+    thread_local std::vector<unsigned char> png;
     if (!encodePng(rgb, w, h, png)) return WriteResult::failure("cannot encode the PNG image");
     OutputFile file(path, IMAGE_SYNC);
     file.write(png.data(), png.size());
-    return file.commit();
+    WriteResult result = file.commit();
+    if (png.capacity() > KEPT_SCRATCH_BYTES) std::vector<unsigned char>().swap(png);
+    return result;
 }
 
 // ---- JPEG ------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "frameWriter.h"
 #include "imageExport.h"
@@ -119,7 +120,9 @@ FrameFileWriter::~FrameFileWriter() = default;
 bool FrameFileWriter::submit(const std::string& path, const std::vector<unsigned char>& rgb, int w,
                              int h) {
     if (!writer_->firstFailure().empty()) return false;
-    writer_->submit(path, rgb, w, h, "", 0);
+    std::vector<unsigned char> pixels = writer_->takeBuffer();
+    pixels.assign(rgb.begin(), rgb.end());
+    writer_->submit(path, std::move(pixels), w, h, "", 0);
     return true;
 }
 

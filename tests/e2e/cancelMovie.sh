@@ -13,6 +13,27 @@ geometry_of "$wid"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "window is ${WIDTH}x${HEIGHT}, not 800x625"
 wait_for_scene movie "$out/start.png"
 
+# A movie long enough that it is still rendering when "Cancel" is clicked, however fast frames
+# are written: "File" > "Set Movie Length" (the seventh item), 200 s instead of 20 (4,800
+# frames at 24 per second). (Not the point clicked next: a move onto where the pointer already
+# is would never be reported.)
+click_at $((X + 20)) $((Y + 12))
+sleep 0.5
+for _ in $(seq 7); do retry xdotool key Down; done
+retry xdotool key Return
+for _ in $(seq 200); do
+  [ -n "$(other_windows)" ] && break
+  sleep 0.1
+done
+[ -n "$(other_windows)" ] || fail "no movie length prompt"
+sleep 0.3
+retry xdotool key BackSpace BackSpace 2 0 0 Return
+for _ in $(seq 200); do
+  [ -z "$(other_windows)" ] && break
+  sleep 0.1
+done
+[ -z "$(other_windows)" ] || fail "the movie length prompt stayed"
+
 # "File" > "Save Movie Frames", the fourth item.
 click_at $((X + 15)) $((Y + 12))
 sleep 0.5
@@ -23,7 +44,7 @@ sleep 0.5
 retry xdotool type --delay 20 "$out/take.png"
 retry xdotool key Return
 
-# The default animation is 20 s at 24 frames per second: 480 frames when left alone.
+# 4,800 frames when left alone.
 for _ in $(seq 200); do
   [ -e "$out/take0000.png" ] && break
   sleep 0.1
@@ -48,6 +69,6 @@ done
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "window not restored: ${WIDTH}x${HEIGHT}"
 sleep 1
 frames=$(find "$out" -name 'take*.png' | wc -l)
-[ "$frames" -gt 0 ] && [ "$frames" -lt 400 ] || fail "$frames frames on disk, not far fewer than 480"
+[ "$frames" -gt 0 ] && [ "$frames" -lt 2400 ] || fail "$frames frames on disk, not far fewer than 4800"
 kill -0 "$pid" 2>/dev/null || fail "korvel ended"
-echo "PASS ($frames of 480 frames)"
+echo "PASS ($frames of 4800 frames)"

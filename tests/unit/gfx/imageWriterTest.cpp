@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,50 @@ Frame halves(int w, int h) {
     return f;
 }
 
+// Bytes made by `value(x, y, channel)`, y counted from the top; stored bottom row first.
+template <typename Value>
+Frame made(int w, int h, Value value) {
+    Frame f{w, h, std::vector<unsigned char>(static_cast<size_t>(w) * h * 3)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                f.rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3 + c] =
+                    static_cast<unsigned char>(value(x, y, c));
+    return f;
+}
+
+size_t bigEndian(const std::string& bytes, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return (size_t(p[0]) << 24) | (size_t(p[1]) << 16) | (size_t(p[2]) << 8) | p[3];
+}
+
+// The filter type of every row of an 8-bit RGB PNG, read from its inflated image data; empty
+// when a chunk's checksum is wrong or the file does not end with its end chunk.
+std::vector<int> rowFilters(const std::string& png, int w, int h) {
+    std::string data, last;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = bigEndian(png, at);
+        if (at + 12 + length > png.size()) return {};
+        const uint32_t crc = libdeflate_crc32(0, png.data() + at + 4, 4 + length);
+        if (crc != bigEndian(png, at + 8 + length)) return {};
+        last = png.substr(at + 4, 4);
+        if (last == "IDAT") data += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    if (last != "IEND") return {};
+    const size_t stride = static_cast<size_t>(w) * 3 + 1;
+    std::vector<unsigned char> raw(stride * h);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    size_t got = 0;
+    const libdeflate_result r =
+        libdeflate_zlib_decompress(d, data.data(), data.size(), raw.data(), raw.size(), &got);
+    libdeflate_free_decompressor(d);
+    std::vector<int> types;
+    if (r != LIBDEFLATE_SUCCESS || got != raw.size()) return types;
+    for (int y = 0; y < h; ++y) types.push_back(raw[y * stride]);
+    return types;
+}
+
 // The decoded file against the frame turned upright: largest and mean difference per byte, and
 // the share of bytes that differ by more than 24.
 struct Difference {
@@ -113,6 +159,43 @@ TEST(ImageWriter, PngDecodesToTheFrameUpright) {
         EXPECT_EQ(difference(f, d).largest, 0);
     }
     EXPECT_EQ(entries(dir.path()), 1);
+}
+
+// Rows of different kinds pick different filters; whichever is picked, the file decodes (with
+// another decoder) to exactly the frame.
+TEST(ImageWriter, EveryPngFilterIsUsedAndDecodesExactly) {
+    TempFolder dir;
+    std::mt19937 rng(5);
+    std::vector<unsigned char> noise(64 * 48 * 3);
+    for (unsigned char& b : noise) b = static_cast<unsigned char>(rng());
+    // Each value the mean of the one to the left and the one above: the average filter's case.
+    std::vector<int> mean(64 * 3 * 48);
+    for (int y = 0; y < 48; ++y)
+        for (int i = 0; i < 64 * 3; ++i) {
+            const int left = i >= 3 ? mean[y * 192 + i - 3] : 0;
+            const int above = y > 0 ? mean[(y - 1) * 192 + i] : 0;
+            mean[y * 192 + i] =
+                (y == 0 || i < 3) ? static_cast<int>(noise[y * 192 + i]) : (left + above) / 2;
+        }
+    const Frame cases[] = {
+        made(64, 48, [&](int x, int y, int c) { return noise[(y * 64 + x) * 3 + c]; }),
+        made(64, 48, [&](int x, int, int c) { return noise[x * 3 + c]; }),  // rows alike
+        made(64, 48, [&](int x, int y, int c) { return 5 * x + noise[y * 192 + c]; }),
+        made(64, 48, [&](int x, int y, int c) { return mean[y * 192 + x * 3 + c]; }),
+        made(64, 48, [&](int x, int y, int c) { return noise[((y / 5) * 64 + x / 7) * 3 + c]; }),
+        sceneLike(64, 48)};
+    std::set<int> used;
+    for (const Frame& f : cases) {
+        const fs::path file = dir / "frame.png";
+        ASSERT_TRUE(writePng(file, f.rgb.data(), f.w, f.h));
+        const std::vector<int> types = rowFilters(readFile(file), f.w, f.h);
+        ASSERT_EQ(types.size(), static_cast<size_t>(f.h));
+        used.insert(types.begin(), types.end());
+        DecodedImage d;
+        ASSERT_TRUE(readPng(file, d));
+        EXPECT_EQ(difference(f, d).largest, 0);
+    }
+    EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4}));
 }
 
 // JPEG is lossy: at quality 95 a scene-like frame decodes within a mean of 2 levels per byte, and

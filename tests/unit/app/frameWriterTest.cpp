@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frameWriter.h"
+
+namespace {
+
+constexpr int W = 32, H = 8;
+constexpr size_t BYTES = size_t(W) * H * 3;
+
+// Frame k: every byte k, so that a frame holding pixels of another is seen.
+std::vector<unsigned char> frameOf(std::vector<unsigned char> buffer, int k) {
+    buffer.assign(BYTES, static_cast<unsigned char>(k));
+    return buffer;
+}
+
+}  // namespace
+
+// The pixels of written frames are handed out again for the next ones; a frame's pixels must
+// stay its own until it is written, however the workers take their turns.
+TEST(FrameWriter, ReusedBuffersNeverChangeAFrameBeingWritten) {
+    std::mutex mutex;
+    std::map<std::string, std::vector<unsigned char>> written;
+    FrameWriter writer([&](const std::string& name, const std::vector<unsigned char>& pixels, int,
+                           int, const std::string&, int) {
+        const std::vector<unsigned char> first = pixels;
+        // Slow workers: the next frames are drawn while this one is still being written.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard<std::mutex> lock(mutex);
+        written[name] = first;
+        if (pixels != first) written[name + " changed"] = pixels;
+    });
+
+    const int frames = 40;
+    int reused = 0;
+    for (int k = 0; k < frames; ++k) {
+        std::vector<unsigned char> buffer = writer.takeBuffer();
+        reused += buffer.capacity() >= BYTES;
+        writer.submit("frame" + std::to_string(k), frameOf(std::move(buffer), k), W, H, ".png", 95);
+    }
+    writer.finish();
+
+    ASSERT_EQ(written.size(), static_cast<size_t>(frames)) << "a frame's pixels changed";
+    for (int k = 0; k < frames; ++k)
+        EXPECT_EQ(written["frame" + std::to_string(k)], frameOf({}, k)) << k;
+    EXPECT_GT(reused, 0) << "no buffer came back";
+    EXPECT_GE(writer.takeBuffer().capacity(), BYTES);
+}
+
+// After a failed frame, buffers still come back and the failure names the earliest frame.
+TEST(FrameWriter, AFailedFrameIsReportedAndItsBufferComesBack) {
+    FrameWriter writer([](const std::string& name, const std::vector<unsigned char>&, int, int,
+                          const std::string&, int) {
+        if (name == "frame2" || name == "frame3") throw std::runtime_error("disk full");
+    });
+    for (int k = 0; k < 6; ++k)
+        writer.submit("frame" + std::to_string(k), frameOf({}, k), W, H, ".png", 95);
+    writer.finish();
+    EXPECT_EQ(writer.firstFailure(), "frame2");
+    EXPECT_EQ(writer.firstFailureReason(), "disk full");
+    EXPECT_GE(writer.takeBuffer().capacity(), BYTES);
+}
