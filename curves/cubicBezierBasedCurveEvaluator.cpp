@@ -2,7 +2,28 @@
 
 namespace {
 const float SAMPLE_MARGIN = 0.00000001f;
+
+// The Bernstein weights of the sample points u = i / SAMPLES_PER_SEGMENT, worked out once: every
+// segment of every curve uses the same ones.
+struct SampleWeights {
+    float b[SAMPLES_PER_SEGMENT][4];
+    SampleWeights() {
+        for (int i = 0; i < SAMPLES_PER_SEGMENT; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(SAMPLES_PER_SEGMENT);
+            const float r = 1.0f - u;
+            b[i][0] = r * r * r;
+            b[i][1] = 3.0f * u * r * r;
+            b[i][2] = 3.0f * u * u * r;
+            b[i][3] = u * u * u;
+        }
+    }
+};
+
+const SampleWeights& sampleWeights() {
+    static const SampleWeights weights;
+    return weights;
 }
+}  // namespace
 
 void CubicBezierBasedCurveEvaluator::sampleWindow(float& lastTime, float tMin, float tMax,
                                                   const CurvePoint& p0, const CurvePoint& p1,
@@ -12,13 +33,10 @@ void CubicBezierBasedCurveEvaluator::sampleWindow(float& lastTime, float tMin, f
     segmentToBezier(p0, p1, p2, p3, v0, v1, v2, v3);
     const float low = tMin - SAMPLE_MARGIN;
     const float high = tMax + SAMPLE_MARGIN;
+    const SampleWeights& weights = sampleWeights();
     for (int i = 0; i < SAMPLES_PER_SEGMENT; ++i) {
-        const float u = static_cast<float>(i) / static_cast<float>(SAMPLES_PER_SEGMENT);
-        const float r = 1.0f - u;
-        const float b0 = r * r * r;
-        const float b1 = 3.0f * u * r * r;
-        const float b2 = 3.0f * u * u * r;
-        const float b3 = u * u * u;
+        const float b0 = weights.b[i][0], b1 = weights.b[i][1], b2 = weights.b[i][2],
+                    b3 = weights.b[i][3];
         const CurvePoint sample(b0 * v0.x + b1 * v1.x + b2 * v2.x + b3 * v3.x,
                                 b0 * v0.y + b1 * v1.y + b2 * v2.y + b3 * v3.y);
         if (sample.x >= low && sample.x > lastTime && sample.x <= high) {

@@ -47,10 +47,23 @@ void reducePolyline(const std::vector<CurvePoint>& points, const PixelMapping& m
     std::size_t i = begin;
     while (i < end) {
         const double column = std::floor(mapping.windowX(points[i].x));
+        const double next = column + 1.0;
         std::size_t first = i, low = i, high = i, last = i;
-        for (++i; i < end && std::floor(mapping.windowX(points[i].x)) == column; ++i) {
-            if (points[i].y < points[low].y) low = i;
-            if (points[i].y > points[high].y) high = i;
+        float lowY = points[i].y, highY = lowY;
+        // In the column exactly when floor(x) would be the column; cheaper than a floor a point.
+        // The extremes are kept at hand rather than read back through their index.
+        for (++i; i < end; ++i) {
+            const double x = mapping.windowX(points[i].x);
+            if (!(x >= column && x < next)) break;
+            const float y = points[i].y;
+            if (y < lowY) {
+                lowY = y;
+                low = i;
+            }
+            if (y > highY) {
+                highY = y;
+                high = i;
+            }
             last = i;
         }
         std::size_t keep[4] = {first, std::min(low, high), std::max(low, high), last};
