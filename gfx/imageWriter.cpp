@@ -118,6 +118,14 @@ __attribute__((target_clones("avx2", "default"))) void filterRows(const unsigned
     for (size_t y = 0; y < rows; ++y) {
         const unsigned char* row = rgb + (rows - 1 - y) * n;
         const unsigned char* above = y == 0 ? zeros : row + n;
+        unsigned char* out = filtered + y * (n + 1);
+        // A row like the one above (half the rows of a scene on a plain background) filters to
+        // zeros: "none" wins when the row is black, "up" otherwise; no need to try them all.
+        if (std::equal(row, row + n, above)) {
+            out[0] = std::equal(row, row + n, zeros) ? 0 : 2;
+            std::fill(out + 1, out + 1 + n, 0);
+            continue;
+        }
         unsigned char* candidate[5] = {nullptr, candidates, candidates + n, candidates + 2 * n,
                                        candidates + 3 * n};
         filterSub(row, n, candidate[1]);
@@ -133,7 +141,6 @@ __attribute__((target_clones("avx2", "default"))) void filterRows(const unsigned
                 bestSum = sum;
             }
         }
-        unsigned char* out = filtered + y * (n + 1);
         out[0] = static_cast<unsigned char>(best);
         const unsigned char* chosen = best == 0 ? row : candidate[best];
         std::copy(chosen, chosen + n, out + 1);
@@ -280,12 +287,21 @@ bool compressJpeg(const unsigned char* rgb, int w, int h, int quality,
 
 }  // namespace
 
+bool encodeJpeg(const unsigned char* rgb, int w, int h, int quality,
+                std::vector<unsigned char>& jpeg, std::string& reason) {
+    jpeg.clear();
+    if (!validFrame(rgb, w, h)) {
+        reason = "no image to write";
+        return false;
+    }
+    return compressJpeg(rgb, w, h, quality, jpeg, reason);
+}
+
 WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, int h,
                       int quality) {
-    if (!validFrame(rgb, w, h)) return WriteResult::failure("no image to write");
     std::vector<unsigned char> jpeg;
     std::string reason;
-    if (!compressJpeg(rgb, w, h, quality, jpeg, reason)) return WriteResult::failure(reason);
+    if (!encodeJpeg(rgb, w, h, quality, jpeg, reason)) return WriteResult::failure(reason);
     OutputFile file(path, IMAGE_SYNC);
     file.write(jpeg.data(), jpeg.size());
     return file.commit();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -43,7 +44,36 @@ bool resolveTarget(const std::string& path, std::string& target, std::string& re
     return false;
 }
 
+// The mask as the kernel reports it, without setting it: setting and putting back the mask is
+// not safe while other threads create files (two threads doing it at once can leave it cleared).
+bool readCreationMask(mode_t& mask) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return false;
+    char line[256];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value & 0777);
+            found = true;
+        }
+    }
+    std::fclose(status);
+    return found;
+}
+
 }  // namespace
+
+mode_t fileCreationMask() {
+    mode_t mask = 0;
+    if (readCreationMask(mask)) return mask;
+    // Kernels without the field: the one way left, made safe between our own threads at least.
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    mask = umask(0);
+    umask(mask);
+    return mask;
+}
 
 // ---- Seam
 
@@ -132,9 +162,7 @@ WriteResult OutputFile::commit() {
         if (stat(target_.c_str(), &st) == 0) {
             chmod(temporary_.c_str(), st.st_mode & 07777);
         } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            chmod(temporary_.c_str(), 0666 & ~mask);
+            chmod(temporary_.c_str(), 0666 & ~fileCreationMask());
         }
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
             fail(errno);

@@ -5,6 +5,8 @@
 // FIFO, a folder) is refused. Failures come back with the reason, for the caller to show.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -57,6 +59,10 @@ class OutputFile {
     bool syncToDevice_;
     WriteResult result_;
 };
+
+// The process's file-creation mask (umask), read without changing it: other threads may be
+// creating files meanwhile.
+mode_t fileCreationMask();
 
 // Writes contents to path through an OutputFile.
 WriteResult replaceFileContents(const std::string& path, const std::string& contents);

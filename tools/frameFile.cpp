@@ -14,7 +14,8 @@
 #include <utility>
 
 #include "frameWriter.h"
-#include "imageExport.h"
+#include "imageWriter.h"
+#include "outputFile.h"
 
 namespace {
 
@@ -58,16 +59,38 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The image encoder; the one place to change when frames are written another way.
-void encodeImage(const std::string& name, const std::vector<unsigned char>& rgb, int w, int h,
-                 ImageFormat format, int quality) {
-    saveRgbImage(name, rgb.data(), w, h, format == ImageFormat::JPEG ? ".jpg" : ".png", quality);
+// The image file's bytes, from the same encoders as the window's images.
+bool encodeImage(const std::vector<unsigned char>& rgb, int w, int h, ImageFormat format,
+                 int quality, std::vector<unsigned char>& bytes, std::string& error) {
+    if (format == ImageFormat::JPEG) return encodeJpeg(rgb.data(), w, h, quality, bytes, error);
+    if (encodePng(rgb.data(), w, h, bytes)) return true;
+    error = "cannot encode the PNG image";
+    return false;
+}
+
+bool writeAll(int fd, const std::vector<unsigned char>& bytes, std::string& error) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = std::strerror(n < 0 ? errno : EIO);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace
 
 bool writeFrameFile(const std::string& path, const std::vector<unsigned char>& rgb, int w, int h,
                     ImageFormat format, int quality, std::string& error) {
+    // Encoded first, so that the temporary file lives only while the bytes are written; the
+    // thread keeps the buffer, as frames are all one size.
+    thread_local std::vector<unsigned char> bytes;
+    if (!encodeImage(rgb, w, h, format, quality, bytes, error)) return false;
+
     std::string pattern = folderOf(path) + "/.korvel-frame-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -76,31 +99,25 @@ bool writeFrameFile(const std::string& path, const std::vector<unsigned char>& r
         error = std::strerror(errno);
         return false;
     }
-    close(fd);
     const std::string temporary = name.data();
     const int slot = setPending(temporary);
-    try {
-        encodeImage(temporary, rgb, w, h, format, quality);
-    } catch (const std::exception& e) {
-        unlink(temporary.c_str());
-        clearPending(slot);
-        error = e.what();
-        return false;
-    }
     // A new frame gets the permissions a plain create would give it.
-    static const mode_t mask = [] {
-        const mode_t m = umask(0);
-        umask(m);
-        return m;
-    }();
-    chmod(temporary.c_str(), 0666 & ~mask);
-    const bool renamed = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!renamed) {
+    bool ok = writeAll(fd, bytes, error);
+    if (ok && fchmod(fd, 0666 & ~fileCreationMask()) != 0) {
         error = std::strerror(errno);
-        unlink(temporary.c_str());
+        ok = false;
     }
+    if (close(fd) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) unlink(temporary.c_str());
     clearPending(slot);
-    return renamed;
+    return ok;
 }
 
 FrameFileWriter::FrameFileWriter(ImageFormat format, int quality) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "outputFile.h"
 #include "tempFolder.h"
@@ -47,6 +49,33 @@ TEST(ReplaceFileContents, KeepsTheModeOfAnExistingFile) {
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Images are written on several threads at once. Each new file gets the permissions a plain
+// create gives, and the process's file-creation mask is the same afterwards (a mask changed and
+// put back by two threads at once can be left cleared, and every later file world-writable).
+TEST(ReplaceFileContents, NewFilesFromSeveralThreadsGetTheUsualModeAndKeepTheMask) {
+    TempFolder dir;
+    const mode_t before = umask(027);
+    const int threads = 4, files = 400;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < files; ++i)
+                replaceFileContents(dir / ("f" + std::to_string(t) + "-" + std::to_string(i)), "x");
+        });
+    for (std::thread& w : writers) w.join();
+    const mode_t after = umask(before);
+    EXPECT_EQ(after, 027u);
+    int wrongMode = 0, count = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) {
+        struct stat st;
+        ASSERT_EQ(stat(e.path().c_str(), &st), 0);
+        wrongMode += (st.st_mode & 07777) != 0640u;
+        ++count;
+    }
+    EXPECT_EQ(count, threads * files);
+    EXPECT_EQ(wrongMode, 0);
 }
 
 TEST(ReplaceFileContents, UnwritableFolderFailsWithTheReasonAndKeepsTheOldFile) {

@@ -1,6 +1,7 @@
 // korvel-cli render in-process, in its offscreen context: no display is needed or used.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -79,9 +80,15 @@ TEST_F(RenderCommand, WritesTheRequestedFramesAtTheRequestedSize) {
     EXPECT_EQ(two.height, 30);
     EXPECT_FALSE(two.rgb == five.rgb) << "the arm and the camera move";
 
-    // By default every frame, at the script's movie size; --quiet prints nothing.
+    // By default every frame, at the script's movie size; --quiet prints nothing. New frames get
+    // the permissions a plain create gives, and the creation mask stays as it was.
+    const mode_t mask = umask(027);
     const CliResult all = run({"render", script, "--quiet", "--output", out("all####.png")});
+    EXPECT_EQ(umask(mask), 027u);
     ASSERT_EQ(all.status, 0) << all.err;
+    struct stat st;
+    ASSERT_EQ(stat(out("all0012.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(all.err, "");
     EXPECT_TRUE(fs::exists(out("all0012.png")));
     EXPECT_FALSE(fs::exists(out("all0013.png")));
