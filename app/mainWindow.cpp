@@ -321,8 +321,10 @@ const char* const NO_RECENT_SCRIPTS = "No Recent Scripts";
     { label, key, cb, nullptr, flags, FL_NORMAL_LABEL, FL_HELVETICA, MENU_LABEL_SIZE, 0 }
 
 #define KORVEL_RECENT_ITEM(i)                                                                \
-    {"", 0, onOpenRecent, reinterpret_cast<void*>(i), FL_MENU_INVISIBLE, FL_NORMAL_LABEL,      \
-     FL_HELVETICA, MENU_LABEL_SIZE, 0}
+    {                                                                                        \
+        "", 0, onOpenRecent, reinterpret_cast<void*>(i), FL_MENU_INVISIBLE, FL_NORMAL_LABEL, \
+            FL_HELVETICA, MENU_LABEL_SIZE, 0                                                 \
+    }
 
 const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("File", nullptr, FL_SUBMENU),
@@ -823,8 +825,10 @@ void MainWindow::showRecentScripts() {
         }
     }
     Fl_Menu_Item& none = items[first + static_cast<int>(recentLabels_.size())];
-    if (recent.empty()) none.show();
-    else none.hide();
+    if (recent.empty())
+        none.show();
+    else
+        none.hide();
 }
 
 void MainWindow::showHelp() {
@@ -916,7 +920,13 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
     std::vector<unsigned char> buffer = frameWriter->takeBuffer();
     int w, h;
     drawAndReadView(buffer, w, h);
-    modelView->swap_buffers();
+    // Frames render faster than a screen shows them: putting each one on the screen would only
+    // cost time, so the view shows one at most every sixtieth of a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - movieFrameShown >= std::chrono::microseconds(1000000 / 60)) {
+        modelView->swap_buffers();
+        movieFrameShown = now;
+    }
     frameWriter->submit(name, std::move(buffer), w, h, output.fileType == 1 ? ".jpg" : ".png",
                         output.quality);
     progressBar->value(t);

@@ -10,6 +10,7 @@
 #include <FL/Fl_Tile.H>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,4 +186,6 @@ class MainWindow : public AnimationView {
     Fl_Progress* progressBar = nullptr;
     int savedWidth = 0, savedHeight = 0;
     std::unique_ptr<FrameWriter> frameWriter;
+    // When a movie frame was last put on the screen.
+    std::chrono::steady_clock::time_point movieFrameShown;
 };
