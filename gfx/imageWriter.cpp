@@ -107,14 +107,19 @@ unsigned long magnitude(const unsigned char* bytes, size_t n) {
     return total;
 }
 
+// Built for wider vectors too where the processor has them (picked when the program starts):
+// the filters are most of the encoder's own time.
+#if defined(__x86_64__)
+#define WIDER_VECTORS_TOO __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDER_VECTORS_TOO
+#endif
+
 // Every row with the filter that suits it: the filter type byte, then the filtered row, top row
-// first (the frame has the bottom row first). Built for wider vectors too where the processor has
-// them: the filters are most of the encoder's own time.
-__attribute__((target_clones("avx2", "default"))) void filterRows(const unsigned char* rgb,
-                                                                  size_t n, size_t rows,
-                                                                  const unsigned char* zeros,
-                                                                  unsigned char* candidates,
-                                                                  unsigned char* filtered) {
+// first (the frame has the bottom row first).
+WIDER_VECTORS_TOO void filterRows(const unsigned char* rgb, size_t n, size_t rows,
+                                  const unsigned char* zeros, unsigned char* candidates,
+                                  unsigned char* filtered) {
     for (size_t y = 0; y < rows; ++y) {
         const unsigned char* row = rgb + (rows - 1 - y) * n;
         const unsigned char* above = y == 0 ? zeros : row + n;

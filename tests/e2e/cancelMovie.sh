@@ -21,18 +21,10 @@ click_at $((X + 20)) $((Y + 12))
 sleep 0.5
 for _ in $(seq 7); do retry xdotool key Down; done
 retry xdotool key Return
-for _ in $(seq 200); do
-  [ -n "$(other_windows)" ] && break
-  sleep 0.1
-done
-[ -n "$(other_windows)" ] || fail "no movie length prompt"
+an_alert "movie length prompt"
 sleep 0.3
 retry xdotool key BackSpace BackSpace 2 0 0 Return
-for _ in $(seq 200); do
-  [ -z "$(other_windows)" ] && break
-  sleep 0.1
-done
-[ -z "$(other_windows)" ] || fail "the movie length prompt stayed"
+windows_closed "movie length prompt"
 
 # "File" > "Save Movie Frames", the fourth item.
 click_at $((X + 15)) $((Y + 12))

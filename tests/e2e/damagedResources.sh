@@ -38,11 +38,7 @@ run_case() {
   eval "$(retry xdotool getwindowgeometry --shell "$alert" | sed 's/^/A_/')"
   retry xdotool mousemove --sync $((A_X + A_WIDTH / 2)) $((A_Y + A_HEIGHT / 2))
   retry xdotool key Return
-  for _ in $(seq 100); do
-    [ -z "$(other_windows)" ] && break
-    sleep 0.1
-  done
-  [ -z "$(other_windows)" ] || fail "the alert did not close"
+  windows_closed "$2 alert"
 
   # Still usable: "File" > "Exit" ends it normally.
   exit_through_menu "$2"

@@ -101,6 +101,15 @@ an_alert() {
   fail "$1: no alert appeared"
 }
 
+# windows_closed NAME: every other window (an alert, a prompt) is gone within ten seconds.
+windows_closed() {
+  for _ in $(seq 100); do
+    [ -z "$(other_windows)" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: it did not close"
+}
+
 # same_picture NAME A B: the two pictures differ by no more than noise.
 same_picture() {
   local error
