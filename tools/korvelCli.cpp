@@ -183,6 +183,21 @@ int usageError(std::ostream& err, const std::string& command, const std::string&
     return 2;
 }
 
+// Scans a command's arguments (scan). The exit status when the command ends there: 0 after its
+// help text, 2 after a usage error; nothing when it goes on with what was found.
+std::optional<int> scanCommand(const std::string& command, const char* usageText, int argc,
+                               char** argv, const option* options, std::ostream& out,
+                               std::ostream& err, std::vector<Parsed>& found,
+                               std::vector<std::string>& operands) {
+    const Usage usage = scan(argc, argv, options, found, operands);
+    if (usage.help) {
+        out << usageText;
+        return 0;
+    }
+    if (!usage.problem.empty()) return usageError(err, command, usage.problem);
+    return std::nullopt;
+}
+
 enum OptionCode {
     OPT_HELP = 'h',
     OPT_AT = 256,
@@ -238,12 +253,9 @@ int runCurves(int argc, char** argv, std::ostream& out, std::ostream& err) {
                               {nullptr, 0, nullptr, 0}};
     std::vector<Parsed> found;
     std::vector<std::string> operands;
-    Usage usage = scan(argc, argv, options, found, operands);
-    if (usage.help) {
-        out << CURVES_USAGE;
-        return 0;
-    }
-    if (!usage.problem.empty()) return usageError(err, "curves", usage.problem);
+    if (auto done =
+            scanCommand("curves", CURVES_USAGE, argc, argv, options, out, err, found, operands))
+        return *done;
 
     bool points = false, at = false;
     std::vector<float> times;
@@ -415,13 +427,10 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
                               {nullptr, 0, nullptr, 0}};
     std::vector<Parsed> found;
     std::vector<std::string> operands;
-    Usage usage = scan(argc, argv, options, found, operands);
-    if (usage.help) {
-        out << RENDER_USAGE;
-        return 0;
-    }
     const std::string command = "render";
-    if (!usage.problem.empty()) return usageError(err, command, usage.problem);
+    if (auto done =
+            scanCommand(command, RENDER_USAGE, argc, argv, options, out, err, found, operands))
+        return *done;
 
     std::optional<FrameRange> range;
     std::optional<FrameSize> size;
@@ -587,13 +596,9 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
                               {nullptr, 0, nullptr, 0}};
     std::vector<Parsed> found;
     std::vector<std::string> operands;
-    Usage usage = scan(argc, argv, options, found, operands);
-    if (usage.help) {
-        out << RAY_USAGE;
-        return 0;
-    }
     const std::string command = "ray";
-    if (!usage.problem.empty()) return usageError(err, command, usage.problem);
+    if (auto done = scanCommand(command, RAY_USAGE, argc, argv, options, out, err, found, operands))
+        return *done;
 
     std::optional<FrameRange> frame;
     std::optional<FrameSize> size;
@@ -667,8 +672,8 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (!written) {
         if (toStdout) unlink(target.c_str());
-        err << fileError(target, state.rayFileError().empty() ? "cannot write the file"
-                                                               : state.rayFileError());
+        err << fileError(
+            target, state.rayFileError().empty() ? "cannot write the file" : state.rayFileError());
         return 1;
     }
     if (!toStdout) return 0;

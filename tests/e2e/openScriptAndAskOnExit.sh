@@ -94,17 +94,7 @@ fileMenuItem 12
 waitFor dialogShown || fail "the second Exit did not ask"
 sleep 0.3
 retry xdotool key Return
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill "$pid"
-  fail "korvel did not exit after Save"
-fi
-status=0
-wait "$pid" || status=$?
-[ "$status" = 0 ] || fail "exit status $status"
+korvel_ends "Save at Exit" 10 "$out/stderr"
 [ "$(head -n 1 "$out/some.ani")" = 5 ] || fail "the saved script's length is $(head -n 1 "$out/some.ani")"
 [ "$(sed -n 5p "$out/some.ani")" = 47 ] || fail "the saved script lost its curves"
 echo "PASS"

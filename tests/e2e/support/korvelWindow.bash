@@ -121,7 +121,7 @@ same_picture() {
 # with the keyboard); korvel must end within 30 s (the leak check at exit takes a while in a
 # sanitizer build) with status 0.
 exit_through_menu() {
-  local name=$1 before status=0
+  local name=$1 before
   before=$(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | wc -l)
   retry xdotool mousemove --sync $((X + 15)) $((Y + 12)) click 1
   # The menu is open when its windows are there.
@@ -133,15 +133,22 @@ exit_through_menu() {
   for _ in $(seq 20); do retry xdotool key Down; done
   sleep 0.2
   retry xdotool key Return
-  for _ in $(seq 300); do
+  korvel_ends "$name: File > Exit" 30 "$out/$name.stderr"
+}
+
+# korvel_ends WHAT SECONDS [LOG]: korvel ends within SECONDS with status 0; otherwise it is
+# killed and the test fails, naming WHAT and showing the end of LOG.
+korvel_ends() {
+  local what=$1 log=${3:-/dev/null} status=0
+  for _ in $(seq $(($2 * 10))); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
     kill -9 "$pid"
-    fail "$name: korvel did not exit through File > Exit"
+    fail "$what: korvel did not exit"
   fi
   wait "$pid" || status=$?
   pid=""
-  [ "$status" = 0 ] || fail "$name: exit status $status: $(tail -n 20 "$out/$name.stderr")"
+  [ "$status" = 0 ] || fail "$what: exit status $status: $(tail -n 20 "$log")"
 }
