@@ -4,7 +4,6 @@
 #include <FL/gl.h>
 
 #include <cstdio>
-#include <ctime>
 
 #include "appController.h"
 #include "commandLine.h"
@@ -39,11 +38,13 @@ int main(int argc, char** argv) {
     // The user's preferences; a missing or unreadable file gives the defaults.
     FltkPreferenceStore preferenceFile;
     Preferences::instance().load(&preferenceFile);
-    RandomSource::global().setSeed(static_cast<uint32_t>(std::time(nullptr)));
+    // A fixed seed, as on the command line: the same script simulates and renders the same way.
+    RandomSource::global().setSeed(commandLine.seed);
 
     int result;
     {
         AppController controller;
+        controller.animation().setParticleSeed(commandLine.seed);
         controller.setScene(new Scene());
         buildForceLists();
         if (!commandLine.scriptFile.empty()) {

@@ -31,7 +31,6 @@
 namespace {
 
 const char* const VERSION = "korvel-cli 1.0\n";
-constexpr uint32_t DEFAULT_SEED = 1;
 constexpr int DEFAULT_QUALITY = 95;
 
 const char* const USAGE =
@@ -436,7 +435,7 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::optional<FrameSize> size;
     std::string pattern = "frame####.png";
     long quality = DEFAULT_QUALITY;
-    uint32_t seed = DEFAULT_SEED;
+    uint32_t seed = DEFAULT_PARTICLE_SEED;
     int drawMode = NORMAL, qualityLevel = MEDIUM;
     bool quiet = false;
     for (const Parsed& p : found) {
@@ -547,8 +546,8 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     state.setDrawMode(drawMode);
     state.setQuality(qualityLevel);
     state.showMarkers = false;
-    RandomSource::global().setSeed(seed);
-    resetEmissionState();
+    // The movie reseeds the particles from it as it starts, as the window's does.
+    session.animation().setParticleSeed(seed);
 
     SceneRenderer renderer(session, *context);
     renderer.loadResources();

@@ -10,6 +10,7 @@ TEST(CommandLine, OneScriptOrHelpElseAnError) {
         CommandLine::Action action;
         const char* file;
         const char* error;
+        uint32_t seed = DEFAULT_PARTICLE_SEED;
     } rows[] = {
         {{}, CommandLine::RUN, "", ""},
         {{"walk.ani"}, CommandLine::RUN, "walk.ani", ""},
@@ -28,6 +29,20 @@ TEST(CommandLine, OneScriptOrHelpElseAnError) {
          "a.ani",
          "only one animation script can be opened, not also b.ani"},
         {{""}, CommandLine::FAIL, "", "the file name is empty"},
+        {{"--seed", "7", "walk.ani"}, CommandLine::RUN, "walk.ani", "", 7},
+        {{"walk.ani", "--seed=4294967295"}, CommandLine::RUN, "walk.ani", "", 4294967295u},
+        {{"--seed", "0"}, CommandLine::RUN, "", "", 0},
+        {{"--", "--seed"}, CommandLine::RUN, "--seed", ""},
+        {{"--seed"}, CommandLine::FAIL, "", "--seed needs a whole number from 0 to 4294967295"},
+        {{"--seed", "4294967296"},
+         CommandLine::FAIL,
+         "",
+         "--seed needs a whole number from 0 to 4294967295"},
+        {{"--seed=-1"}, CommandLine::FAIL, "", "--seed needs a whole number from 0 to 4294967295"},
+        {{"--seed", "12x"},
+         CommandLine::FAIL,
+         "",
+         "--seed needs a whole number from 0 to 4294967295"},
     };
     for (const auto& r : rows) {
         std::vector<const char*> argv = {"korvel"};
@@ -39,7 +54,10 @@ TEST(CommandLine, OneScriptOrHelpElseAnError) {
         if (c.action != CommandLine::HELP) {
             EXPECT_EQ(c.scriptFile, r.file) << where;
             EXPECT_EQ(c.error, r.error) << where;
+            if (c.action == CommandLine::RUN) {
+                EXPECT_EQ(c.seed, r.seed) << where;
+            }
         }
     }
-    EXPECT_STREQ(USAGE, "usage: korvel [--help] [FILE.ani]");
+    EXPECT_STREQ(USAGE, "usage: korvel [--help] [--seed S] [FILE.ani]");
 }
