@@ -1,17 +1,18 @@
-// The program's arguments: at most one animation script to open at start, or --help.
+// The program's arguments: at most one animation script to open at start, or --help or
+// --version.
 #pragma once
 
 #include <string>
 
-constexpr const char* USAGE = "usage: korvel [--help] [FILE.ani]";
+constexpr const char* USAGE = "usage: korvel [--help] [--version] [FILE.ani]";
 
 struct CommandLine {
-    enum Action { RUN, HELP, FAIL };
+    enum Action { RUN, HELP, VERSION, FAIL };
     Action action = RUN;
     std::string scriptFile;  // empty: start with the default animation
     std::string error;       // what was wrong (FAIL)
 };
 
-// "--help" (or "-h") anywhere asks for the usage line; another option or a second file is an
-// error; "--" ends the options, so that a file name may begin with "-".
+// "--help" (or "-h") or "--version" anywhere asks for the usage line or the version, the first
+// of them given winning; another option or a second file is an error; "--" ends the options, so that a file name may begin with "-".
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -23,6 +23,7 @@
 #include "dialogs.h"
 #include "drawState.h"
 #include "frameFile.h"
+#include "korvelVersion.h"
 #include "offscreenContext.h"
 #include "random.h"
 #include "renderOptions.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const char* const VERSION = "korvel-cli 1.0\n";
 constexpr uint32_t DEFAULT_SEED = 1;
 constexpr int DEFAULT_QUALITY = 95;
 
@@ -702,7 +702,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return flushed(out, err) ? 0 : 1;
     }
     if (command == "--version") {
-        out << VERSION;
+        out << "korvel-cli " << KORVEL_VERSION << '\n';
         return flushed(out, err) ? 0 : 1;
     }
     if (command == "curves") return runCurves(argc - 1, argv + 1, out, err);
