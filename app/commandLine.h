@@ -14,5 +14,6 @@ struct CommandLine {
 };
 
 // "--help" (or "-h") or "--version" anywhere asks for the usage line or the version, the first
-// of them given winning; another option or a second file is an error; "--" ends the options, so that a file name may begin with "-".
+// of them given winning; another option or a second file is an error; "--" ends the options, so
+// that a file name may begin with "-".
 CommandLine parseCommandLine(int argc, const char* const* argv);
