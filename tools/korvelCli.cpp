@@ -551,7 +551,6 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     resetEmissionState();
 
     SceneRenderer renderer(session, *context);
-    renderer.loadResources();
     InterruptCleanup cleanup;
     StandardOutputSilenced diagnostics;
     Progress progress(err, quiet, frames.last - frames.first + 1);
