@@ -52,6 +52,7 @@ int main() {
         cli,       "render",   "samples/armReach.ani",          "--frame", "0",
         "--quiet", "--output", (dir / "frame####.png").string()};
     const std::vector<std::string> bareArgs = {bare, "720", "480"};
+    const std::vector<std::string> drawArgs = {bare, "720", "480", "draw"};
 
     double seconds = 0;
     auto timed = [&](const std::vector<std::string>& args) {
@@ -68,19 +69,23 @@ int main() {
     // task.
     timed(cliArgs);
     timed(bareArgs);
+    timed(drawArgs);
     const int rounds = 11;
-    std::vector<double> ratios, cliTimes, bareTimes;
+    std::vector<double> ratios, cliTimes, bareTimes, drawTimes;
     for (int r = 0; r < rounds; ++r) {
-        double c, b;
+        double c, b, d;
         if (r % 2 == 0) {
             c = timed(cliArgs);
             b = timed(bareArgs);
+            d = timed(drawArgs);
         } else {
+            d = timed(drawArgs);
             b = timed(bareArgs);
             c = timed(cliArgs);
         }
         cliTimes.push_back(c);
         bareTimes.push_back(b);
+        drawTimes.push_back(d);
         ratios.push_back(c / b);
     }
     if (!fs::exists(dir / "frame0000.png")) {
@@ -91,6 +96,8 @@ int main() {
 
     std::printf("korvel-cli render, one 720 x 480 frame  %7.3f s\n", median(cliTimes));
     std::printf("bare context, cleared and read back     %7.3f s\n", median(bareTimes));
+    std::printf("bare context, two triangles drawn first %7.3f s (the driver's first draws)\n",
+                median(drawTimes));
     std::printf("ratio range                             %.3f to %.3f (%d rounds)\n",
                 *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()), rounds);
