@@ -18,6 +18,7 @@
 #include "graphWidget.h"
 #include "helpText.h"
 #include "imageExport.h"
+#include "korvelVersion.h"
 #include "mainWindow.h"
 #include "model.h"
 #include "modelerView.h"

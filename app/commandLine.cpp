@@ -21,6 +21,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             result.action = CommandLine::HELP;
             return result;
         }
+        if (options && arg == "--version") {
+            result.action = CommandLine::VERSION;
+            return result;
+        }
         if (options && arg == "--") {
             options = false;
             continue;

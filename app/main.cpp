@@ -11,6 +11,7 @@
 #include "fltkDialogs.h"
 #include "fltkPreferenceStore.h"
 #include "forces.h"
+#include "korvelVersion.h"
 #include "random.h"
 #include "resourceFile.h"
 #include "sampleCurveFile.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (commandLine.action == CommandLine::HELP) {
         std::printf("%s\n", USAGE);
+        return 0;
+    }
+    if (commandLine.action == CommandLine::VERSION) {
+        std::printf("korvel %s\n", KORVEL_VERSION);
         return 0;
     }
     if (commandLine.action == CommandLine::FAIL) {

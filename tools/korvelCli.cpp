@@ -23,6 +23,7 @@
 #include "dialogs.h"
 #include "drawState.h"
 #include "frameFile.h"
+#include "korvelVersion.h"
 #include "offscreenContext.h"
 #include "random.h"
 #include "renderOptions.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const char* const VERSION = "korvel-cli 1.0\n";
 constexpr int DEFAULT_QUALITY = 95;
 
 const char* const USAGE =
@@ -550,7 +550,6 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     session.animation().setParticleSeed(seed);
 
     SceneRenderer renderer(session, *context);
-    renderer.loadResources();
     InterruptCleanup cleanup;
     StandardOutputSilenced diagnostics;
     Progress progress(err, quiet, frames.last - frames.first + 1);
@@ -701,7 +700,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return flushed(out, err) ? 0 : 1;
     }
     if (command == "--version") {
-        out << VERSION;
+        out << "korvel-cli " << KORVEL_VERSION << '\n';
         return flushed(out, err) ? 0 : 1;
     }
     if (command == "curves") return runCurves(argc - 1, argv + 1, out, err);

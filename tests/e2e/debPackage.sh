@@ -18,6 +18,11 @@ deb=$(ls "$out"/package/korvel_*_amd64.deb 2>/dev/null | head -n 1)
 root=$out/root
 dpkg-deb -x "$deb" "$root"
 
+# ---- The build's one version.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version), not $version"
+[ "$("$root/usr/bin/korvel-cli" --version)" = "korvel-cli $version" ] || fail "the installed korvel-cli --version disagrees"
+
 # ---- Dependencies: the package of every library either program links directly.
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *-dev*) fail "a development package among the dependencies: $depends" ;; esac

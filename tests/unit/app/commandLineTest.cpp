@@ -4,7 +4,7 @@
 
 #include "commandLine.h"
 
-TEST(CommandLine, OneScriptOrHelpElseAnError) {
+TEST(CommandLine, OneScriptOrHelpOrVersionElseAnError) {
     const struct {
         std::vector<const char*> args;
         CommandLine::Action action;
@@ -20,6 +20,11 @@ TEST(CommandLine, OneScriptOrHelpElseAnError) {
         {{"-h"}, CommandLine::HELP, "", ""},
         {{"walk.ani", "--help"}, CommandLine::HELP, "", ""},
         {{"--bogus", "--help"}, CommandLine::HELP, "", ""},
+        {{"--version"}, CommandLine::VERSION, "", ""},
+        {{"walk.ani", "--version", "--help"}, CommandLine::VERSION, "", ""},
+        {{"--help", "--version"}, CommandLine::HELP, "", ""},
+        {{"--bogus", "--version"}, CommandLine::VERSION, "", ""},
+        {{"--", "--version"}, CommandLine::RUN, "--version", ""},
         {{"--", "-odd.ani"}, CommandLine::RUN, "-odd.ani", ""},
         {{"-"}, CommandLine::RUN, "-", ""},
         {{"--bogus"}, CommandLine::FAIL, "", "unknown option --bogus"},
@@ -51,7 +56,7 @@ TEST(CommandLine, OneScriptOrHelpElseAnError) {
         for (const char* a : r.args) where += std::string(a) + " ";
         CommandLine c = parseCommandLine(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(c.action, r.action) << where;
-        if (c.action != CommandLine::HELP) {
+        if (c.action != CommandLine::HELP && c.action != CommandLine::VERSION) {
             EXPECT_EQ(c.scriptFile, r.file) << where;
             EXPECT_EQ(c.error, r.error) << where;
             if (c.action == CommandLine::RUN) {
@@ -59,5 +64,5 @@ TEST(CommandLine, OneScriptOrHelpElseAnError) {
             }
         }
     }
-    EXPECT_STREQ(USAGE, "usage: korvel [--help] [--seed S] [FILE.ani]");
+    EXPECT_STREQ(USAGE, "usage: korvel [--help] [--version] [--seed S] [FILE.ani]");
 }

@@ -122,6 +122,25 @@ TEST_F(RenderCommand, AFrameIsTheSameFileAloneInARangeOrInAWholeRun) {
     EXPECT_NE(readFile(out("seed11.png")), readFile(out("whole11.png")));
 }
 
+TEST_F(RenderCommand, AFrameNeedsNoTextureAndNoShaderProgram) {
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--frame", "3", "--output", out("built#.png")}).status,
+        0);
+    // A folder whose shader does not compile and whose texture is no image: a frame never binds
+    // either, so neither is read, and the frame is the one drawn beside the build's resources.
+    const fs::path broken = dir / "broken";
+    fs::create_directory(broken);
+    std::ofstream(broken / "shader.vert") << "void main() { this is not a shader }\n";
+    std::ofstream(broken / "checkers.png") << "not an image\n";
+    ASSERT_EQ(chdir(broken.c_str()), 0);
+    const CliResult r =
+        run({"render", script, "--quiet", "--frame", "3", "--output", out("broken#.png")});
+    ASSERT_EQ(chdir(KORVEL_BIN_DIR), 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(out("broken3.png")), readFile(out("built3.png")));
+}
+
 TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
     fs::path file = dir / "plain";
     std::ofstream(file) << "x";
