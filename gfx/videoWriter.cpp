@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -141,7 +142,8 @@ struct VideoWriter::Encoder {
         frame->width = w;
         frame->height = h;
         if (av_frame_get_buffer(frame, 0) < 0) return "out of memory";
-        convert = sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+        convert = sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_YUV420P,
+                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
                                  nullptr, nullptr, nullptr);
         if (!convert) return "cannot convert RGB to yuv420p";
         return "";
@@ -208,6 +210,10 @@ struct VideoWriter::Encoder {
 
 VideoWriter::VideoWriter(const std::string& path, const VideoSettings& settings)
     : settings_(settings) {
+    // The libraries' own log lines would go to the terminal; a failure reaches the user as the
+    // writer's one reason instead.
+    static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+    (void)quiet;
     if (settings.width < 1 || settings.height < 1 || settings.framesPerSecond < 1) {
         result_ = WriteResult::failure("the video needs a size and a frame rate");
         return;

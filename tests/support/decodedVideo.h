@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -38,12 +39,16 @@ inline std::string decodeVideo(const std::string& path, DecodedVideo& out) {
             ++out.frames;
             convert = sws_getCachedContext(convert, frame->width, frame->height,
                                            static_cast<AVPixelFormat>(frame->format), frame->width,
-                                           frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr,
+                                           frame->height, AV_PIX_FMT_RGB24,
+                                           SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
                                            nullptr, nullptr);
-            out.last.assign(static_cast<std::size_t>(frame->width) * frame->height * 3, 0);
+            // The converter's vector code may write a little past the last pixel.
+            const std::size_t size = static_cast<std::size_t>(frame->width) * frame->height * 3;
+            out.last.assign(size + 64, 0);
             uint8_t* planes[1] = {out.last.data()};
             const int strides[1] = {3 * frame->width};
             sws_scale(convert, frame->data, frame->linesize, 0, frame->height, planes, strides);
+            out.last.resize(size);
             if (out.frames == 1) out.first = out.last;
         }
     };

@@ -63,41 +63,52 @@ class VideoRender : public ::testing::Test {
 
 }  // namespace
 
+// yuv420p keeps one colour sample per four pixels, which alone costs a few dB on the scene's
+// sharp coloured edges: at 64 x 48 most pixels lie near one, so the comparisons are made at sizes
+// where a frame has room.
 TEST_F(VideoRender, TheWholeAnimationIsOneH264StreamOfEveryFrame) {
-    const CliResult r = run({"render", script, "--output", out("swing.mp4")});
+    const CliResult r = run({"render", script, "--size", "640x480", "--output", out("swing.mp4")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("korvel-cli: frame 12 (13 of 13)"), std::string::npos) << r.err;
-    ASSERT_EQ(run({"render", script, "--quiet", "--output", out("f##.png")}).status, 0);
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--size", "640x480", "--output", out("f##.png")}).status,
+        0);
 
     DecodedVideo video;
     ASSERT_EQ(decodeVideo(out("swing.mp4"), video), "");
     EXPECT_EQ(video.codec, "h264");
     EXPECT_EQ(video.pixelFormat, "yuv420p");
-    EXPECT_EQ(video.width, 64);
-    EXPECT_EQ(video.height, 48);
+    EXPECT_EQ(video.width, 640);
+    EXPECT_EQ(video.height, 480);
     EXPECT_EQ(video.rateNum, 12);
     EXPECT_EQ(video.rateDen, 1);
     EXPECT_EQ(video.frames, 13);
-    expectEnds(video, 64, 48, out("f00.png"), out("f12.png"));
+    expectEnds(video, 640, 480, out("f00.png"), out("f12.png"));
     // Nothing but the frames and the video: no temporary file is left.
     EXPECT_EQ(filesIn(dir / "out").size(), 14u);
 }
 
 TEST_F(VideoRender, ARangeIsAVideoOfThoseFramesAndAnOddSizeGrowsByOne) {
-    const CliResult r = run({"render", script, "--quiet", "--frames", "3-7", "--size", "41x31",
+    const CliResult r = run({"render", script, "--quiet", "--frames", "3-7", "--size", "321x241",
                              "--crf", "10", "--output", out("part.MP4")});
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(run({"render", script, "--quiet", "--frames", "3-7", "--size", "41x31", "--output",
+    ASSERT_EQ(run({"render", script, "--quiet", "--frames", "3-7", "--size", "321x241", "--output",
                    out("f##.png")})
                   .status,
               0);
     DecodedVideo video;
     ASSERT_EQ(decodeVideo(out("part.MP4"), video), "");
-    EXPECT_EQ(video.width, 42);
-    EXPECT_EQ(video.height, 32);
+    EXPECT_EQ(video.width, 322);
+    EXPECT_EQ(video.height, 242);
     EXPECT_EQ(video.frames, 5);
-    expectEnds(video, 41, 31, out("f03.png"), out("f07.png"));
+    expectEnds(video, 321, 241, out("f03.png"), out("f07.png"));
+    // The added column and row repeat the last ones.
+    const auto at = [&](int x, int y, int c) { return int(video.first[(y * 322 + x) * 3 + c]); };
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(at(321, 120, c), at(320, 120, c), 12) << c;
+        EXPECT_NEAR(at(160, 241, c), at(160, 240, c), 12) << c;
+    }
 }
 
 TEST_F(VideoRender, TheRateFactorTradesSizeForQuality) {
