@@ -27,7 +27,6 @@
 #include "dialogs.h"
 #include "drawState.h"
 #include "frameWriter.h"
-#include "videoWriter.h"
 #include "graphWidget.h"
 #include "helpWindow.h"
 #include "indicatorWindow.h"
@@ -37,6 +36,7 @@
 #include "preferences.h"
 #include "properties.h"
 #include "timeText.h"
+#include "videoWriter.h"
 
 namespace {
 
@@ -983,8 +983,9 @@ void MainWindow::endMovie() {
     window->init_sizes();
     window->resize(window->x(), window->y(), savedWidth, savedHeight);
     if (!failed.empty())
-        showAlert((animation_->movieOutput().fileType == MOVIE_VIDEO ? "Error saving movie "
-                                                                      : "Error saving movie frame ") +
+        showAlert((animation_->movieOutput().fileType == MOVIE_VIDEO
+                       ? "Error saving movie "
+                       : "Error saving movie frame ") +
                   failed + ".\n" + reason);
 }
 

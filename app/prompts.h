@@ -35,7 +35,7 @@ std::optional<float> parseMovieLength(const std::string& answer);    // 1 to 600
 std::optional<int> parseMovieWidth(const std::string& answer);       // 300 to 2500
 std::optional<int> parseMovieHeight(const std::string& answer);      // 200 to 2500
 
-std::optional<int> parseVideoQuality(const std::string& answer);     // 0 to 51
+std::optional<int> parseVideoQuality(const std::string& answer);  // 0 to 51
 
 // The default offered by the movie length prompt: the length truncated to an integer.
 std::string movieLengthDefault(float length);

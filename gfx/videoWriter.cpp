@@ -143,8 +143,8 @@ struct VideoWriter::Encoder {
         frame->height = h;
         if (av_frame_get_buffer(frame, 0) < 0) return "out of memory";
         convert = sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_YUV420P,
-                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP,
-                                 nullptr, nullptr, nullptr);
+                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
+                                 nullptr, nullptr);
         if (!convert) return "cannot convert RGB to yuv420p";
         return "";
     }
@@ -178,8 +178,8 @@ struct VideoWriter::Encoder {
             padded.resize(static_cast<std::size_t>(w) * h * 3);
             for (int y = 0; y < h; ++y) {
                 const unsigned char* from =
-                    rgb.data() + static_cast<std::size_t>(height - 1 - std::min(y, height - 1)) *
-                                     rowBytes;
+                    rgb.data() +
+                    static_cast<std::size_t>(height - 1 - std::min(y, height - 1)) * rowBytes;
                 unsigned char* to = padded.data() + static_cast<std::size_t>(y) * w * 3;
                 std::memcpy(to, from, rowBytes);
                 if (w > width) std::memcpy(to + rowBytes, from + rowBytes - 3, 3);
@@ -279,6 +279,14 @@ bool VideoWriter::submit(std::vector<unsigned char> rgb) {
         lock.unlock();
         fail("a frame is not the video's size");
         return false;
+    }
+    // The converter's vector code reads a little past a row's end, so the last row needs room
+    // after it. Buffers come back through takeBuffer, so this copies only the first few.
+    if (rgb.capacity() < rgb.size() + 64) {
+        std::vector<unsigned char> roomy;
+        roomy.reserve(rgb.size() + 64);
+        roomy.assign(rgb.begin(), rgb.end());
+        rgb.swap(roomy);
     }
     // One frame waits while one is encoded: enough to keep both threads busy.
     changed_.wait(lock, [&] { return queue_.empty() || !result_.ok; });

@@ -549,7 +549,8 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 break;
             case OPT_CRF:
                 crf = parseInteger(p.value, MIN_VIDEO_CRF, MAX_VIDEO_CRF);
-                if (!crf) return usageError(err, command, "--crf needs a whole number from 0 to 51");
+                if (!crf)
+                    return usageError(err, command, "--crf needs a whole number from 0 to 51");
                 break;
         }
     }

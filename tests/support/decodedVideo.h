@@ -37,11 +37,10 @@ inline std::string decodeVideo(const std::string& path, DecodedVideo& out) {
     auto receive = [&]() {
         while (avcodec_receive_frame(codec, frame) == 0) {
             ++out.frames;
-            convert = sws_getCachedContext(convert, frame->width, frame->height,
-                                           static_cast<AVPixelFormat>(frame->format), frame->width,
-                                           frame->height, AV_PIX_FMT_RGB24,
-                                           SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
-                                           nullptr, nullptr);
+            convert = sws_getCachedContext(
+                convert, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                frame->width, frame->height, AV_PIX_FMT_RGB24,
+                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
             // The converter's vector code may write a little past the last pixel.
             const std::size_t size = static_cast<std::size_t>(frame->width) * frame->height * 3;
             out.last.assign(size + 64, 0);
@@ -95,7 +94,8 @@ inline double psnr(const std::vector<unsigned char>& a, int aw, const std::vecto
     double sum = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < 3 * w; ++x) {
-            const double d = double(a[(std::size_t(y) * aw) * 3 + x]) - b[std::size_t(y) * w * 3 + x];
+            const double d =
+                double(a[(std::size_t(y) * aw) * 3 + x]) - b[std::size_t(y) * w * 3 + x];
             sum += d * d;
         }
     const double mse = sum / (3.0 * w * h);
