@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# korvel-cli render to an MP4 video on a disk that fills up (a 256 kB tmpfs, mounted in a mount
+# korvel-cli render to an MP4 video on a disk that fills up (a 64 kB tmpfs, mounted in a mount
 # namespace of its own) and into a read-only folder: exit status 1 with one line, no partial or
 # temporary file left, and the video that was there before still whole. Then the same render
 # onto a disk with room gives a video.
@@ -17,9 +17,9 @@ mkdir disk
 unshare -r -m bash -c '
   set -u
   cli=$1 script=$2 disk=$3
-  mount -t tmpfs -o size=256k korvel-small "$disk" || exit 90
+  mount -t tmpfs -o size=64k korvel-small "$disk" || exit 90
   printf "earlier video" >"$disk/shot.mp4"
-  # 600 x 400 for the whole 2 s: far more than 256 kB even at a low quality.
+  # 600 x 400 for the whole 2 s: about 200 kB at the best quality.
   "$cli" render "$script" --quiet --size 600x400 --crf 0 --output "$disk/shot.mp4" 2>full.err
   echo $? >full.status
   ls -A "$disk" >full.files
