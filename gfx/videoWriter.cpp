@@ -109,9 +109,9 @@ struct VideoWriter::Encoder {
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
         av_dict_set_int(&options, "crf", s.crf, 0);
-        // The fastest presets lose visibly more at the same rate factor; this one keeps up with
-        // the drawing.
-        av_dict_set(&options, "preset", "veryfast", 0);
+        // The rate factor keeps the quality; the fastest preset only makes the file larger, and
+        // keeps the encoder up with the drawing on two cores.
+        av_dict_set(&options, "preset", "ultrafast", 0);
         int error = avcodec_open2(codec, h264, &options);
         av_dict_free(&options);
         if (error < 0) return "the H.264 encoder refused the settings: " + avText(error);
