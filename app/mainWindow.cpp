@@ -410,6 +410,11 @@ const Fl_Menu_Item CURVE_TYPES[] = {
 class MainFrame : public Fl_Double_Window {
   public:
     MainFrame(int w, int h, const char* title) : Fl_Double_Window(w, h, title) {}
+
+    void resize(int x, int y, int w, int h) override {
+        Fl_Double_Window::resize(x, y, w, h);
+        if (user_data()) MainWindow::of(this)->windowResized();
+    }
 };
 
 // Mouse presses the program has seen: panel edits made during one press (a slider dragged)
@@ -425,7 +430,12 @@ bool isTextField(const Fl_Widget* w) {
 // Every event of the program passes here first: key events of a main window go to its
 // shortcuts before the focus widget sees them, so that Space plays wherever the focus is.
 int dispatch(int event, Fl_Window* window) {
-    if (event == FL_PUSH) ++presses;
+    if (event == FL_PUSH) {
+        ++presses;
+        if (window)
+            if (auto* frame = dynamic_cast<MainFrame*>(window->top_window()))
+                if (frame->user_data()) MainWindow::of(frame)->userPressed();
+    }
     if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && window) {
         auto* frame = dynamic_cast<MainFrame*>(window->top_window());
         if (frame && frame->user_data()) {
@@ -884,6 +894,10 @@ void MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int
 void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length) {
     savedWidth = window->w();
     savedHeight = window->h();
+    layoutBeforeMovie_.take(window);
+    inMovieLayout_ = true;
+    // Nothing scales meanwhile, whatever size the window manager allows.
+    window->resizable(nullptr);
     window->resize(window->x(), window->y(), movieWidth, movieHeight + 25);
     menuBar->hide();
     leftPanel->hide();
@@ -908,7 +922,6 @@ void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length)
 
     window->init_sizes();
     rightTile->init_sizes();
-    window->resizable(nullptr);
 
     if (!frameWriter) frameWriter = std::make_unique<FrameWriter>();
 }
@@ -943,16 +956,30 @@ void MainWindow::endMovie() {
     std::string failed = frameWriter->firstFailure();
     std::string reason = frameWriter->firstFailureReason();
     frameWriter->resetFailure();
-    window->resizable(rightTile);
+    inMovieLayout_ = false;
+    // Back to the size from before, with nothing scaled on the way, then every widget to its
+    // place: scaling back from the size the window manager allowed would lose pixels each time.
+    window->resize(window->x(), window->y(), savedWidth, savedHeight);
     menuBar->show();
-    modelView->resize(250, 25, window->w() - 250, lowerPanel->y() - 25);
     modelView->activate();
     leftPanel->show();
     lowerPanel->show();
-    rightTile->init_sizes();
-    window->init_sizes();
-    window->resize(window->x(), window->y(), savedWidth, savedHeight);
+    window->resizable(rightTile);
+    layoutBeforeMovie_.restore();
     if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".\n" + reason);
+}
+
+void MainWindow::windowResized() {
+    // The window manager may answer the rendering layout's sizes after the rendering ended: when
+    // the window is back at its size, so is every widget.
+    if (inMovieLayout_ || !layoutBeforeMovie_.taken()) return;
+    if (window->w() == layoutBeforeMovie_.width() && window->h() == layoutBeforeMovie_.height())
+        layoutBeforeMovie_.restore();
+}
+
+void MainWindow::userPressed() {
+    // From now on the layout is the user's (a border dragged must stay where it was dragged).
+    if (!inMovieLayout_) layoutBeforeMovie_.clear();
 }
 
 void MainWindow::removeProgressRowIfDone() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "animation.h"
+#include "layoutSnapshot.h"
 #include "preferences.h"
 
 class AppController;
@@ -104,6 +105,10 @@ class MainWindow : public AnimationView {
     void drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h);
     // Switches into the rendering layout; the frames then come through captureMovieFrame.
     void beginMovieLayout(int movieWidth, int movieHeight, float length);
+    // The main window changed its size (the user, the window manager, or the program).
+    void windowResized();
+    // The user pressed a mouse button somewhere in the program.
+    void userPressed();
     // Waits until the movie frames handed to the background writer are on disk.
     void flushMovieFrames();
     Fl_Group* progressRow() const { return progressGroup; }
@@ -185,6 +190,10 @@ class MainWindow : public AnimationView {
     Fl_Group* progressGroup = nullptr;
     Fl_Progress* progressBar = nullptr;
     int savedWidth = 0, savedHeight = 0;
+    // Every widget's place before the rendering layout, put back when it ends and again whenever
+    // the window manager brings the window back to that size late, until the user next acts.
+    LayoutSnapshot layoutBeforeMovie_;
+    bool inMovieLayout_ = false;
     std::unique_ptr<FrameWriter> frameWriter;
     // When a movie frame was last put on the screen.
     std::chrono::steady_clock::time_point movieFrameShown;
