@@ -85,7 +85,9 @@ pictures() {
   retry import -window root "$out/screen.png"
   convert "$out/screen.png" -crop "${WIDTH}x25+$X+$Y" +repage "$out/$1-menu.png"
   convert "$out/screen.png" -crop "250x300+$X+$((Y + 50))" +repage "$out/$1-left.png"
-  convert "$out/screen.png" -crop "80x$((HEIGHT - 380))+$((X + 252))+$((Y + 378))" +repage "$out/$1-rows.png"
+  # (the labels only: the curve editor between them shows the time, which the export moved)
+  convert "$out/screen.png" -crop "80x20+$((X + 252))+$((Y + 380))" +repage "$out/$1-editor.png"
+  convert "$out/screen.png" -crop "80x95+$((X + 252))+$((Y + 525))" +repage "$out/$1-rows.png"
 }
 same() {
   local error
@@ -125,6 +127,7 @@ diff "$out/before.txt" "$out/after.txt" >"$out/layout.diff" ||
 pictures after
 same "the menu bar" menu
 same "the left panel" left
+same "the curve editor's row" editor
 same "the labels of the lower rows" rows
 
 # The menu bar still works: a click opens the "File" menu (a window more), Escape closes it.
