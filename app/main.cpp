@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     Dialogs::install(&dialogs);
     // The user's preferences; a missing or unreadable file gives the defaults.
     FltkPreferenceStore preferenceFile;
+    if (!preferenceFile.ignoredReason().empty())
+        std::fprintf(stderr, "korvel: %s\n", preferenceFile.ignoredReason().c_str());
     Preferences::instance().load(&preferenceFile);
     RandomSource::global().setSeed(static_cast<uint32_t>(std::time(nullptr)));
 

@@ -23,14 +23,18 @@
 #include <FL/fl_ask.H>
 #include <FL/gl.h>
 
+#include <algorithm>
+
 #include "appController.h"
 #include "dialogs.h"
 #include "drawState.h"
 #include "frameWriter.h"
 #include "graphWidget.h"
 #include "helpWindow.h"
+#include "imageExport.h"
 #include "indicatorWindow.h"
 #include "mainWindow.h"
+#include "menuLabel.h"
 #include "modelerView.h"
 #include "poseKeys.h"
 #include "preferences.h"
@@ -427,9 +431,82 @@ bool isTextField(const Fl_Widget* w) {
     return w && dynamic_cast<const Fl_Input_*>(w) != nullptr;
 }
 
+// ---- The whole path of a recent script, while the pointer rests on its entry ------------------
+// The toolkit's menus have no tooltips of their own and say nothing about the entry under the
+// pointer. The recent entries have a label type of their own, which draws as a normal label and
+// notes where it was drawn; the pointer's moves are compared with those places.
+
+constexpr size_t RECENT_LABEL_CHARACTERS = 60;
+const Fl_Labeltype RECENT_LABEL = FL_FREE_LABELTYPE;
+
+struct DrawnEntry {
+    const Fl_Window* menu;
+    const char* label;
+    int x, y, w, h;
+};
+std::vector<DrawnEntry> drawnRecentEntries;
+// The main windows alive, which the entries may belong to.
+std::vector<MainWindow*> mainWindows;
+
+Fl_Label asNormalLabel(const Fl_Label* label) {
+    Fl_Label normal = *label;
+    normal.type = FL_NORMAL_LABEL;
+    return normal;
+}
+
+void drawRecentLabel(const Fl_Label* label, int x, int y, int w, int h, Fl_Align align) {
+    asNormalLabel(label).draw(x, y, w, h, align);
+    const Fl_Window* menu = Fl_Window::current();
+    if (!menu) return;
+    for (DrawnEntry& e : drawnRecentEntries) {
+        if (e.menu == menu && e.label == label->value) {
+            e = {menu, label->value, x, y, w, h};
+            return;
+        }
+    }
+    drawnRecentEntries.push_back({menu, label->value, x, y, w, h});
+}
+
+void measureRecentLabel(const Fl_Label* label, int& w, int& h) {
+    asNormalLabel(label).measure(w, h);
+}
+
+bool isShownWindow(const Fl_Window* w) {
+    for (Fl_Window* shown = Fl::first_window(); shown; shown = Fl::next_window(shown))
+        if (shown == w) return true;
+    return false;
+}
+
+// The label of the recent entry under the pointer, if any.
+const char* recentEntryUnderPointer() {
+    const int px = Fl::event_x_root(), py = Fl::event_y_root();
+    for (const DrawnEntry& e : drawnRecentEntries) {
+        if (!isShownWindow(e.menu)) continue;
+        const int x = e.menu->x_root() + e.x, y = e.menu->y_root() + e.y;
+        if (px >= x && px < x + e.w && py >= y && py < y + e.h) return e.label;
+    }
+    return nullptr;
+}
+
+void followPointerOverMenus(int event) {
+    if (drawnRecentEntries.empty()) return;
+    // Menus are open while they hold the grab; once it is gone, so are their entries.
+    const bool open = Fl::grab() != nullptr;
+    const char* label = nullptr;
+    if (open && (event == FL_MOVE || event == FL_DRAG)) {
+        label = recentEntryUnderPointer();
+    } else if (open) {
+        return;
+    } else {
+        drawnRecentEntries.clear();
+    }
+    for (MainWindow* m : mainWindows) m->showRecentEntryPath(label);
+}
+
 // Every event of the program passes here first: key events of a main window go to its
 // shortcuts before the focus widget sees them, so that Space plays wherever the focus is.
 int dispatch(int event, Fl_Window* window) {
+    followPointerOverMenus(event);
     if (event == FL_PUSH) {
         ++presses;
         if (window)
@@ -446,16 +523,6 @@ int dispatch(int event, Fl_Window* window) {
     return Fl::handle_(event, window);
 }
 
-// A menu label reads "&" as an underline: a file name's own "&" is doubled.
-std::string menuText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += '&';
-        out += c;
-    }
-    return out;
-}
-
 // A row of the lower panel: a group whose label sits at its left, inside, in bold.
 Fl_Group* beginRow(int x, int y, int w, int h, const char* label) {
     auto* row = new Fl_Group(x, y, w, h, label);
@@ -468,12 +535,17 @@ Fl_Group* beginRow(int x, int y, int w, int h, const char* label) {
 
 MainWindow::MainWindow(AppController& controller) : controller_(controller) {
     build();
-    if (windowCount++ == 0) Fl::event_dispatch(dispatch);
+    if (windowCount++ == 0) {
+        Fl::event_dispatch(dispatch);
+        Fl::set_labeltype(RECENT_LABEL, drawRecentLabel, measureRecentLabel);
+    }
+    mainWindows.push_back(this);
 }
 
 MainWindow::~MainWindow() {
     // Nothing the widgets do while they go may lead back here.
     window->user_data(nullptr);
+    mainWindows.erase(std::remove(mainWindows.begin(), mainWindows.end(), this), mainWindows.end());
     helpWindow_.reset();
     delete window;
     if (--windowCount == 0 && Fl::event_dispatch() == dispatch) Fl::event_dispatch(nullptr);
@@ -498,6 +570,7 @@ void MainWindow::build() {
     Fl::set_color(FL_SELECTION_COLOR, 51, 153, 255);
 
     window = new MainFrame(800, 625, "Korvel");
+    window->size_range(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
     window->user_data(this);
     window->callback(onWindowClose);
 
@@ -750,7 +823,8 @@ void MainWindow::requestRedraw(int parts) {
 }
 
 void MainWindow::showDocument(const DocumentState& state) {
-    window->copy_label(state.title.c_str());
+    documentTitle_ = state.title;
+    if (!showingRecentPath_) window->copy_label(documentTitle_.c_str());
     // The items keep pointers to the texts.
     undoLabel_ = state.undoLabel;
     redoLabel_ = state.redoLabel;
@@ -827,8 +901,10 @@ void MainWindow::showRecentScripts() {
     for (size_t i = 0; i < recentLabels_.size(); ++i) {
         Fl_Menu_Item& item = items[first + static_cast<int>(i)];
         if (i < recent.size()) {
-            recentLabels_[i] = "&" + std::to_string(i + 1) + " " + menuText(recent[i]);
+            recentLabels_[i] = "&" + std::to_string(i + 1) + " " +
+                               menuText(shortenPath(recent[i], RECENT_LABEL_CHARACTERS));
             item.label(recentLabels_[i].c_str());
+            item.labeltype(RECENT_LABEL);
             item.show();
         } else {
             item.hide();
@@ -839,6 +915,22 @@ void MainWindow::showRecentScripts() {
         none.show();
     else
         none.hide();
+}
+
+void MainWindow::showRecentEntryPath(const char* label) {
+    int entry = -1;
+    for (size_t i = 0; i < shownRecent_.size() && i < recentLabels_.size(); ++i)
+        if (label && label == recentLabels_[i].c_str()) entry = static_cast<int>(i);
+    if (entry < 0) {
+        if (!showingRecentPath_) return;
+        showingRecentPath_ = false;
+        window->copy_label(documentTitle_.c_str());
+        return;
+    }
+    const std::string& path = shownRecent_[static_cast<size_t>(entry)];
+    if (showingRecentPath_ && path == window->label()) return;
+    showingRecentPath_ = true;
+    window->copy_label(path.c_str());
 }
 
 void MainWindow::showHelp() {
@@ -877,9 +969,12 @@ const Fl_Menu_Item* MainWindow::shortcutItem() const {
 
 // ---- Images of the model view --------------------------------------------------------
 
-void MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h) {
+WriteResult MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h) {
     w = modelView->w();
     h = modelView->h();
+    // A window made smaller than its parts leaves the view without pixels.
+    const std::string tooSmall = viewSizeProblem(w, h);
+    if (!tooSmall.empty()) return WriteResult::failure(tooSmall);
     modelView->make_current();
     modelView->draw();
 
@@ -889,6 +984,7 @@ void MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int
     glPixelStorei(GL_PACK_ROW_LENGTH, w);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, buffer.data());
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    return WriteResult::success();
 }
 
 void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length) {
@@ -932,7 +1028,11 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
     const MovieOutput& output = animation_->movieOutput();
     std::vector<unsigned char> buffer = frameWriter->takeBuffer();
     int w, h;
-    drawAndReadView(buffer, w, h);
+    const WriteResult read = drawAndReadView(buffer, w, h);
+    if (!read) {
+        movieFailure_ = "Error saving movie frame " + name + ".\n" + read.reason;
+        return false;
+    }
     // Frames render faster than a screen shows them: putting each one on the screen would only
     // cost time, so the view shows one at most every sixtieth of a second.
     const auto now = std::chrono::steady_clock::now();
@@ -966,7 +1066,11 @@ void MainWindow::endMovie() {
     lowerPanel->show();
     window->resizable(rightTile);
     layoutBeforeMovie_.restore();
-    if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".\n" + reason);
+    if (!failed.empty())
+        showAlert("Error saving movie frame " + failed + ".\n" + reason);
+    else if (!movieFailure_.empty())
+        showAlert(movieFailure_);
+    movieFailure_.clear();
 }
 
 void MainWindow::windowResized() {

@@ -17,6 +17,7 @@
 
 #include "animation.h"
 #include "layoutSnapshot.h"
+#include "outputFile.h"
 #include "preferences.h"
 
 class AppController;
@@ -88,8 +89,12 @@ class MainWindow : public AnimationView {
     void setKey();
     // The "Snap to Frames" and "Auto Key" toggles show the animation's.
     void showKeyToggles();
-    // "File" > "Open Recent" lists the recent scripts of the preferences.
+    // "File" > "Open Recent" lists the recent scripts of the preferences, long names shortened
+    // in the middle.
     void showRecentScripts();
+    // The title shows the whole path of the recent entry with this label while the pointer rests
+    // on it (menus have no tooltips); null, or another label, gives the document's title back.
+    void showRecentEntryPath(const char* label);
     // "Help" > "Keyboard and Mouse".
     void showHelp();
     HelpWindow* helpWindow() const { return helpWindow_.get(); }
@@ -101,8 +106,9 @@ class MainWindow : public AnimationView {
     int handleKey(int event);
 
     // ---- Images of the model view
-    // Draws the model view into its back buffer and reads it back (RGB, bottom row first).
-    void drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h);
+    // Draws the model view into its back buffer and reads it back (RGB, bottom row first); a
+    // view smaller than 1 x 1 is refused with the reason.
+    WriteResult drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h);
     // Switches into the rendering layout; the frames then come through captureMovieFrame.
     void beginMovieLayout(int movieWidth, int movieHeight, float length);
     // The main window changed its size (the user, the window manager, or the program).
@@ -183,6 +189,8 @@ class MainWindow : public AnimationView {
     std::string undoLabel_, redoLabel_;
     std::vector<std::string> shownRecent_;
     std::array<std::string, Preferences::RECENT_SCRIPTS> recentLabels_;
+    std::string documentTitle_ = "Korvel";
+    bool showingRecentPath_ = false;
     unsigned panelEditPress_ = 0;
     std::unique_ptr<HelpWindow> helpWindow_;
 
@@ -195,6 +203,8 @@ class MainWindow : public AnimationView {
     LayoutSnapshot layoutBeforeMovie_;
     bool inMovieLayout_ = false;
     std::unique_ptr<FrameWriter> frameWriter;
+    // Why a frame could not be taken from the view, shown when the rendering has ended.
+    std::string movieFailure_;
     // When a movie frame was last put on the screen.
     std::chrono::steady_clock::time_point movieFrameShown;
 };

@@ -78,5 +78,6 @@ for _ in $(seq 100); do
 done
 [ "$title" = "Korvel - walk.ani" ] || fail "after choosing the entry the title is '$title'"
 no_alert recent
+geometry_of "$wid"
 exit_through_menu recent
 echo "PASS"

@@ -165,6 +165,30 @@ TEST(WindowPlacement, UsablePlacements) {
     EXPECT_FALSE(isUsablePlacement({20000, 0, 800, 625}));
 }
 
+TEST(WindowPlacement, OnSomeScreen) {
+    // Two screens side by side: 1600 x 1200, and 1280 x 1024 to its right.
+    const std::vector<ScreenArea> screens = {{0, 0, 1600, 1200}, {1600, 0, 1280, 1024}};
+    struct Case {
+        const char* name;
+        WindowPlacement p;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"on the first", {40, 60, 900, 700}, true},
+        {"on the second", {2000, 60, 900, 700}, true},
+        {"across both", {1200, 60, 900, 700}, true},
+        {"right of both", {2880, 60, 900, 700}, false},
+        {"only 99 pixels of it seen", {-801, 60, 900, 700}, false},
+        {"100 pixels of it seen", {-800, 60, 900, 700}, true},
+        {"below the second, beside the first", {2000, 1100, 900, 700}, false},
+        {"its top edge above the screen", {40, -1, 900, 700}, false},
+        {"its top edge on the screen's last rows", {40, 1175, 900, 700}, true},
+        {"its top edge below the screen", {40, 1176, 900, 700}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isOnSomeScreen(c.p, screens), c.seen) << c.name;
+    EXPECT_FALSE(isOnSomeScreen({40, 60, 900, 700}, {})) << "no screen";
+}
+
 // ---- The choosers and the recent list in use ----------------------------------------------
 
 using RememberedFolders = AnimationFixture;
