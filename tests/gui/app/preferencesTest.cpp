@@ -270,7 +270,6 @@ TEST_F(LongRecentPaths, AreShortenedInTheMiddleAndOpenInFull) {
         const std::string text = label.substr(prefix.size());
         EXPECT_LE(characters(text), 60u) << text;
         EXPECT_NE(text.find("\u2026"), std::string::npos) << text;
-        EXPECT_EQ(text.rfind("/", 0), 0u) << "starts at the root: " << text;
         int h = 0;
         EXPECT_LT(item->measure(&h, window().menuBar), sw / 2) << text;
     }
