@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     Dialogs::install(&dialogs);
     // The user's preferences; a missing or unreadable file gives the defaults.
     FltkPreferenceStore preferenceFile;
+    if (!preferenceFile.ignoredReason().empty())
+        std::fprintf(stderr, "korvel: %s\n", preferenceFile.ignoredReason().c_str());
     Preferences::instance().load(&preferenceFile);
     // A fixed seed, as on the command line: the same script simulates and renders the same way.
     RandomSource::global().setSeed(commandLine.seed);

@@ -42,8 +42,20 @@ std::string absoluteName(const std::string& name) {
 }  // namespace
 
 bool isUsablePlacement(const WindowPlacement& p) {
-    return p.w > 0 && p.h > 0 && p.w <= MAX_COORDINATE && p.h <= MAX_COORDINATE &&
-           std::abs(p.x) <= MAX_COORDINATE && std::abs(p.y) <= MAX_COORDINATE;
+    return p.w >= MIN_WINDOW_WIDTH && p.h >= MIN_WINDOW_HEIGHT && p.w <= MAX_COORDINATE &&
+           p.h <= MAX_COORDINATE && std::abs(p.x) <= MAX_COORDINATE &&
+           std::abs(p.y) <= MAX_COORDINATE;
+}
+
+bool isOnSomeScreen(const WindowPlacement& p, const std::vector<ScreenArea>& screens) {
+    // The strip along the top that one grabs to move a window.
+    constexpr int STRIP = 25, MIN_SEEN = 100;
+    for (const ScreenArea& s : screens) {
+        if (p.y < s.y || p.y + STRIP > s.y + s.h) continue;
+        const int seen = std::min(p.x + p.w, s.x + s.w) - std::max(p.x, s.x);
+        if (seen >= std::min(MIN_SEEN, p.w)) return true;
+    }
+    return false;
 }
 
 std::string chooserKind(const std::string& title) {

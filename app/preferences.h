@@ -34,8 +34,22 @@ struct WindowPlacement {
     }
 };
 
-// A placement a screen can show: positive sizes up to 16384, positions within +-16384.
+// The main window's smallest size: below it the model view and the curve editor have no room.
+constexpr int MIN_WINDOW_WIDTH = 350;
+constexpr int MIN_WINDOW_HEIGHT = 400;
+
+// A placement the window can take: at least its smallest size, at most 16384, positions within
+// +-16384.
 bool isUsablePlacement(const WindowPlacement& p);
+
+// A screen's area on the desktop.
+struct ScreenArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Whether a window placed there can be seen and moved: its top edge (the title bar and the menu
+// bar) lies on one of the screens for at least 100 pixels, or its whole width.
+bool isOnSomeScreen(const WindowPlacement& p, const std::vector<ScreenArea>& screens);
 
 // The folder a file chooser remembers, by what it is for: the script choosers share one, and so
 // on; a title of no known chooser is its own kind.

@@ -207,6 +207,31 @@ TEST_F(Export, SaveImageReportsAFileThatCannotBeWritten) {
               "Error saving the image.\n" + missing + ": No such file or directory");
 }
 
+// A window made smaller than its parts (a window manager that ignores the size hints) leaves the
+// model view without pixels: every export says so instead of writing or failing on the way.
+TEST_F(Export, AViewWithoutPixelsIsRefusedWithAReason) {
+    window().window->resize(window().window->x(), window().window->y(), 240, 40);
+    settle();
+    ASSERT_LT(window().modelView->w(), 1);
+    const std::string expected = "The model view is " + std::to_string(window().modelView->w()) +
+                                 " x " + std::to_string(window().modelView->h()) +
+                                 " pixels, too small for an image. Make the window larger.";
+    dialogs->answerFile((dir / "shot.png").string(), 0);
+    controller->saveImage();
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0],
+              "Error saving the image.\n" + (dir / "shot.png").string() + ": " + expected);
+    dialogs->answerFile((dir / "scene.ray").string(), 0);
+    controller->saveRaytracerFile();
+    ASSERT_EQ(dialogs->alerts.size(), 2u);
+    EXPECT_EQ(dialogs->alerts[1],
+              "Error writing file.\n" + (dir / "scene.ray").string() + ": " + expected);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    std::string reason;
+    EXPECT_FALSE(controller->writeImage((dir / "direct.png").string(), 0, 95, &reason));
+    EXPECT_EQ(reason, expected);
+}
+
 TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     AppController& c = *controller;
     window().menuBar->picked(window().menuBar->find_item("View/Show Light/Camera Markers"));
