@@ -434,11 +434,10 @@ int renderVideo(AnimationSession& session, const FrameRange& frames, const Frame
     state.setDrawMode(drawMode);
     state.setQuality(qualityLevel);
     state.showMarkers = false;
-    RandomSource::global().setSeed(seed);
-    resetEmissionState();
+    // The movie reseeds the particles from it as it starts, as the window's does.
+    session.animation().setParticleSeed(seed);
 
     SceneRenderer renderer(session, *context);
-    renderer.loadResources();
     VideoWriter video(path, {context->width(), context->height(), session.framesPerSecond(), crf});
     if (!video.status()) {
         err << fileError(path, video.status().reason);
