@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "armEmitters.h"
 #include "curve.h"
 #include "curveSelection.h"
 #include "frames.h"
@@ -29,7 +30,7 @@ std::string saveChangesQuestion(const std::string& fileName) {
 
 // ---- Animation ----------------------------------------------------------------------------
 
-Animation::Animation() : shownLength_(model_.length()), history_(model_) {
+Animation::Animation() : history_(model_) {
     history_.reset(settings());
 }
 
@@ -120,14 +121,20 @@ void Animation::setTime(float t) {
 
 void Animation::tick() {
     if (!playing_ || inTimeChange_) return;
-    const float step = 1.0f / static_cast<float>(framesPerSecond_);
-    const float next = time_ + step;
-    if (next >= model_.length()) {
-        // The end itself gets no movie frame: playback (and rendering) stop first.
+    if (rendering_ && frameCounter_ == 0) {
+        // Frame 0 is the view at time 0, drawn once the window has taken the movie's layout.
+        writeMovieFrame(time_);
+        return;
+    }
+    // The next frame's time from its number, never by adding steps: frame k is exactly
+    // frameTime(k), in playback as in the movie and on the command line.
+    const long next = rendering_ ? frameCounter_ : frameAtOrBefore(time_, framesPerSecond_) + 1;
+    const float t = frameTime(next, framesPerSecond_);
+    if (t > model_.length()) {
         stopPlayback();
         setTime(model_.length());
     } else {
-        setTime(next);
+        setTime(t);
     }
 }
 
@@ -179,8 +186,10 @@ void Animation::setFramesPerSecond(int fps) {
 }
 
 void Animation::setMovieLength(float length) {
+    // One length for the model, the slider and the indicator: a length the model refuses is
+    // shown nowhere either.
+    if (!(length > 0.0f)) return;
     model_.setLength(length);
-    shownLength_ = length;
     if (view_) {
         view_->showMovieLength(length);
         view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
@@ -431,7 +440,9 @@ bool Animation::commitChange(const std::string& name) {
 bool Animation::undo() {
     std::vector<int> restored;
     AnimationSettings restoredSettings;
+    const float length = model_.length();
     if (rendering_ || !history_.undo(restoredSettings, &restored)) return false;
+    afterLengthRestore(length);
     restoreSettings(restoredSettings);
     afterRestore(restored);
     return true;
@@ -440,10 +451,19 @@ bool Animation::undo() {
 bool Animation::redo() {
     std::vector<int> restored;
     AnimationSettings restoredSettings;
+    const float length = model_.length();
     if (rendering_ || !history_.redo(restoredSettings, &restored)) return false;
+    afterLengthRestore(length);
     restoreSettings(restoredSettings);
     afterRestore(restored);
     return true;
+}
+
+void Animation::afterLengthRestore(float before) {
+    // The history gave the model its length back; the slider and the indicator follow it.
+    if (model_.length() == before || !view_) return;
+    view_->showMovieLength(model_.length());
+    view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
 }
 
 void Animation::afterRestore(const std::vector<int>& restored) {
@@ -460,21 +480,14 @@ void Animation::resetHistory() {
 }
 
 AnimationSettings Animation::settings() const {
-    return {model_.length(), shownLength_, framesPerSecond_, movieWidth_, movieHeight_};
+    return {model_.length(), framesPerSecond_, movieWidth_, movieHeight_};
 }
 
 void Animation::restoreSettings(const AnimationSettings& s) {
-    if (model_.length() != s.length) model_.setLength(s.length);
+    if (model_.length() != s.length) setMovieLength(s.length);
     if (framesPerSecond_ != s.framesPerSecond) setFramesPerSecond(s.framesPerSecond);
     movieWidth_ = s.movieWidth;
     movieHeight_ = s.movieHeight;
-    if (shownLength_ != s.shownLength) {
-        shownLength_ = s.shownLength;
-        if (view_) {
-            view_->showMovieLength(shownLength_);
-            view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
-        }
-    }
 }
 
 // ---- The file -----------------------------------------------------------------------------
@@ -502,7 +515,14 @@ void Animation::showDocument() {
 // ---- Movie frames ---------------------------------------------------------------------
 
 void Animation::startMovie(const MovieOutput& output) {
+    rewind();
     movie_ = output;
+    // Every movie starts the particles afresh from the same seed, as the command line does: a
+    // movie rendered twice, here or on a farm, is the same files.
+    if (particleSystem_ && particleSystem_->isSimulating()) particleSystem_->stopSimulation(0.0f);
+    simulate_ = false;
+    RandomSource::global().setSeed(particleSeed_);
+    resetEmissionState();
     setSimulate(true);
     if (view_) view_->showSimulating(true);
     rendering_ = true;

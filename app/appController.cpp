@@ -18,6 +18,7 @@
 #include "graphWidget.h"
 #include "helpText.h"
 #include "imageExport.h"
+#include "korvelVersion.h"
 #include "mainWindow.h"
 #include "model.h"
 #include "modelerView.h"
@@ -32,6 +33,9 @@ namespace {
 
 const char* const IMAGE_FILTER = "PNG Image File (*.png)\t*.png\nJPEG Image File (*.jpg)\t*.jpg";
 const char* const IMAGE_EXTENSIONS = "png\tjpg";
+const char* const MOVIE_FILTER =
+    "PNG Image File (*.png)\t*.png\nJPEG Image File (*.jpg)\t*.jpg\nMP4 Video (*.mp4)\t*.mp4";
+const char* const MOVIE_EXTENSIONS = "png\tjpg\tmp4";
 
 void renderCallback(void* data);
 
@@ -315,7 +319,7 @@ void AppController::saveImage() {
 void AppController::startRendering() {
     if (animation_->isRendering()) return;
     std::string name;
-    int r = chooseFile("Save Movie As", IMAGE_FILTER, true, IMAGE_EXTENSIONS, name);
+    int r = chooseFile("Save Movie As", MOVIE_FILTER, true, MOVIE_EXTENSIONS, name);
     if (r == 0) return;
     MovieOutput output;
     output.fileType = r - 1;
@@ -324,6 +328,12 @@ void AppController::startRendering() {
         auto q = Dialogs::instance().askJpegQuality();
         if (!q) return;
         output.quality = *q;
+    }
+    if (output.fileType == MOVIE_VIDEO) {
+        auto crf = askVideoQuality(Preferences::instance().videoQuality());
+        if (!crf) return;
+        Preferences::instance().setVideoQuality(*crf);
+        output.quality = *crf;
     }
 
     animation_->rewind();

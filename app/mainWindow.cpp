@@ -36,6 +36,7 @@
 #include "preferences.h"
 #include "properties.h"
 #include "timeText.h"
+#include "videoWriter.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ void onCurveEdited(Fl_Widget* w, void*) {
     MainWindow::of(w)->showSelectedKey();
 }
 void onCancelRendering(Fl_Widget* w, void*) {
-    animationOf(w).stopPlayback();
+    MainWindow::of(w)->cancelMovie();
 }
 
 void onCurvesTree(Fl_Widget* w, void*) {
@@ -914,10 +915,14 @@ void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length)
 }
 
 bool MainWindow::captureMovieFrame(const std::string& name, float t) {
-    // A frame written in the background failed: stop; ending the rendering reports it.
-    if (!frameWriter->firstFailure().empty()) return false;
     const MovieOutput& output = animation_->movieOutput();
-    std::vector<unsigned char> buffer = frameWriter->takeBuffer();
+    const bool video = output.fileType == MOVIE_VIDEO;
+    // A frame written in the background failed: stop; ending the rendering reports it.
+    if (video ? videoWriter && !videoWriter->status() : !frameWriter->firstFailure().empty())
+        return false;
+    std::vector<unsigned char> buffer =
+        video ? (videoWriter ? videoWriter->takeBuffer() : std::vector<unsigned char>())
+              : frameWriter->takeBuffer();
     int w, h;
     drawAndReadView(buffer, w, h);
     // Frames render faster than a screen shows them: putting each one on the screen would only
@@ -927,8 +932,17 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
         modelView->swap_buffers();
         movieFrameShown = now;
     }
-    frameWriter->submit(name, std::move(buffer), w, h, output.fileType == 1 ? ".jpg" : ".png",
-                        output.quality);
+    if (video) {
+        // The size is the one the view really got, known with the first frame.
+        if (!videoWriter)
+            videoWriter = std::make_unique<VideoWriter>(
+                output.baseName + output.extension,
+                VideoSettings{w, h, animation_->framesPerSecond(), output.quality});
+        if (!videoWriter->submit(std::move(buffer))) return false;
+    } else {
+        frameWriter->submit(name, std::move(buffer), w, h, output.fileType == 1 ? ".jpg" : ".png",
+                            output.quality);
+    }
     progressBar->value(t);
     progressBar->redraw();
     return true;
@@ -938,11 +952,27 @@ void MainWindow::flushMovieFrames() {
     if (frameWriter) frameWriter->finish();
 }
 
+void MainWindow::cancelMovie() {
+    movieCancelled = true;
+    animation_->stopPlayback();
+    movieCancelled = false;
+}
+
 void MainWindow::endMovie() {
     frameWriter->finish();
     std::string failed = frameWriter->firstFailure();
     std::string reason = frameWriter->firstFailureReason();
     frameWriter->resetFailure();
+    if (videoWriter) {
+        if (movieCancelled) {
+            videoWriter->cancel();
+        } else if (const WriteResult written = videoWriter->finish(); !written) {
+            const MovieOutput& output = animation_->movieOutput();
+            failed = output.baseName + output.extension;
+            reason = written.reason;
+        }
+        videoWriter.reset();
+    }
     window->resizable(rightTile);
     menuBar->show();
     modelView->resize(250, 25, window->w() - 250, lowerPanel->y() - 25);
@@ -952,7 +982,11 @@ void MainWindow::endMovie() {
     rightTile->init_sizes();
     window->init_sizes();
     window->resize(window->x(), window->y(), savedWidth, savedHeight);
-    if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".\n" + reason);
+    if (!failed.empty())
+        showAlert((animation_->movieOutput().fileType == MOVIE_VIDEO
+                       ? "Error saving movie "
+                       : "Error saving movie frame ") +
+                  failed + ".\n" + reason);
 }
 
 void MainWindow::removeProgressRowIfDone() {

@@ -33,6 +33,7 @@ class Fl_Slider;
 class Fl_Tree;
 class Fl_Tree_Item;
 class FrameWriter;
+class VideoWriter;
 class GraphWidget;
 class GroupProperty;
 class HelpWindow;
@@ -106,6 +107,8 @@ class MainWindow : public AnimationView {
     void beginMovieLayout(int movieWidth, int movieHeight, float length);
     // Waits until the movie frames handed to the background writer are on disk.
     void flushMovieFrames();
+    // "Cancel" in the progress row: the rendering stops, and a video being written goes.
+    void cancelMovie();
     Fl_Group* progressRow() const { return progressGroup; }
     // The progress row stays until the tick after the rendering ended.
     void removeProgressRowIfDone();
@@ -186,6 +189,8 @@ class MainWindow : public AnimationView {
     Fl_Progress* progressBar = nullptr;
     int savedWidth = 0, savedHeight = 0;
     std::unique_ptr<FrameWriter> frameWriter;
+    std::unique_ptr<VideoWriter> videoWriter;  // from the first frame of a video on
+    bool movieCancelled = false;
     // When a movie frame was last put on the screen.
     std::chrono::steady_clock::time_point movieFrameShown;
 };

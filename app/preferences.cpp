@@ -69,6 +69,8 @@ void Preferences::load(PreferenceStore* store) {
 
     snapToFrames_ = parseFlag(s.get("snapToFrames"), DEFAULT_SNAP_TO_FRAMES);
     autoKey_ = parseFlag(s.get("autoKey"), DEFAULT_AUTO_KEY);
+    const auto crf = parseInt(s.get("videoQuality"));
+    if (crf && *crf >= MIN_VIDEO_CRF && *crf <= MAX_VIDEO_CRF) videoQuality_ = *crf;
 
     for (std::size_t i = 1; i <= RECENT_SCRIPTS; ++i) {
         const auto name = s.get("recentScript" + std::to_string(i));
@@ -93,6 +95,7 @@ void Preferences::save() {
     }
     s.set("snapToFrames", snapToFrames_ ? "1" : "0");
     s.set("autoKey", autoKey_ ? "1" : "0");
+    s.set("videoQuality", std::to_string(videoQuality_));
     for (std::size_t i = 0; i < RECENT_SCRIPTS; ++i)
         s.set("recentScript" + std::to_string(i + 1),
               i < recentScripts_.size() ? recentScripts_[i] : std::string());
@@ -113,6 +116,12 @@ void Preferences::setSnapToFrames(bool on) {
 
 void Preferences::setAutoKey(bool on) {
     autoKey_ = on;
+    save();
+}
+
+void Preferences::setVideoQuality(int crf) {
+    if (crf < MIN_VIDEO_CRF || crf > MAX_VIDEO_CRF) return;
+    videoQuality_ = crf;
     save();
 }
 

@@ -67,6 +67,8 @@ bool applyScript(Animation& animation, const AnimationScript& script, std::strin
                               " curves, the scene has " + std::to_string(model.curveCount()));
         return false;
     }
+    // The script's length is the animation's: the time slider and the indicator follow it too.
+    animation.setMovieLength(script.length);
     animation.setMovieSize(script.movieWidth, script.movieHeight);
     animation.setFramesPerSecond(script.framesPerSecond);
     model.replaceCurves(script.length, script.curves);

@@ -21,7 +21,7 @@ std::size_t sizeOf(const CurveState& state) {
 }  // namespace
 
 bool identical(const AnimationSettings& a, const AnimationSettings& b) {
-    return sameBits(a.length, b.length) && sameBits(a.shownLength, b.shownLength) &&
+    return sameBits(a.length, b.length) &&
            a.framesPerSecond == b.framesPerSecond && a.movieWidth == b.movieWidth &&
            a.movieHeight == b.movieHeight;
 }

@@ -27,8 +27,7 @@ class AnimationModel;
 
 // The animation's settings that commands change.
 struct AnimationSettings {
-    float length = 0.0f;       // the model's animation length
-    float shownLength = 0.0f;  // the length the time slider and the indicator run to
+    float length = 0.0f;  // the model's animation length
     int framesPerSecond = 0;
     int movieWidth = 0;
     int movieHeight = 0;

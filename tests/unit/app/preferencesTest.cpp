@@ -66,6 +66,22 @@ TEST_F(PreferencesTest, ValuesComeBackFromTheStore) {
     EXPECT_EQ(preferences.chooserFolder("Save Movie As"), "");  // a chooser of its own
 }
 
+TEST_F(PreferencesTest, TheVideoQualityIsKeptWithinItsRange) {
+    MemoryStore store;
+    preferences.load(&store);
+    EXPECT_EQ(preferences.videoQuality(), 18);
+    preferences.setVideoQuality(51);
+    preferences.setVideoQuality(52);  // out of range: ignored
+    EXPECT_EQ(store.values["videoQuality"], "51");
+    preferences.load(&store);
+    EXPECT_EQ(preferences.videoQuality(), 51);
+    for (const char* stored : {"-1", "52", "best", ""}) {
+        store.values["videoQuality"] = stored;
+        preferences.load(&store);
+        EXPECT_EQ(preferences.videoQuality(), 18) << stored;
+    }
+}
+
 TEST_F(PreferencesTest, ValuesThatAreNotUsableGiveTheDefaults) {
     struct Case {
         const char* name;
