@@ -24,7 +24,7 @@ TEST(UndoHistoryOfAModel, AStepComesBackExactlyWithItsSettings) {
     model.addCurve(1, -1, 1);
     model.addCurve(0, 0, 1);
     model.setKey(0, 1.0f / 3, 2);
-    const AnimationSettings before{20, 20, 24, 720, 480};
+    const AnimationSettings before{20, 24, 720, 480};
     UndoHistory history(model);
     history.reset(before);
     const std::vector<CurveState> start = model.curveStates();
@@ -37,7 +37,7 @@ TEST(UndoHistoryOfAModel, AStepComesBackExactlyWithItsSettings) {
     model.setKey(0, 2.5f, 7.25f);
     model.setCurveState(1, {CURVE_C2_INTERPOLATING, {{0.1f, 0.5f}, {3, -0.75f}}, 20, true});
     model.setLength(6);
-    const AnimationSettings after{6, 6, 30, 640, 360};
+    const AnimationSettings after{6, 30, 640, 360};
     ASSERT_TRUE(history.commit(after));
     const std::vector<CurveState> edited = model.curveStates();
     EXPECT_EQ(history.undoName(), "Edit");
