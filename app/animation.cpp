@@ -4,8 +4,8 @@
 
 #include "armEmitters.h"
 #include "curve.h"
+#include "curveSelection.h"
 #include "frames.h"
-#include "graphEditor.h"
 #include "imageExport.h"
 #include "particleSystem.h"
 #include "poseKeys.h"
@@ -30,9 +30,15 @@ std::string saveChangesQuestion(const std::string& fileName) {
 
 // ---- Animation ----------------------------------------------------------------------------
 
-Animation::Animation(GraphEditor& editor) : editor_(editor), history_(*this) {
-    editor_.setSnapRate(snapToFrames_ ? framesPerSecond_ : 0);
-    history_.reset();
+Animation::Animation() : history_(model_) {
+    history_.reset(settings());
+}
+
+void Animation::setEditor(CurveSelection* editor) {
+    editor_ = editor;
+    if (!editor_) return;
+    editor_->setSnapRate(snapToFrames_ ? framesPerSecond_ : 0);
+    editor_->setCurrentTime(time_);
 }
 
 Animation::~Animation() {
@@ -48,7 +54,7 @@ void Animation::show(int parts) {
 void Animation::bindCurves(Property* group) {
     for (Property* p : *group->children()) {
         if (auto* range = dynamic_cast<RangeProperty*>(p)) {
-            int k = editor_.addCurve(range->value(), range->min(), range->max());
+            int k = model_.addCurve(range->value(), range->min(), range->max());
             range->setCurveIndex(k);
             bound_.push_back(range);
         } else if (p->children()) {
@@ -56,7 +62,7 @@ void Animation::bindCurves(Property* group) {
         }
     }
     // Steps are kept per curve index: new curves start a new history.
-    history_.reset();
+    history_.reset(settings());
 }
 
 void Animation::clearBindings() {
@@ -71,35 +77,32 @@ int Animation::curveOf(const RangeProperty& property) const {
 
 // ---- Time and playback ------------------------------------------------------------
 
-float Animation::currentTime() const {
-    return editor_.currentTime();
-}
-
 float Animation::length() const {
-    return editor_.animationLength();
+    return model_.length();
 }
 
 Curve* Animation::curve(int index) {
-    return editor_.curve(index);
+    return model_.curve(index);
 }
 
-void Animation::curvesChanged() {
+void Animation::curveChanged(int index) {
+    model_.pointsChanged(index);
     show(REDRAW_EDITOR);
 }
 
 void Animation::setTime(float t) {
-    if (t == editor_.currentTime() || inTimeChange_) return;
+    if (t == time_ || inTimeChange_) return;
     inTimeChange_ = true;
 
     // Panel edits not keyed by now give way to the curves.
     panelChanges_.clear();
     lastAutoKeyed_.clear();
 
-    // The editor ignores a time outside the animation; the properties follow the time it kept.
-    editor_.setCurrentTime(t);
-    const float editorTime = editor_.currentTime();
+    // A time outside the animation is not taken; the properties follow the time kept.
+    if (t >= 0 && t <= model_.length()) time_ = t;
+    if (editor_) editor_->setCurrentTime(time_);
     for (size_t i = 0; i < bound_.size(); ++i)
-        bound_[i]->setValue(editor_.curve(static_cast<int>(i))->valueAt(editorTime));
+        bound_[i]->setValue(model_.curve(static_cast<int>(i))->valueAt(time_));
 
     if (view_) {
         view_->showTime(t);
@@ -120,24 +123,23 @@ void Animation::tick() {
     if (!playing_ || inTimeChange_) return;
     if (rendering_ && frameCounter_ == 0) {
         // Frame 0 is the view at time 0, drawn once the window has taken the movie's layout.
-        writeMovieFrame(editor_.currentTime());
+        writeMovieFrame(time_);
         return;
     }
     // The next frame's time from its number, never by adding steps: frame k is exactly
     // frameTime(k), in playback as in the movie and on the command line.
-    const long next =
-        rendering_ ? frameCounter_ : frameAtOrBefore(editor_.currentTime(), framesPerSecond_) + 1;
+    const long next = rendering_ ? frameCounter_ : frameAtOrBefore(time_, framesPerSecond_) + 1;
     const float t = frameTime(next, framesPerSecond_);
-    if (t > editor_.animationLength()) {
+    if (t > model_.length()) {
         stopPlayback();
-        setTime(editor_.animationLength());
+        setTime(model_.length());
     } else {
         setTime(t);
     }
 }
 
 void Animation::startPlayback() {
-    if (editor_.currentTime() >= editor_.animationLength()) rewind();
+    if (time_ >= model_.length()) rewind();
     playing_ = true;
     if (view_) view_->showPlaying(true);
 }
@@ -155,16 +157,16 @@ void Animation::rewind() {
 
 void Animation::goToEnd() {
     stopPlayback();
-    setTime(editor_.animationLength());
+    setTime(model_.length());
 }
 
 void Animation::stepFrame(int direction) {
-    setTime(
-        ::stepFrame(editor_.currentTime(), framesPerSecond_, direction, editor_.animationLength()));
+    setTime(::stepFrame(time_, framesPerSecond_, direction, model_.length()));
 }
 
 bool Animation::jumpToKey(int direction) {
-    const auto t = adjacentKeyTime(editor_.keyTimes(), editor_.currentTime(), direction);
+    if (!editor_) return false;
+    const auto t = adjacentKeyTime(editor_->keyTimes(), time_, direction);
     if (!t) return false;
     setTime(*t);
     return true;
@@ -179,15 +181,15 @@ void Animation::togglePlayback() {
 
 void Animation::setFramesPerSecond(int fps) {
     framesPerSecond_ = fps;
-    editor_.setSnapRate(snapToFrames_ ? fps : 0);
+    if (editor_) editor_->setSnapRate(snapToFrames_ ? fps : 0);
     if (view_) view_->showFramesPerSecond(fps);
 }
 
 void Animation::setMovieLength(float length) {
-    // One length for the editor, the slider and the indicator: a length the editor refuses is
+    // One length for the model, the slider and the indicator: a length the model refuses is
     // shown nowhere either.
     if (!(length > 0.0f)) return;
-    editor_.setAnimationLength(length);
+    model_.setLength(length);
     if (view_) {
         view_->showMovieLength(length);
         view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
@@ -207,9 +209,9 @@ void Animation::setSimulate(bool on) {
 
 void Animation::syncSimulation() {
     if (!particleSystem_) return;
-    const float now = editor_.currentTime();
+    const float now = time_;
     if (particleSystem_->isSimulating() &&
-        static_cast<double>(now) >= static_cast<double>(editor_.animationLength()) - 0.05)
+        static_cast<double>(now) >= static_cast<double>(model_.length()) - 0.05)
         particleSystem_->stopSimulation(now);
     if (simulate_ != particleSystem_->isSimulating()) {
         if (particleSystem_->stateChanged()) {
@@ -237,28 +239,28 @@ void Animation::clearBakedParticles() {
 // ---- After the curve editor's actions -------------------------------------------------
 
 void Animation::curveEdited() {
-    const int code = editor_.lastAction();
-    const MouseEvent event = actionEvent(code);
-    const int button = actionButton(code) == RIGHT_BUTTON ? 2 : 1;
+    if (!editor_) return;
+    const GestureStep step = editor_->lastGestureStep();
+    const int button = step.rightButton ? 2 : 1;
     // The press's own action is already done; the history compares with the state before it.
-    if (event == MouseEvent::Push) {
+    if (step.phase == GestureStep::PRESS) {
         if (gestureButtons_ == 0) history_.begin("");
         gestureButtons_ |= button;
     }
 
     // A drag moves the selected points of every shown curve: each of their properties follows.
     bool poseChanged = false;
-    for (int k : editor_.activeCurves()) {
+    for (int k : editor_->activeCurves()) {
         if (k < 0 || k >= static_cast<int>(bound_.size())) continue;
         RangeProperty* range = bound_[k];
         const float before = range->value();
-        range->setValue(editor_.curve(k)->valueAt(editor_.currentTime()));
+        range->setValue(model_.curve(k)->valueAt(time_));
         // A drag that leaves the pose as it was needs no new frame of the scene.
         poseChanged = poseChanged || range->value() != before;
     }
     if (poseChanged) show(REDRAW_MODEL);
 
-    if (event == MouseEvent::Release && (gestureButtons_ & button)) {
+    if (step.phase == GestureStep::RELEASE && (gestureButtons_ & button)) {
         gestureButtons_ &= ~button;
         if (gestureButtons_ == 0) commitChange(gestureName());
     } else if (gestureButtons_ == 0) {
@@ -271,7 +273,7 @@ void Animation::curveEdited() {
 std::string Animation::gestureName() const {
     size_t before = 0, now = 0;
     for (const CurveState& c : history_.recorded().curves) before += c.points.size();
-    for (int i = 0; i < editor_.curveCount(); ++i) now += editor_.curve(i)->controlPoints().size();
+    for (int i = 0; i < model_.curveCount(); ++i) now += model_.curve(i)->controlPoints().size();
     if (now > before) return "Add Point";
     if (now < before) return "Delete Point";
     return "Move Points";
@@ -279,20 +281,20 @@ std::string Animation::gestureName() const {
 
 void Animation::setCurveType(int type) {
     ChangeScope change(*this, "Curve Type");
-    editor_.setCurrentCurveType(type);
+    if (editor_) model_.setCurveType(editor_->currentCurve(), type);
     change.commit();
     showCurrentCurve();
 }
 
 void Animation::setCurveWrap(bool wrap) {
     ChangeScope change(*this, "Wrap");
-    editor_.setCurrentCurveWrap(wrap);
+    if (editor_) model_.setCurveWrap(editor_->currentCurve(), wrap);
     change.commit();
     showCurrentCurve();
 }
 
 void Animation::zoomAll() {
-    editor_.zoomAll();
+    if (editor_) editor_->zoomAll();
     show(REDRAW_EDITOR);
 }
 
@@ -300,47 +302,50 @@ void Animation::zoomAll() {
 
 void Animation::setSnapToFrames(bool on) {
     snapToFrames_ = on;
-    editor_.setSnapRate(on ? framesPerSecond_ : 0);
+    if (editor_) editor_->setSnapRate(on ? framesPerSecond_ : 0);
 }
 
 void Animation::applyShownCurves() {
-    applyCurves(editor_.activeCurves());
+    if (editor_) applyCurves(editor_->activeCurves());
 }
 
 void Animation::selectAllKeys() {
-    editor_.selectAll();
+    if (!editor_) return;
+    editor_->selectAll();
     show(REDRAW_EDITOR);
 }
 
 bool Animation::deleteSelectedKeys() {
-    if (rendering_ || !editor_.hasSelection()) return false;
+    if (rendering_ || !editor_ || !editor_->hasSelection()) return false;
     ChangeScope change(*this, "Delete Points");
-    const bool removed = editor_.deleteSelected();
+    const bool removed = editor_->deleteSelected();
     change.commit();
     applyShownCurves();
     return removed;
 }
 
 bool Animation::setSelectedKeyTime(float t) {
-    const GraphEditor::KeyRef key = editor_.selectedKey();
-    if (rendering_ || key.curve < 0) return false;
-    const float to = std::clamp(t, 0.0f, editor_.animationLength());
+    if (rendering_ || !editor_) return false;
+    const KeyRef key = editor_->selectedKey();
+    if (key.curve < 0) return false;
+    const float to = std::clamp(t, 0.0f, model_.length());
     ChangeScope change(*this, "Key Time");
-    const float from = editor_.curve(key.curve)->controlPoints()[key.index].x;
-    const bool moved = editor_.moveSelection(to - from, 0.0f);
+    const float from = model_.curve(key.curve)->controlPoints()[key.index].x;
+    const bool moved = editor_->moveSelection(to - from, 0.0f);
     change.commit();
     applyShownCurves();
     return moved;
 }
 
 bool Animation::setSelectedKeyValue(float value) {
-    const GraphEditor::KeyRef key = editor_.selectedKey();
-    if (rendering_ || key.curve < 0) return false;
-    const auto [lo, hi] = editor_.valueRange(key.curve);
+    if (rendering_ || !editor_) return false;
+    const KeyRef key = editor_->selectedKey();
+    if (key.curve < 0) return false;
+    const auto [lo, hi] = model_.valueRange(key.curve);
     const float to = std::clamp(value, lo, hi);
     ChangeScope change(*this, "Key Value");
-    const float from = editor_.curve(key.curve)->controlPoints()[key.index].y;
-    const bool moved = editor_.moveSelection(0.0f, to - from);
+    const float from = model_.curve(key.curve)->controlPoints()[key.index].y;
+    const bool moved = editor_->moveSelection(0.0f, to - from);
     change.commit();
     applyShownCurves();
     return moved;
@@ -349,13 +354,13 @@ bool Animation::setSelectedKeyValue(float value) {
 // ---- Keying the pose ----------------------------------------------------------------------
 
 void Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
-    float t = editor_.currentTime();
+    float t = time_;
     if (snapToFrames_) t = std::clamp(snapToFrame(t, framesPerSecond_), 0.0f, length());
     std::vector<int> keyed;
     for (RangeProperty* p : properties) {
         const int k = curveOf(*p);
         if (k < 0) continue;
-        editor_.setKey(k, t, p->value());
+        model_.setKey(k, t, p->value());
         keyed.push_back(k);
     }
     // The pose shows the keyed curves now (a B-spline passes near its keys, not through them).
@@ -372,7 +377,7 @@ void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool 
     const bool merge = continuing && properties == lastAutoKeyed_;
     history_.begin("Auto Key");
     keyProperties(properties);
-    if (history_.commit("Auto Key", merge)) showDocument();
+    if (history_.commit(settings(), "Auto Key", merge)) showDocument();
     lastAutoKeyed_ = properties;
     // Keyed: the next time change keeps them.
     for (RangeProperty* p : properties)
@@ -382,7 +387,7 @@ void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool 
 
 bool Animation::setKey(const std::vector<RangeProperty*>& shown) {
     if (rendering_) return false;
-    const int k = editor_.currentCurve();
+    const int k = editor_ ? editor_->currentCurve() : -1;
     RangeProperty* selected = k >= 0 && k < static_cast<int>(bound_.size()) ? bound_[k] : nullptr;
     const std::vector<RangeProperty*> targets = setKeyTargets(shown, panelChanges_, selected);
     if (targets.empty()) return false;
@@ -396,17 +401,16 @@ bool Animation::setKey(const std::vector<RangeProperty*>& shown) {
 }
 
 void Animation::showCurrentCurve() {
-    if (editor_.currentCurve() >= 0)
-        applyCurves({editor_.currentCurve()});
+    if (editor_ && editor_->currentCurve() >= 0)
+        applyCurves({editor_->currentCurve()});
     else
         show(REDRAW_EDITOR);
 }
 
 void Animation::applyCurves(const std::vector<int>& curves) {
-    const float t = editor_.currentTime();
     for (int i : curves)
         if (i >= 0 && i < static_cast<int>(bound_.size()))
-            bound_[i]->setValue(editor_.curve(i)->valueAt(t));
+            bound_[i]->setValue(model_.curve(i)->valueAt(time_));
     show(REDRAW_MODEL | REDRAW_EDITOR);
 }
 
@@ -428,44 +432,59 @@ void Animation::beginChange(const std::string& name) {
 }
 
 bool Animation::commitChange(const std::string& name) {
-    const bool recorded = history_.commit(name);
+    const bool recorded = history_.commit(settings(), name);
     if (recorded) showDocument();
     return recorded;
 }
 
 bool Animation::undo() {
     std::vector<int> restored;
-    if (rendering_ || !history_.undo(&restored)) return false;
+    AnimationSettings restoredSettings;
+    const float length = model_.length();
+    if (rendering_ || !history_.undo(restoredSettings, &restored)) return false;
+    afterLengthRestore(length);
+    restoreSettings(restoredSettings);
     afterRestore(restored);
     return true;
 }
 
 bool Animation::redo() {
     std::vector<int> restored;
-    if (rendering_ || !history_.redo(&restored)) return false;
+    AnimationSettings restoredSettings;
+    const float length = model_.length();
+    if (rendering_ || !history_.redo(restoredSettings, &restored)) return false;
+    afterLengthRestore(length);
+    restoreSettings(restoredSettings);
     afterRestore(restored);
     return true;
 }
 
+void Animation::afterLengthRestore(float before) {
+    // The history gave the model its length back; the slider and the indicator follow it.
+    if (model_.length() == before || !view_) return;
+    view_->showMovieLength(model_.length());
+    view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
+}
+
 void Animation::afterRestore(const std::vector<int>& restored) {
     // Selected indices would name other points now.
-    editor_.clearSelections();
+    if (editor_) editor_->clearSelections();
     applyCurves(restored);
     show(REDRAW_CURVE_CONTROLS);
     showDocument();
 }
 
 void Animation::resetHistory() {
-    history_.reset();
+    history_.reset(settings());
     showDocument();
 }
 
 AnimationSettings Animation::settings() const {
-    return {editor_.animationLength(), framesPerSecond_, movieWidth_, movieHeight_};
+    return {model_.length(), framesPerSecond_, movieWidth_, movieHeight_};
 }
 
 void Animation::restoreSettings(const AnimationSettings& s) {
-    if (editor_.animationLength() != s.length) setMovieLength(s.length);
+    if (model_.length() != s.length) setMovieLength(s.length);
     if (framesPerSecond_ != s.framesPerSecond) setFramesPerSecond(s.framesPerSecond);
     movieWidth_ = s.movieWidth;
     movieHeight_ = s.movieHeight;

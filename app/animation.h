@@ -1,7 +1,9 @@
 // The running animation apart from any window: the current time and its propagation into every
 // animated property, playback, the frame rate and movie settings, the "Simulate" state and its
-// sync with the particle system, and the sequence of movie frames. It works on the curve editor's
-// logic, the particle system and the properties, and shows itself only through AnimationView.
+// sync with the particle system, and the sequence of movie frames. It owns the animation model
+// (the curves and the length) and the clock, works on the particle system and the properties,
+// reaches the curve editor, when there is one, through CurveSelection, and shows itself only
+// through AnimationView.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +11,11 @@
 #include <vector>
 
 #include "animationContext.h"
+#include "animationModel.h"
 #include "random.h"
 #include "undoHistory.h"
 
-class GraphEditor;
+class CurveSelection;
 class ParticleSystem;
 class Property;
 class RangeProperty;
@@ -88,21 +91,24 @@ std::string saveChangesQuestion(const std::string& fileName);
 
 class Animation : public AnimationContext {
   public:
-    explicit Animation(GraphEditor& editor);
+    Animation();
     ~Animation() override;
     Animation(const Animation&) = delete;
     Animation& operator=(const Animation&) = delete;
 
     // Null shows nothing (a renderer without a window).
     void setView(AnimationView* view) { view_ = view; }
-    GraphEditor& editor() { return editor_; }
-    const GraphEditor& editor() const { return editor_; }
+    // The curve editor the user picks curves and keys in (not owned); null for none. It is
+    // given the current time and the snapping rate at once.
+    void setEditor(CurveSelection* editor);
+    AnimationModel& model() { return model_; }
+    const AnimationModel& model() const { return model_; }
 
     // ---- Curves bound to properties
-    // Walks the group depth first and gives every range property a new curve of the editor,
+    // Walks the group depth first and gives every range property a new curve of the model,
     // in walk order (curve k is bound to the k-th range property).
     void bindCurves(Property* group);
-    // Forgets every binding (the curves stay with the editor).
+    // Forgets every binding (the curves stay with the model).
     void clearBindings();
     const std::vector<RangeProperty*>& boundProperties() const { return bound_; }
     // The curve index bound to the property, or -1.
@@ -164,7 +170,7 @@ class Animation : public AnimationContext {
     void selectAllKeys();
     // One undo step ("Delete Points"); false when nothing was selected or nothing could go.
     bool deleteSelectedKeys();
-    // The key fields: the selected key (GraphEditor::selectedKey) takes the time (within the
+    // The key fields: the selected key (CurveSelection::selectedKey) takes the time (within the
     // animation) or the value (within its property's range), and the rest of the selection
     // moves by the same difference. One undo step ("Key Time", "Key Value") each; false when
     // nothing moved.
@@ -236,11 +242,11 @@ class Animation : public AnimationContext {
     double tickDelay() const;
 
     // ---- AnimationContext
-    float currentTime() const override;
+    float currentTime() const override { return time_; }
     int framesPerSecond() const override { return framesPerSecond_; }
     ParticleSystem* particleSystem() const override { return particleSystem_; }
     Curve* curve(int index) override;
-    void curvesChanged() override;
+    void curveChanged(int index) override;
 
   private:
     void writeMovieFrame(float t);
@@ -250,6 +256,7 @@ class Animation : public AnimationContext {
     // After a change of the current curve: its property and the editor show it.
     void showCurrentCurve();
     void afterRestore(const std::vector<int>& restored);
+    void afterLengthRestore(float before);
     // The name of the step a mouse gesture made, from the change in the number of points.
     std::string gestureName() const;
     // Adds or replaces each property's key at the current time with its value.
@@ -257,7 +264,9 @@ class Animation : public AnimationContext {
     // The properties of the shown curves take their values; the editor and key fields follow.
     void applyShownCurves();
 
-    GraphEditor& editor_;
+    AnimationModel model_;
+    float time_ = 0.0f;
+    CurveSelection* editor_ = nullptr;
     AnimationView* view_ = nullptr;
     ParticleSystem* particleSystem_ = nullptr;
     std::vector<RangeProperty*> bound_;

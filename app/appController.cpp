@@ -32,8 +32,6 @@
 
 namespace {
 
-AppController* theController = nullptr;
-
 const char* const IMAGE_FILTER = "PNG Image File (*.png)\t*.png\nJPEG Image File (*.jpg)\t*.jpg";
 const char* const IMAGE_EXTENSIONS = "png\tjpg";
 const char* const MOVIE_FILTER =
@@ -76,9 +74,11 @@ void renderCallback(void* data) {
 }  // namespace
 
 AppController::AppController() {
-    theController = this;
     window_ = std::make_unique<MainWindow>(*this);
-    animation_ = std::make_unique<Animation>(*window_->curveEditor);
+    animation_ = std::make_unique<Animation>();
+    // The curve editor is a view of the animation's model.
+    window_->curveEditor->setModel(&animation_->model());
+    animation_->setEditor(window_->curveEditor);
     animation_->setView(window_.get());
     window_->setAnimation(animation_.get());
     AnimationContext::install(animation_.get());
@@ -105,15 +105,11 @@ AppController::~AppController() {
     // never point at a deleted camera model.
     window_->modelView->camera()->setCameraModel(nullptr);
     window_->modelView->setContent({});
+    window_->curveEditor->setModel(nullptr);
     animation_.reset();
     defaultCamera_.reset();
     scene_.reset();
     window_.reset();
-    if (theController == this) theController = nullptr;
-}
-
-AppController* AppController::instance() {
-    return theController;
 }
 
 GraphWidget* AppController::curveEditor() const {

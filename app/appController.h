@@ -22,8 +22,6 @@ class AppController {
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
 
-    static AppController* instance();
-
     // ---- Start-up
     void setScene(Model* scene);  // takes ownership
     // Shows the main window and the model view (run does this first).

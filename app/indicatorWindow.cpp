@@ -2,12 +2,6 @@
 
 #include <FL/fl_draw.H>
 
-int indicatorPixel(float t, float rangeMin, float rangeMax, int w) {
-    if (w < 2) return 0;
-    float p = (t - rangeMin) * static_cast<float>(w - 1) / (rangeMax - rangeMin) + 0.5f;
-    return static_cast<int>(p);
-}
-
 IndicatorWindow::IndicatorWindow(int x, int y, int w, int h, const char* label)
     : Fl_Double_Window(x, y, w, h, label) {
     box(FL_NO_BOX);

@@ -4,8 +4,7 @@
 
 #include <FL/Fl_Double_Window.H>
 
-// Horizontal pixel of time t in a strip of width w showing rangeMin to rangeMax.
-int indicatorPixel(float t, float rangeMin, float rangeMax, int w);
+#include "indicatorStrip.h"
 
 class IndicatorWindow : public Fl_Double_Window {
   public:

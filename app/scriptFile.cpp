@@ -10,10 +10,8 @@
 
 #include "animation.h"
 #include "animationScript.h"
-#include "curve.h"
-#include "curveEvaluator.h"
+#include "animationModel.h"
 #include "dialogs.h"
-#include "graphEditor.h"
 #include "preferences.h"
 #include "prompts.h"
 
@@ -42,17 +40,12 @@ void alertWithReason(const char* message, const std::string& name, const std::st
 // ---- Scripts of an animation ----------------------------------------------------------
 
 AnimationScript scriptOf(const Animation& animation) {
-    const GraphEditor& editor = animation.editor();
     AnimationScript script;
-    script.length = editor.animationLength();
+    script.length = animation.model().length();
     script.movieWidth = animation.movieWidth();
     script.movieHeight = animation.movieHeight();
     script.framesPerSecond = animation.framesPerSecond();
-    for (int i = 0; i < editor.curveCount(); ++i) {
-        const Curve* c = editor.curve(i);
-        script.curves.push_back(
-            {editor.curveType(i), c->controlPoints(), c->animationLength(), c->wrap()});
-    }
+    script.curves = animation.model().curveStates();
     return script;
 }
 
@@ -68,21 +61,17 @@ bool saveScript(const Animation& animation, const std::string& name, std::string
 }
 
 bool applyScript(Animation& animation, const AnimationScript& script, std::string* reason) {
-    GraphEditor& editor = animation.editor();
-    if (static_cast<int>(script.curves.size()) != editor.curveCount()) {
+    AnimationModel& model = animation.model();
+    if (static_cast<int>(script.curves.size()) != model.curveCount()) {
         setReason(reason, "the script has " + std::to_string(script.curves.size()) +
-                              " curves, the scene has " + std::to_string(editor.curveCount()));
+                              " curves, the scene has " + std::to_string(model.curveCount()));
         return false;
     }
     // The script's length is the animation's: the time slider and the indicator follow it too.
     animation.setMovieLength(script.length);
     animation.setMovieSize(script.movieWidth, script.movieHeight);
     animation.setFramesPerSecond(script.framesPerSecond);
-    for (int i = 0; i < editor.curveCount(); ++i) {
-        const ScriptCurve& entry = script.curves[i];
-        if (entry.type >= 0 && entry.type < CURVE_TYPE_COUNT) editor.setCurveType(i, entry.type);
-        editor.curve(i)->setBlock(entry.controlPoints, entry.animationLength, entry.wrap);
-    }
+    model.replaceCurves(script.length, script.curves);
     // The pose, the editor and its curve controls show the loaded curves at once.
     animation.curvesReplaced();
     return true;

@@ -6,40 +6,12 @@
 #include <iterator>
 #include <utility>
 
-#include "animation.h"
-#include "curve.h"
-#include "graphEditor.h"
+#include "animationModel.h"
 
 namespace {
 
-static_assert(sizeof(CurvePoint) == 2 * sizeof(float), "points are compared as raw floats");
-
 bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool samePoints(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>& b) {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CurvePoint)) == 0);
-}
-
-// Whether curve `index` of the editor is exactly `state`, without copying its points.
-bool curveIs(const GraphEditor& editor, int index, const CurveState& state) {
-    const Curve& c = *editor.curve(index);
-    return editor.curveType(index) == state.type && c.wrap() == state.wrap &&
-           sameBits(c.animationLength(), state.length) &&
-           samePoints(c.controlPoints(), state.points);
-}
-
-CurveState curveState(const GraphEditor& editor, int index) {
-    const Curve& c = *editor.curve(index);
-    return {editor.curveType(index), c.controlPoints(), c.animationLength(), c.wrap()};
-}
-
-void restoreCurve(GraphEditor& editor, int index, const CurveState& state) {
-    editor.setCurveType(index, state.type);
-    // The points were sorted when they were taken; the stable sort keeps them as they are.
-    editor.curve(index)->setBlock(state.points, state.length, state.wrap);
 }
 
 std::size_t sizeOf(const CurveState& state) {
@@ -48,24 +20,17 @@ std::size_t sizeOf(const CurveState& state) {
 
 }  // namespace
 
-bool identical(const CurveState& a, const CurveState& b) {
-    return a.type == b.type && a.wrap == b.wrap && sameBits(a.length, b.length) &&
-           samePoints(a.points, b.points);
-}
-
 bool identical(const AnimationSettings& a, const AnimationSettings& b) {
     return sameBits(a.length, b.length) &&
            a.framesPerSecond == b.framesPerSecond && a.movieWidth == b.movieWidth &&
            a.movieHeight == b.movieHeight;
 }
 
-UndoHistory::UndoHistory(Animation& animation) : animation_(animation) {}
+UndoHistory::UndoHistory(AnimationModel& model) : model_(model) {}
 
-void UndoHistory::reset() {
-    const GraphEditor& editor = animation_.editor();
-    recorded_.settings = animation_.settings();
-    recorded_.curves.clear();
-    for (int i = 0; i < editor.curveCount(); ++i) recorded_.curves.push_back(curveState(editor, i));
+void UndoHistory::reset(const AnimationSettings& settings) {
+    recorded_.settings = settings;
+    recorded_.curves = model_.curveStates();
     steps_.clear();
     position_ = 0;
     bytes_ = 0;
@@ -79,27 +44,27 @@ void UndoHistory::begin(const std::string& name) {
     if (depth_++ == 0) name_ = name;
 }
 
-bool UndoHistory::commit(const std::string& name, bool mergeWithLast) {
+bool UndoHistory::commit(const AnimationSettings& settings, const std::string& name,
+                         bool mergeWithLast) {
     assert(depth_ > 0 && "commit without begin");
     if (depth_ == 0) return false;
     if (--depth_ > 0) return false;
     if (!name.empty()) name_ = name;
 
-    const GraphEditor& editor = animation_.editor();
-    if (editor.curveCount() != static_cast<int>(recorded_.curves.size())) {
-        // Curves were added: the old steps no longer fit the editor's curves.
-        reset();
+    if (model_.curveCount() != static_cast<int>(recorded_.curves.size())) {
+        // Curves were added: the old steps no longer fit the model's curves.
+        reset(settings);
         return false;
     }
     Step step;
     step.name = name_;
     step.settingsBefore = recorded_.settings;
-    step.settingsAfter = animation_.settings();
-    for (int i = 0; i < editor.curveCount(); ++i) {
-        if (curveIs(editor, i, recorded_.curves[i])) continue;
+    step.settingsAfter = settings;
+    for (int i = 0; i < model_.curveCount(); ++i) {
+        if (model_.curveIs(i, recorded_.curves[i])) continue;
         step.curves.push_back(i);
         step.before.push_back(recorded_.curves[i]);
-        step.after.push_back(curveState(editor, i));
+        step.after.push_back(model_.curveState(i));
     }
     if (step.curves.empty() && identical(step.settingsBefore, step.settingsAfter)) return false;
 
@@ -174,17 +139,19 @@ std::string UndoHistory::redoName() const {
     return canRedo() ? steps_[position_].name : std::string();
 }
 
-bool UndoHistory::undo(std::vector<int>* restored) {
+bool UndoHistory::undo(AnimationSettings& settings, std::vector<int>* restored) {
     if (!canUndo()) return false;
     const Step& step = steps_[position_ - 1];
+    settings = step.settingsBefore;
     apply(step.settingsBefore, step.curves, step.before, restored);
     --position_;
     return true;
 }
 
-bool UndoHistory::redo(std::vector<int>* restored) {
+bool UndoHistory::redo(AnimationSettings& settings, std::vector<int>* restored) {
     if (!canRedo()) return false;
     const Step& step = steps_[position_];
+    settings = step.settingsAfter;
     apply(step.settingsAfter, step.curves, step.after, restored);
     ++position_;
     return true;
@@ -197,13 +164,13 @@ void UndoHistory::apply(const AnimationSettings& settings, const std::vector<int
 
     // A new length goes through every curve, the step's and the others; each curve is then
     // written back wherever it differs from the recorded state.
-    animation_.restoreSettings(settings);
-    GraphEditor& editor = animation_.editor();
-    const int count = std::min(editor.curveCount(), static_cast<int>(recorded_.curves.size()));
+    if (!sameBits(model_.length(), settings.length)) model_.setLength(settings.length);
+    const int count = std::min(model_.curveCount(), static_cast<int>(recorded_.curves.size()));
     std::vector<int> written;
     for (int i = 0; i < count; ++i) {
-        if (curveIs(editor, i, recorded_.curves[i])) continue;
-        restoreCurve(editor, i, recorded_.curves[i]);
+        if (model_.curveIs(i, recorded_.curves[i])) continue;
+        // The points were sorted when they were taken; the stable sort keeps them as they are.
+        model_.setCurveState(i, recorded_.curves[i]);
         written.push_back(i);
     }
     // The step's curves changed even where the new length alone already made them right.

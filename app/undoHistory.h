@@ -3,9 +3,11 @@
 // commands.
 //
 // The history keeps a copy of the animation as the last step left it (the recorded state). A
-// change is found by comparing the animation with that copy, exactly, when the change ends, so a
+// change is found by comparing the model with that copy, exactly, when the change ends, so a
 // command never has to say which curves it touches; a step stores the curves that differ, before
-// and after, and the settings. Commands record themselves through the Animation (animation.h).
+// and after, and the settings. The history restores the model's curves and length itself and
+// hands the other settings back to its owner. Commands record themselves through the Animation
+// (animation.h), which owns the model and the history.
 //
 // Memory: at most MAX_STEPS steps and MAX_BYTES bytes of stored curves; the oldest steps go
 // first, but the newest step is always kept, however large. The recorded copy adds one copy of
@@ -17,26 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "curvePoint.h"
+#include "curveState.h"
 
-class Animation;
+class AnimationModel;
 
-// ---- What a step stores
-
-// One curve as far as undo is concerned: its type, control points, own length and wrap flag.
-struct CurveState {
-    int type = 0;
-    std::vector<CurvePoint> points;
-    float length = 0.0f;
-    bool wrap = false;
-};
-
-// Bit for bit: a step must bring back exactly the floats it took away.
-bool identical(const CurveState& a, const CurveState& b);
+// ---- What a step stores (a curve is stored as its CurveState)
 
 // The animation's settings that commands change.
 struct AnimationSettings {
-    float length = 0.0f;  // the animation's length
+    float length = 0.0f;  // the model's animation length
     int framesPerSecond = 0;
     int movieWidth = 0;
     int movieHeight = 0;
@@ -56,19 +47,22 @@ class UndoHistory {
     static constexpr std::size_t MAX_STEPS = 100;
     static constexpr std::size_t MAX_BYTES = 16u << 20;
 
-    explicit UndoHistory(Animation& animation);
+    explicit UndoHistory(AnimationModel& model);
 
-    // Forgets every step and takes the animation as it is now as recorded and saved.
-    void reset();
+    // Forgets every step and takes the model and the settings as they are now as recorded and
+    // saved.
+    void reset(const AnimationSettings& settings);
 
     // ---- Recording
     // Changes between begin and the matching commit become one step. Begins nest; the outermost
     // pair records, under the name its commit gives or else the name its begin gave.
     void begin(const std::string& name);
-    // True when a step was recorded (the animation differed from the recorded state). With
-    // mergeWithLast, a change that continues the last step (same name, nothing undone or saved
-    // since) becomes part of it: one drag of a slider is one step, however many edits it makes.
-    bool commit(const std::string& name = {}, bool mergeWithLast = false);
+    // True when a step was recorded (the model or the settings, as they are now, differed from
+    // the recorded state). With mergeWithLast, a change that continues the last step (same name,
+    // nothing undone or saved since) becomes part of it: one drag of a slider is one step,
+    // however many edits it makes.
+    bool commit(const AnimationSettings& settings, const std::string& name = {},
+                bool mergeWithLast = false);
     bool recording() const { return depth_ > 0; }
     // The state the next step starts from.
     const AnimationState& recorded() const { return recorded_; }
@@ -79,9 +73,11 @@ class UndoHistory {
     // The name of the step that undo or redo would take; empty when there is none.
     std::string undoName() const;
     std::string redoName() const;
-    // Each fills `restored` with the curves it wrote back, in index order.
-    bool undo(std::vector<int>* restored = nullptr);
-    bool redo(std::vector<int>* restored = nullptr);
+    // Each writes the step's length and curves back into the model, gives the step's settings
+    // for the owner to restore the rest, and fills `restored` with the curves it wrote back, in
+    // index order.
+    bool undo(AnimationSettings& settings, std::vector<int>* restored = nullptr);
+    bool redo(AnimationSettings& settings, std::vector<int>* restored = nullptr);
 
     // ---- Saved state
     // The animation as it is now is what the file holds.
@@ -107,13 +103,13 @@ class UndoHistory {
     // curves the last step did not touch.
     void mergeIntoLast(Step step);
     static std::size_t sizeOfStep(const Step& step);
-    // Takes settings and curve states into the recorded state, then makes the animation match it.
+    // Takes settings and curve states into the recorded state, then makes the model match it.
     void apply(const AnimationSettings& settings, const std::vector<int>& curves,
                const std::vector<CurveState>& states, std::vector<int>* restored);
     // Absolute number of the present position, counting steps dropped at the front.
     long long at() const { return dropped_ + static_cast<long long>(position_); }
 
-    Animation& animation_;
+    AnimationModel& model_;
     AnimationState recorded_;
     std::deque<Step> steps_;
     std::size_t position_ = 0;  // steps before it are done, from it on undone

@@ -72,13 +72,12 @@ struct Editor {
 // and grabs the one in the middle; returns its window position.
 CurvePoint grab(BenchGraph* graph, int k, int type, int n, std::mt19937& rng) {
     for (int i = 0; i < graph->curveCount(); ++i) graph->setActiveCurve(i, i == k);
-    graph->setCurveType(k, type);
-    std::uniform_real_distribution<float> value(0.0f, 10.0f);
+        std::uniform_real_distribution<float> value(0.0f, 10.0f);
     std::vector<CurvePoint> points;
     const float length = graph->animationLength();
     for (int i = 0; i < n; ++i) points.emplace_back(length * (i + 0.5f) / n, value(rng));
     points[n / 2].y = 5.0f;
-    graph->curve(k)->setBlock(points, length, false);
+    graph->model().setCurveState(k, {type, points, length, false});
     graph->clearSelections();
     const CurvePoint at = graph->curveToWindow(k, points[n / 2]);
     mouse(graph, FL_PUSH, static_cast<int>(at.x), static_cast<int>(at.y));
@@ -95,7 +94,7 @@ int main() {
     BenchGraph* graph = editor.graph;
     std::mt19937 rng(7);
     const int types = 5, sizes = 3, rounds = 5, steps = 7;
-    for (int i = 0; i < types * sizes; ++i) graph->addCurve(5.0f, 0.0f, 10.0f);
+    for (int i = 0; i < types * sizes; ++i) graph->model().addCurve(5.0f, 0.0f, 10.0f);
 
     // times[type][size]: one drag step each, from every round.
     std::vector<std::vector<std::vector<double>>> times(types,

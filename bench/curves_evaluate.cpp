@@ -9,37 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "bSplineCurveEvaluator.h"
-#include "bezierCurveEvaluator.h"
-#include "c2iCurveEvaluator.h"
-#include "crCurveEvaluator.h"
 #include "curve.h"
-#include "linearCurveEvaluator.h"
+#include "curveEvaluator.h"
 #include "ratio.h"
 
 namespace {
-
-std::unique_ptr<CurveEvaluator> makeEvaluator(int type) {
-    switch (type) {
-        case CURVE_BSPLINE:
-            return std::make_unique<BSplineCurveEvaluator>();
-        case CURVE_BEZIER:
-            return std::make_unique<BezierCurveEvaluator>();
-        case CURVE_CATMULL_ROM:
-            return std::make_unique<CRCurveEvaluator>();
-        case CURVE_C2_INTERPOLATING:
-            return std::make_unique<C2ICurveEvaluator>();
-        default:
-            return std::make_unique<LinearCurveEvaluator>();
-    }
-}
 
 const float SPACING = 0.25f;
 
 // A curve of the type with n random control points SPACING apart.
 struct EvalCase {
     EvalCase(int type, int n, bool wrap)
-        : evaluator(makeEvaluator(type)), curve(SPACING * (n + 1), 0.0f) {
+        : evaluator(makeCurveEvaluator(type)), curve(SPACING * (n + 1), 0.0f) {
         curve.setEvaluator(evaluator.get());
         std::mt19937 rng(3);
         std::uniform_real_distribution<float> value(-2.0f, 2.0f);

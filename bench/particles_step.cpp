@@ -17,26 +17,12 @@
 #include "animationContext.h"
 #include "armEmitters.h"
 #include "forces.h"
+#include "fakeAnimationContext.h"
 #include "particleSystem.h"
 #include "random.h"
 #include "ratio.h"
 
 namespace {
-
-class BenchContext : public AnimationContext {
-  public:
-    explicit BenchContext(ParticleSystem* system) : system_(system) { install(this); }
-    ~BenchContext() override { install(nullptr); }
-    float currentTime() const override { return time; }
-    int framesPerSecond() const override { return 24; }
-    ParticleSystem* particleSystem() const override { return system_; }
-    Curve* curve(int) override { return nullptr; }
-    void curvesChanged() override {}
-    float time = 0.0f;
-
-  private:
-    ParticleSystem* system_;
-};
 
 // ---- Step cost -------------------------------------------------------------------
 
@@ -57,7 +43,7 @@ void BM_StepAndBake(benchmark::State& state) {
     floorForce->setRestitution(0.9f);
     RandomSource random(99);
     ParticleSystem system;
-    BenchContext context(&system);
+    FakeAnimationContext context(&system);
     system.startSimulation(0.0f);
     populate(system, n, random, 0.0f);
     float t = 0.0f;
@@ -125,7 +111,7 @@ class Population {
     int n_;
     RandomSource random_;
     ParticleSystem system_;
-    BenchContext context_;
+    FakeAnimationContext context_;
     float t_ = 0.0f;
     int age_ = 0;
 };
@@ -183,7 +169,7 @@ void BM_BakedMemoryDefaultRun(benchmark::State& state) {
         RandomSource::global().setSeed(1);
         resetEmissionState();
         ParticleSystem system;
-        BenchContext context(&system);
+        FakeAnimationContext context(&system);
         system.startSimulation(0.0f);
         // Each displayed frame: the model view steps and bakes, then the arm draws and emits.
         for (int k = 1; k <= 20 * 24; ++k) {

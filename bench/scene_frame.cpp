@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "animationContext.h"
+#include "fakeAnimationContext.h"
 #include "modelerView.h"
 #include "ratio.h"
 #include "scene.h"
@@ -55,20 +56,6 @@ class BareView : public Fl_Gl_Window {
     void draw() override { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 };
 
-// Time 0 and the scene's particle system, as the controller presents them.
-class FrameContext : public AnimationContext {
-  public:
-    explicit FrameContext(ParticleSystem* particles) : particles_(particles) {}
-    float currentTime() const override { return 0.0f; }
-    int framesPerSecond() const override { return 24; }
-    ParticleSystem* particleSystem() const override { return particles_; }
-    Curve* curve(int) override { return nullptr; }
-    void curvesChanged() override {}
-
-  private:
-    ParticleSystem* particles_;
-};
-
 struct Windows {
     Windows() : context(scene.particleSystem()), window(2 * W + 20, H + 10) {
         AnimationContext::install(&context);
@@ -81,7 +68,7 @@ struct Windows {
         Fl::check();  // first frames, resources loaded
     }
     Scene scene;
-    FrameContext context;
+    FakeAnimationContext context;
     Fl_Window window;
     ModelerView* view;
     BareView* bare;

@@ -136,12 +136,12 @@ bool readAnimationScript(std::istream& in, AnimationScript& out, std::string& er
 
     out.curves.clear();
     for (int i = 0; i < count; ++i) {
-        ScriptCurve curve;
+        CurveState curve;
         if (!(in >> curve.type)) {
             error = "curve " + std::to_string(i) + ": type number missing or not an integer";
             return false;
         }
-        if (!readCurveBlock(in, curve.controlPoints, curve.animationLength, curve.wrap)) {
+        if (!readCurveBlock(in, curve.points, curve.length, curve.wrap)) {
             error = "curve " + std::to_string(i) + ": malformed block";
             return false;
         }
@@ -157,9 +157,9 @@ bool writeAnimationScript(std::ostream& out, const AnimationScript& script) {
         << script.movieHeight << '\n'
         << script.framesPerSecond << '\n'
         << script.curves.size() << '\n';
-    for (const ScriptCurve& curve : script.curves) {
+    for (const CurveState& curve : script.curves) {
         out << curve.type << '\n';
-        writeBlock(out, curve.controlPoints, curve.animationLength, curve.wrap);
+        writeBlock(out, curve.points, curve.length, curve.wrap);
     }
     return out.good();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curvePoint.h"
+#include "curveState.h"
 
 // ---- Per-curve block: count, the points as time and value lines, length, wrap flag
 
@@ -34,19 +35,13 @@ constexpr int MAX_MOVIE_SIDE = 8192;
 // one frame a second cannot advance (lengths of 2^24 s and more).
 int maxFramesPerSecond(float length);
 
-struct ScriptCurve {
-    int type = 0;  // 0..4 select a curve type; other numbers leave the curve's type alone
-    std::vector<CurvePoint> controlPoints;
-    float animationLength = 0.0f;
-    bool wrap = false;
-};
-
 struct AnimationScript {
     float length = 0.0f;
     int movieWidth = 0;
     int movieHeight = 0;
     int framesPerSecond = 0;
-    std::vector<ScriptCurve> curves;
+    // Per curve: a type of 0..4 selects the curve's type; other numbers leave it alone.
+    std::vector<CurveState> curves;
 };
 
 // Reads and checks a whole script: a length above 0, every header number, movie sides from

@@ -1,6 +1,7 @@
 // Turns a curve's control points into the points the curve interpolates linearly.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "curvePoint.h"
@@ -25,3 +26,6 @@ class CurveEvaluator {
                           std::vector<CurvePoint>& evaluatedPoints, const float& animationLength,
                           const bool& wrap, const float defaultValue) const = 0;
 };
+
+// A new evaluator of the type; null for a number outside 0..4.
+std::unique_ptr<CurveEvaluator> makeCurveEvaluator(int type);

@@ -5,12 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "bSplineCurveEvaluator.h"
-#include "bezierCurveEvaluator.h"
-#include "c2iCurveEvaluator.h"
-#include "crCurveEvaluator.h"
 #include "frames.h"
-#include "linearCurveEvaluator.h"
 
 // ---- Mouse events
 
@@ -99,63 +94,67 @@ std::vector<int> gridLinePositions(float lo, float hi, float step, float last, i
     return positions;
 }
 
-std::pair<float, float> orderedRange(float minValue, float maxValue) {
-    if (!std::isfinite(minValue) || !std::isfinite(maxValue)) return {0.0f, 1.0f};
-    if (minValue > maxValue) std::swap(minValue, maxValue);
-    if (!(minValue < maxValue)) maxValue = minValue + 1.0f;
-    return {minValue, maxValue};
-}
-
-// ---- Keys in time
-
-std::optional<float> adjacentKeyTime(const std::vector<float>& times, float t, int direction) {
-    if (direction > 0) {
-        auto next = std::upper_bound(times.begin(), times.end(), t);
-        if (next != times.end()) return *next;
-    } else if (direction < 0) {
-        auto next = std::lower_bound(times.begin(), times.end(), t);
-        if (next != times.begin()) return *(next - 1);
-    }
-    return std::nullopt;
-}
-
 // ---- Construction
 
-GraphEditor::GraphEditor() {
-    evaluators_[CURVE_LINEAR] = std::make_unique<LinearCurveEvaluator>();
-    evaluators_[CURVE_BSPLINE] = std::make_unique<BSplineCurveEvaluator>();
-    evaluators_[CURVE_BEZIER] = std::make_unique<BezierCurveEvaluator>();
-    evaluators_[CURVE_CATMULL_ROM] = std::make_unique<CRCurveEvaluator>();
-    evaluators_[CURVE_C2_INTERPOLATING] = std::make_unique<C2ICurveEvaluator>();
+GraphEditor::GraphEditor() : ownModel_(std::make_unique<AnimationModel>()), model_(ownModel_.get()) {
+    model_->addListener(this);
 }
 
-GraphEditor::~GraphEditor() = default;
-
-// ---- Curves
-
-int GraphEditor::addCurve(float value, float minValue, float maxValue) {
-    auto curve = std::make_unique<Curve>(animationLength_, value);
-    curve->setEvaluator(evaluators_[CURVE_LINEAR].get());
-    curves_.push_back(std::move(curve));
-    valueRanges_.push_back(orderedRange(minValue, maxValue));
-    curveTypes_.push_back(CURVE_LINEAR);
-    selections_.emplace_back();
-    return curveCount() - 1;
+GraphEditor::GraphEditor(AnimationModel& model) : model_(&model) {
+    model_->addListener(this);
+    selections_.resize(model_->curveCount());
 }
 
-Curve* GraphEditor::curve(int index) {
-    assert(index >= 0 && index < curveCount() && "curve index out of range");
-    return curves_[index].get();
+GraphEditor::~GraphEditor() {
+    model_->removeListener(this);
 }
 
-const Curve* GraphEditor::curve(int index) const {
-    assert(index >= 0 && index < curveCount() && "curve index out of range");
-    return curves_[index].get();
+void GraphEditor::setModel(AnimationModel* model) {
+    model_->removeListener(this);
+    if (!model) {
+        if (!ownModel_) ownModel_ = std::make_unique<AnimationModel>();
+        model = ownModel_.get();
+    }
+    model_ = model;
+    model_->addListener(this);
+    activeCurves_.clear();
+    currentCurve_ = -1;
+    selections_.assign(model_->curveCount(), {});
+    anchor_ = {};
+    if (currentTime_ > model_->length()) currentTime_ = 0.0f;
 }
 
-const CurveEvaluator* GraphEditor::evaluator(int type) const {
-    if (type < 0 || type >= CURVE_TYPE_COUNT) return nullptr;
-    return evaluators_[type].get();
+void GraphEditor::modelChanged(const ModelChange& change) {
+    switch (change.kind) {
+        case ModelChange::CURVES:
+            selections_.resize(model_->curveCount());
+            dropStaleSelections();
+            break;
+        case ModelChange::POINTS: {
+            if (change.curve < 0 || change.curve >= static_cast<int>(selections_.size())) break;
+            if (change.addedPoint >= 0)
+                for (int& i : selections_[change.curve])
+                    if (i >= change.addedPoint) ++i;
+            const int count = model_->curve(change.curve)->controlPointCount();
+            auto& selection = selections_[change.curve];
+            selection.erase(std::remove_if(selection.begin(), selection.end(),
+                                           [count](int i) { return i < 0 || i >= count; }),
+                            selection.end());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+GestureStep GraphEditor::lastGestureStep() const {
+    GestureStep step;
+    const MouseEvent event = actionEvent(lastAction_);
+    step.phase = event == MouseEvent::Push      ? GestureStep::PRESS
+                 : event == MouseEvent::Release ? GestureStep::RELEASE
+                                                : GestureStep::DRAG;
+    step.rightButton = actionButton(lastAction_) == RIGHT_BUTTON;
+    return step;
 }
 
 // ---- Shown curves
@@ -178,51 +177,26 @@ void GraphEditor::setActiveCurve(int index, bool on) {
 
 // ---- Type and wrap
 
-void GraphEditor::assignType(int index, int type) {
-    curves_[index]->setEvaluator(evaluators_[type].get());
-    curveTypes_[index] = type;
-    curves_[index]->invalidate();
-}
-
 void GraphEditor::setCurrentCurveType(int type) {
-    if (currentCurve_ < 0 || type < 0 || type >= CURVE_TYPE_COUNT) return;
-    assignType(currentCurve_, type);
+    if (currentCurve_ >= 0) model_->setCurveType(currentCurve_, type);
 }
 
 int GraphEditor::currentCurveType() const {
-    return currentCurve_ < 0 ? -1 : curveTypes_[currentCurve_];
-}
-
-void GraphEditor::setCurveType(int index, int type) {
-    if (index < 0 || index >= curveCount() || type < 0 || type >= CURVE_TYPE_COUNT) return;
-    assignType(index, type);
-}
-
-int GraphEditor::curveType(int index) const {
-    return index < 0 || index >= curveCount() ? -1 : curveTypes_[index];
+    return currentCurve_ < 0 ? -1 : model_->curveType(currentCurve_);
 }
 
 void GraphEditor::setCurrentCurveWrap(bool wrap) {
-    if (currentCurve_ >= 0) curves_[currentCurve_]->setWrap(wrap);
+    if (currentCurve_ >= 0) model_->setCurveWrap(currentCurve_, wrap);
 }
 
 int GraphEditor::currentCurveWrap() const {
-    return currentCurve_ < 0 ? -1 : (curves_[currentCurve_]->wrap() ? 1 : 0);
+    return currentCurve_ < 0 ? -1 : (model_->curve(currentCurve_)->wrap() ? 1 : 0);
 }
 
 // ---- Time
 
 void GraphEditor::setCurrentTime(float t) {
-    if (t >= 0 && t <= animationLength_) currentTime_ = t;
-}
-
-void GraphEditor::setAnimationLength(float length) {
-    if (!(length > 0) || !std::isfinite(length)) return;
-    animationLength_ = length;
-    for (auto& curve : curves_) {
-        curve->setAnimationLength(length);
-        curve->invalidate();
-    }
+    if (t >= 0 && t <= model_->length()) currentTime_ = t;
 }
 
 // ---- Mappings
@@ -230,24 +204,24 @@ void GraphEditor::setAnimationLength(float length) {
 CurvePoint GraphEditor::windowToCurve(int index, const CurvePoint& p, int w, int h) const {
     const float fw = static_cast<float>(std::max(w, 1));
     const float fh = static_cast<float>(std::max(h, 1));
-    const auto [lo, hi] = valueRanges_[index];
-    return {((p.x / fw) * view_.width() + view_.xMin) * animationLength_,
+    const auto [lo, hi] = model_->valueRange(index);
+    return {((p.x / fw) * view_.width() + view_.xMin) * model_->length(),
             (((fh - p.y) / fh) * view_.height() + view_.yMin) * (hi - lo) + lo};
 }
 
 CurvePoint GraphEditor::curveToWindow(int index, const CurvePoint& p, int w, int h) const {
     const float fw = static_cast<float>(std::max(w, 1));
     const float fh = static_cast<float>(std::max(h, 1));
-    const auto [lo, hi] = valueRanges_[index];
-    return {(p.x - animationLength_ * view_.xMin) / (view_.width() * animationLength_) * fw,
+    const auto [lo, hi] = model_->valueRange(index);
+    return {(p.x - model_->length() * view_.xMin) / (view_.width() * model_->length()) * fw,
             fh - ((p.y - lo) / (hi - lo) - view_.yMin) / view_.height() * fh};
 }
 
 Rect2D GraphEditor::visibleCurveSpace(int index) const {
-    const auto [lo, hi] = valueRanges_[index];
+    const auto [lo, hi] = model_->valueRange(index);
     Rect2D space;
-    space.xMin = view_.xMin * animationLength_;
-    space.xMax = view_.xMax * animationLength_;
+    space.xMin = view_.xMin * model_->length();
+    space.xMax = view_.xMax * model_->length();
     space.yMin = lo + (hi - lo) * view_.yMin;
     space.yMax = lo + (hi - lo) * view_.yMax;
     return space;
@@ -287,7 +261,7 @@ void GraphEditor::clearSelections() {
 
 void GraphEditor::dropStaleSelections() {
     for (int k = 0; k < curveCount(); ++k) {
-        const int count = curves_[k]->controlPointCount();
+        const int count = model_->curve(k)->controlPointCount();
         auto& selection = selections_[k];
         selection.erase(std::remove_if(selection.begin(), selection.end(),
                                        [count](int i) { return i < 0 || i >= count; }),
@@ -301,7 +275,7 @@ void GraphEditor::selectAll() {
     clearSelections();
     for (int a : activeCurves_) {
         std::vector<int>& selection = selections_[a];
-        for (int j = 0; j < curves_[a]->controlPointCount(); ++j) selection.push_back(j);
+        for (int j = 0; j < model_->curve(a)->controlPointCount(); ++j) selection.push_back(j);
     }
 }
 
@@ -318,11 +292,11 @@ bool GraphEditor::deleteSelected() {
         std::vector<int> doomed = selections_[a];
         std::sort(doomed.begin(), doomed.end());
         doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
-        Curve& c = *curves_[a];
+        const Curve& c = *model_->curve(a);
         // From the back, so that the indices still to come keep naming their points.
         for (auto i = doomed.rbegin(); i != doomed.rend(); ++i) {
             const int before = c.controlPointCount();
-            c.removeControlPoint(*i);
+            model_->removeControlPoint(a, *i);
             removed = removed || c.controlPointCount() < before;
         }
     }
@@ -333,7 +307,7 @@ bool GraphEditor::deleteSelected() {
 std::vector<float> GraphEditor::keyTimes() const {
     std::vector<float> times;
     for (int a : activeCurves_)
-        for (const CurvePoint& p : curves_[a]->controlPoints()) times.push_back(p.x);
+        for (const CurvePoint& p : model_->curve(a)->controlPoints()) times.push_back(p.x);
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     return times;
@@ -343,7 +317,7 @@ GraphEditor::KeyRef GraphEditor::selectedKey() const {
     const auto firstSelected = [this](int a) {
         int best = -1;
         for (int i : selections_[a])
-            if (i >= 0 && i < curves_[a]->controlPointCount() && (best < 0 || i < best)) best = i;
+            if (i >= 0 && i < model_->curve(a)->controlPointCount() && (best < 0 || i < best)) best = i;
         return best;
     };
     if (currentCurve_ >= 0) {
@@ -364,7 +338,7 @@ bool GraphEditor::moveSelection(float dt, float dv) {
     bool any = false;
     for (int a : activeCurves_) {
         if (selections_[a].empty()) continue;
-        const auto [l, h] = curves_[a]->timeShiftLimits(selections_[a]);
+        const auto [l, h] = model_->curve(a)->timeShiftLimits(selections_[a]);
         lo = std::max(lo, l);
         hi = std::min(hi, h);
         any = true;
@@ -374,39 +348,12 @@ bool GraphEditor::moveSelection(float dt, float dv) {
     bool moved = false;
     for (int a : activeCurves_) {
         if (selections_[a].empty()) continue;
-        Curve& c = *curves_[a];
+        const Curve& c = *model_->curve(a);
         const std::vector<CurvePoint> before = c.controlPoints();
-        c.moveControlPoints(selections_[a], {dt, dv}, valueRanges_[a].first,
-                            valueRanges_[a].second);
+        model_->moveControlPoints(a, selections_[a], {dt, dv});
         moved = moved || c.controlPoints() != before;
     }
     return moved;
-}
-
-int GraphEditor::setKey(int index, float t, float value) {
-    Curve& c = *curves_[index];
-    const auto [lo, hi] = valueRanges_[index];
-    value = std::clamp(value, lo, hi);
-    t = std::clamp(t, 0.0f, c.animationLength());
-    const auto& points = c.controlPoints();
-    int nearest = -1;
-    for (int i = 0; i < c.controlPointCount(); ++i) {
-        const float distance = std::fabs(points[i].x - t);
-        if (distance <= KEY_TIME_TOLERANCE &&
-            (nearest < 0 || distance < std::fabs(points[nearest].x - t)))
-            nearest = i;
-    }
-    if (nearest >= 0) {
-        c.setControlPointValue(nearest, value);
-        return nearest;
-    }
-    c.addControlPoint({t, value});
-    // No other point has this time (it would have been within the tolerance).
-    const int added = static_cast<int>(
-        std::find(points.begin(), points.end(), CurvePoint(t, value)) - points.begin());
-    for (int& i : selections_[index])
-        if (i >= added) ++i;
-    return added;
 }
 
 bool GraphEditor::isSelected(int index, int point) const {
@@ -419,15 +366,15 @@ bool GraphEditor::isSelected(int index, int point) const {
 GridLines GraphEditor::gridLines(int w, int h) const {
     GridLines grid;
     if (currentCurve_ < 0) return grid;
-    const auto [lo, hi] = valueRanges_[currentCurve_];
-    const float tS = animationLength_ * view_.xMin;
-    const float tE = animationLength_ * view_.xMax;
+    const auto [lo, hi] = model_->valueRange(currentCurve_);
+    const float tS = model_->length() * view_.xMin;
+    const float tE = model_->length() * view_.xMax;
     const float vLow = lo + view_.yMin * (hi - lo);
     const float vHigh = hi - (1 - view_.yMax) * (hi - lo);
     const int nx = w / GRID_CELL_PIXELS;
     const int ny = h / GRID_CELL_PIXELS;
     if (nx <= 0) return grid;
-    grid.timeX = gridLinePositions(tS, tE, gridStep(tE - tS, nx), animationLength_, w);
+    grid.timeX = gridLinePositions(tS, tE, gridStep(tE - tS, nx), model_->length(), w);
     if (ny > 0) grid.valueY = gridLinePositions(vLow, vHigh, gridStep(vHigh - vLow, ny), vHigh, h);
     return grid;
 }
@@ -519,7 +466,7 @@ bool GraphEditor::hits(int index, const CurvePoint& point, const CurvePoint& poi
 }
 
 int GraphEditor::hitControlPoint(int index, const CurvePoint& pointer, int w, int h) const {
-    const Curve& c = *curves_[index];
+    const Curve& c = *model_->curve(index);
     if (c.controlPointCount() == 0) return -1;
     CurvePoint nearest;
     const int i = c.nearestControlPoint(windowToCurve(index, pointer, w, h), nearest);
@@ -534,7 +481,7 @@ void GraphEditor::click(const CurvePoint& p, int w, int h) {
     anchor_ = {};
     const auto grab = [this, &p](int a, int i) {
         anchor_ = {a, i};
-        anchorTime_ = curves_[a]->controlPoints()[i].x;
+        anchorTime_ = model_->curve(a)->controlPoints()[i].x;
         pressPoint_ = p;
     };
 
@@ -581,10 +528,10 @@ void GraphEditor::releaseOnEmpty(const CurvePoint& p, int w, int h) {
         return;
     }
     if (currentCurve_ < 0) return;
-    Curve& c = *curves_[currentCurve_];
+    const Curve& c = *model_->curve(currentCurve_);
     CurvePoint q = windowToCurve(currentCurve_, pressPoint_, w, h);
-    if (snapRate_ > 0) q.x = std::clamp(snapToFrame(q.x, snapRate_), 0.0f, animationLength_);
-    c.addControlPoint(q);
+    if (snapRate_ > 0) q.x = std::clamp(snapToFrame(q.x, snapRate_), 0.0f, model_->length());
+    model_->addControlPoint(currentCurve_, q);
     clearSelections();
     CurvePoint nearest;
     selections_[currentCurve_].push_back(c.nearestControlPoint(q, nearest));
@@ -595,15 +542,14 @@ void GraphEditor::moveSelected(CurvePoint p, int w, int h) {
     p.x = std::clamp(p.x, 0.0f, static_cast<float>(w - 1));
     p.y = std::clamp(p.y, 0.0f, static_cast<float>(h - 1));
     if (snapRate_ > 0 && anchor_.curve >= 0 &&
-        anchor_.index < curves_[anchor_.curve]->controlPointCount()) {
+        anchor_.index < model_->curve(anchor_.curve)->controlPointCount()) {
         moveSelectedOnFrames(p, w, h);
         lastDragPoint_ = p;
         return;
     }
     for (int a : activeCurves_) {
         const CurvePoint d = windowToCurve(a, p, w, h) - windowToCurve(a, lastDragPoint_, w, h);
-        curves_[a]->moveControlPoints(selections_[a], d, valueRanges_[a].first,
-                                      valueRanges_[a].second);
+        model_->moveControlPoints(a, selections_[a], d);
     }
     lastDragPoint_ = p;
 }
@@ -612,7 +558,7 @@ void GraphEditor::moveSelectedOnFrames(const CurvePoint& p, int w, int h) {
     // Where the pressed point would be without snapping, rounded to its frame.
     const int a0 = anchor_.curve;
     const float shift = windowToCurve(a0, p, w, h).x - windowToCurve(a0, pressPoint_, w, h).x;
-    const float now = curves_[a0]->controlPoints()[anchor_.index].x;
+    const float now = model_->curve(a0)->controlPoints()[anchor_.index].x;
     float dt = snapToFrame(anchorTime_ + shift, snapRate_) - now;
 
     // One shift for every curve, and on a frame even where a neighbour stops it short.
@@ -620,7 +566,7 @@ void GraphEditor::moveSelectedOnFrames(const CurvePoint& p, int w, int h) {
     float hi = std::numeric_limits<float>::infinity();
     for (int a : activeCurves_) {
         if (selections_[a].empty()) continue;
-        const auto [l, h2] = curves_[a]->timeShiftLimits(selections_[a]);
+        const auto [l, h2] = model_->curve(a)->timeShiftLimits(selections_[a]);
         lo = std::max(lo, l);
         hi = std::min(hi, h2);
     }
@@ -635,10 +581,8 @@ void GraphEditor::moveSelectedOnFrames(const CurvePoint& p, int w, int h) {
 
     for (int a : activeCurves_) {
         const float dv = windowToCurve(a, p, w, h).y - windowToCurve(a, lastDragPoint_, w, h).y;
-        Curve& c = *curves_[a];
-        c.moveControlPoints(selections_[a], {dt, dv}, valueRanges_[a].first,
-                            valueRanges_[a].second);
-        c.snapTimesToFrames(selections_[a], snapRate_);
+        model_->moveControlPoints(a, selections_[a], {dt, dv});
+        model_->snapTimesToFrames(a, selections_[a], snapRate_);
     }
 }
 
@@ -646,14 +590,14 @@ void GraphEditor::deletePoint(const CurvePoint& p, int w, int h) {
     if (currentCurve_ < 0) return;
     const int hit = hitControlPoint(currentCurve_, p, w, h);
     if (hit < 0) return;
-    curves_[currentCurve_]->removeControlPoint(hit);
+    model_->removeControlPoint(currentCurve_, hit);
     clearSelections();
 }
 
 void GraphEditor::makeCurrent(const CurvePoint& p, int w, int h) {
     for (int a : activeCurves_) {
         const CurvePoint q = windowToCurve(a, p, w, h);
-        if (hits(a, curves_[a]->pointAt(q.x), p, w, h)) {
+        if (hits(a, model_->curve(a)->pointAt(q.x), p, w, h)) {
             currentCurve_ = a;
             return;
         }
@@ -718,7 +662,7 @@ void GraphEditor::selectInBox(const CurvePoint& p, int w, int h) {
     clearSelections();
     if (!(rubberBand_.width() > 0 && rubberBand_.height() > 0)) return;
     for (int a : activeCurves_) {
-        const auto& points = curves_[a]->controlPoints();
+        const auto& points = model_->curve(a)->controlPoints();
         for (int j = 0; j < static_cast<int>(points.size()); ++j) {
             const CurvePoint q = curveToWindow(a, points[j], w, h);
             if (q.x >= rubberBand_.xMin && q.x <= rubberBand_.xMax && q.y >= rubberBand_.yMin &&

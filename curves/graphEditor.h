@@ -1,6 +1,7 @@
-// The curve editor's state and edit actions, free of any window system or graphics API: the
-// curves with their ranges, types and selections, the shared evaluators, the view, and the
-// mapping from mouse events to actions. GraphWidget draws this state and forwards its events.
+// The curve editor's state and edit actions, free of any window system or graphics API: a view
+// of the animation model (animationModel.h) with the shown curves, the selections, the zoom and
+// the mapping from mouse events to actions. The curves themselves belong to the model; the
+// editor changes them through it. GraphWidget draws this state and forwards its events.
 #pragma once
 
 #include <array>
@@ -10,9 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "animationModel.h"
 #include "curve.h"
-#include "curveEvaluator.h"
 #include "curvePoint.h"
+#include "curveSelection.h"
 #include "rect2D.h"
 
 // ---- Mouse events and action codes
@@ -102,15 +104,6 @@ constexpr float WHEEL_ZOOM_FACTOR = 1.25f;
 // their precision.
 constexpr float MIN_WHEEL_VIEW = 1e-4f;
 
-// A key set at a time replaces the point of its curve this close to it, in seconds.
-constexpr float KEY_TIME_TOLERANCE = 1e-4f;
-
-// ---- Keys in time
-
-// The time of the key before (direction < 0) or after (direction > 0) time t among sorted key
-// times; none when there is no such key.
-std::optional<float> adjacentKeyTime(const std::vector<float>& times, float t, int direction);
-
 // ---- Grid helpers
 
 // The spacing of grid lines over a span divided into lineCount cells: the power of ten at or
@@ -127,50 +120,47 @@ struct GridLines {
     std::vector<int> valueY;  // horizontal lines, pixels from the bottom
 };
 
-// Value range of a curve as given by its property. A reversed range is put in order; an empty or
-// invalid one is widened to one unit, so that the mappings stay defined.
-std::pair<float, float> orderedRange(float minValue, float maxValue);
-
 // ---- The editor
 
-class GraphEditor {
+class GraphEditor : public CurveSelection, private ModelListener {
   public:
+    // An editor of a model of its own, empty until setModel gives it the animation's.
     GraphEditor();
-    virtual ~GraphEditor();
+    explicit GraphEditor(AnimationModel& model);
+    ~GraphEditor() override;
     GraphEditor(const GraphEditor&) = delete;
     GraphEditor& operator=(const GraphEditor&) = delete;
 
-    // ---- Curves
-    // Creates a linear curve with the editor's length and the value as its default; returns its
-    // index.
-    int addCurve(float value, float minValue, float maxValue);
-    Curve* curve(int index);  // no range check
-    const Curve* curve(int index) const;
-    int curveCount() const { return static_cast<int>(curves_.size()); }
-    std::pair<float, float> valueRange(int index) const { return valueRanges_[index]; }
-    const CurveEvaluator* evaluator(int type) const;  // null for a number outside 0..4
+    // ---- The model shown (not owned; null goes back to the editor's own empty one)
+    // Shows no curve and selects nothing of the new model.
+    void setModel(AnimationModel* model);
+    AnimationModel& model() { return *model_; }
+    const AnimationModel& model() const { return *model_; }
+
+    // ---- Curves, as the model has them
+    const Curve* curve(int index) const { return model_->curve(index); }  // no range check
+    int curveCount() const { return model_->curveCount(); }
+    std::pair<float, float> valueRange(int index) const { return model_->valueRange(index); }
+    int curveType(int index) const { return model_->curveType(index); }
+    float animationLength() const { return model_->length(); }
 
     // ---- Shown curves and the current one
     void setActiveCurve(int index, bool on);
-    const std::vector<int>& activeCurves() const { return activeCurves_; }
-    int currentCurve() const { return currentCurve_; }
+    const std::vector<int>& activeCurves() const override { return activeCurves_; }
+    int currentCurve() const override { return currentCurve_; }
 
-    // ---- Type and wrap
+    // ---- Type and wrap of the current curve
     void setCurrentCurveType(int type);
     int currentCurveType() const;  // -1 with no current curve
-    void setCurveType(int index, int type);
-    int curveType(int index) const;  // -1 for an index out of range
     void setCurrentCurveWrap(bool wrap);
     int currentCurveWrap() const;  // -1 with no current curve, else 0 or 1
 
-    // ---- Time
-    void setCurrentTime(float t);  // ignored outside 0..animationLength
+    // ---- Time shown by the time line
+    void setCurrentTime(float t) override;  // ignored outside 0..animationLength
     float currentTime() const { return currentTime_; }
-    void setAnimationLength(float length);  // ignored unless positive
-    float animationLength() const { return animationLength_; }
 
     // ---- View and mappings (window pixels, y downwards; w, h the window's size)
-    void zoomAll() { view_ = fullView(); }
+    void zoomAll() override { view_ = fullView(); }
     const Rect2D& view() const { return view_; }
     void setView(const Rect2D& view) { view_ = view; }
     // The wheel: zooms the time axis (or the value axis) about the pointer, by WHEEL_ZOOM_FACTOR
@@ -184,39 +174,31 @@ class GraphEditor {
     // ---- Frames
     // Added and dragged points land on whole frames of this rate; 0 leaves them where the pointer
     // puts them.
-    void setSnapRate(int fps) { snapRate_ = fps; }
+    void setSnapRate(int fps) override { snapRate_ = fps; }
     int snapRate() const { return snapRate_; }
 
     // ---- Keys of the shown curves
     // Selects every control point of the shown curves (and nothing else).
-    void selectAll();
-    bool hasSelection() const;
+    void selectAll() override;
+    bool hasSelection() const override;
     // Removes the selected points of the shown curves; a curve keeps its last point, as with
     // Shift+click. True when any point went.
-    bool deleteSelected();
+    bool deleteSelected() override;
     // The times of the shown curves' control points, ascending, each once.
-    std::vector<float> keyTimes() const;
+    std::vector<float> keyTimes() const override;
     // The point that stands for the selection: the first selected point of the current curve,
     // else of the first shown curve that has one. curve is -1 with nothing selected.
-    struct KeyRef {
-        int curve = -1;
-        int index = -1;
-    };
-    KeyRef selectedKey() const;
+    using KeyRef = ::KeyRef;
+    KeyRef selectedKey() const override;
     // Moves the selected points of the shown curves by dt seconds, together (the shift is limited
     // to what every curve allows), and by dv within each curve's range. True when anything moved.
-    bool moveSelection(float dt, float dv);
-    // Adds a control point at time t with the value (put within the curve's range and t within
-    // the animation), or gives the value to the point already within KEY_TIME_TOLERANCE of t.
-    // Selected indices keep naming the same points. Returns the point's index.
-    int setKey(int index, float t, float value);
+    bool moveSelection(float dt, float dv) override;
 
     // ---- Selections
     const std::vector<int>& selection(int index) const { return selections_[index]; }
     void setSelection(int index, std::vector<int> points);
-    void clearSelections();
-    // Other commands (script loading, camera keyframes) change points behind the editor's back;
-    // forget selected indices that no longer name a point.
+    void clearSelections() override;
+    // Forgets selected indices that no longer name a point.
     void dropStaleSelections();
 
     // ---- Drag state shown while drawing
@@ -245,8 +227,13 @@ class GraphEditor {
     // The code of the action performed last (ACTION_NONE before the first one). The callback that
     // follows every action reads it to know where a gesture begins and ends.
     int lastAction() const { return lastAction_; }
+    GestureStep lastGestureStep() const override;
 
   private:
+    // Selections follow the model: added curves get one, an added point shifts the indices
+    // above it, points that went are forgotten.
+    void modelChanged(const ModelChange& change) override;
+
     struct PendingAction {
         int code;
         CurvePoint pointer;
@@ -257,7 +244,6 @@ class GraphEditor {
     // Index of curve `index`'s control point under the pointer, or -1.
     int hitControlPoint(int index, const CurvePoint& pointer, int w, int h) const;
     bool isSelected(int index, int point) const;
-    void assignType(int index, int type);
 
     // A plain left press: selects the point under the pointer, or marks a press on empty space.
     void click(const CurvePoint& p, int w, int h);
@@ -275,15 +261,12 @@ class GraphEditor {
     void zoomToBox(const CurvePoint& p, int w, int h);
     void selectInBox(const CurvePoint& p, int w, int h);
 
-    std::array<std::unique_ptr<CurveEvaluator>, CURVE_TYPE_COUNT> evaluators_;
-    std::vector<std::unique_ptr<Curve>> curves_;
-    std::vector<std::pair<float, float>> valueRanges_;
-    std::vector<int> curveTypes_;
+    std::unique_ptr<AnimationModel> ownModel_;
+    AnimationModel* model_;
     std::vector<std::vector<int>> selections_;
     std::vector<int> activeCurves_;
     int currentCurve_ = -1;
 
-    float animationLength_ = 20.0f;
     float currentTime_ = 0.0f;
 
     Rect2D view_ = fullView();

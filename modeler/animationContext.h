@@ -12,10 +12,10 @@ class AnimationContext {
     virtual float currentTime() const = 0;
     virtual int framesPerSecond() const = 0;
     virtual ParticleSystem* particleSystem() const = 0;
-    // The curve with this index in the curve editor (no range check).
+    // The animated curve with this index (no range check).
     virtual Curve* curve(int index) = 0;
-    // Control points were changed from outside the editor: it must redraw.
-    virtual void curvesChanged() = 0;
+    // The control points of curve `index` were changed through curve(): whoever shows it follows.
+    virtual void curveChanged(int index) = 0;
 
     // The context in use, or null when none is installed.
     static AnimationContext* instance();

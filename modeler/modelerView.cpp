@@ -27,21 +27,6 @@ std::string loaderFailure(const std::string& error) {
 
 }  // namespace
 
-int mouseActionFor(int button, int state) {
-    switch (button) {
-        case FL_LEFT_MOUSE:
-            if (state & FL_SHIFT) return MOUSE_PAN;
-            if (state & FL_CTRL) return MOUSE_DOLLY;
-            return MOUSE_ROTATE;
-        case FL_MIDDLE_MOUSE:
-            return MOUSE_PAN;
-        case FL_RIGHT_MOUSE:
-            return MOUSE_DOLLY;
-        default:
-            return MOUSE_NONE;
-    }
-}
-
 ModelerView::ModelerView(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label), camera_(std::make_unique<ViewCamera>(w, h)) {}
 
@@ -120,7 +105,9 @@ int ModelerView::handle(int event) {
     switch (event) {
         case FL_PUSH: {
             take_focus();
-            int action = mouseActionFor(Fl::event_button(), Fl::event_state());
+            const int state = Fl::event_state();
+            int action = mouseActionFor(Fl::event_button(), (state & FL_SHIFT) != 0,
+                                        (state & FL_CTRL) != 0);
             if (action != MOUSE_NONE) camera_->clickMouse(action, x, y);
             break;
         }

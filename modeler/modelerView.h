@@ -42,7 +42,3 @@ class ModelerView : public Fl_Gl_Window {
     std::unique_ptr<ViewCamera> camera_;
     ViewContent content_;
 };
-
-// The camera motion a press starts: a button (1 left, 2 middle, 3 right) with the toolkit's
-// modifier state. MOUSE_NONE for other buttons.
-int mouseActionFor(int button, int state);

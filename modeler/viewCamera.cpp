@@ -161,3 +161,20 @@ void ViewCamera::publish() {
                           static_cast<float>(width_) / static_cast<float>(height_));
     publishing_ = false;
 }
+
+// ---- Mouse
+
+int mouseActionFor(int button, bool shift, bool ctrl) {
+    switch (button) {
+        case 1:
+            if (shift) return MOUSE_PAN;
+            if (ctrl) return MOUSE_DOLLY;
+            return MOUSE_ROTATE;
+        case 2:
+            return MOUSE_PAN;
+        case 3:
+            return MOUSE_DOLLY;
+        default:
+            return MOUSE_NONE;
+    }
+}

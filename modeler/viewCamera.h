@@ -11,6 +11,10 @@ class SignalDispatcher;
 
 enum MouseAction { MOUSE_NONE = 0, MOUSE_PAN = 1, MOUSE_ROTATE = 2, MOUSE_DOLLY = 3 };
 
+// The camera motion a press starts: a button (1 left, 2 middle, 3 right) with Shift and Ctrl.
+// MOUSE_NONE for other buttons.
+int mouseActionFor(int button, bool shift, bool ctrl);
+
 // The part of the distance one wheel notch moves the camera.
 constexpr float WHEEL_DOLLY_STEP = 0.1f;
 

@@ -104,18 +104,22 @@ void SimpleCameraModel::plotKeyframe(float t) {
     for (Property* child : *properties_.children()) {
         auto* range = dynamic_cast<RangeProperty*>(child);
         if (!range) continue;
-        if (Curve* curve = curveOf(range)) curve->addControlPoint(CurvePoint(t, range->value()));
+        if (Curve* curve = curveOf(range)) {
+            curve->addControlPoint(CurvePoint(t, range->value()));
+            AnimationContext::instance()->curveChanged(range->curveIndex());
+        }
     }
-    if (AnimationContext* context = AnimationContext::instance()) context->curvesChanged();
 }
 
 void SimpleCameraModel::clearKeyframe(float t) {
     for (Property* child : *properties_.children()) {
         auto* range = dynamic_cast<RangeProperty*>(child);
         if (!range) continue;
-        if (Curve* curve = curveOf(range)) curve->removeControlPointsInRange(t - 0.1f, t + 0.1f);
+        if (Curve* curve = curveOf(range)) {
+            curve->removeControlPointsInRange(t - 0.1f, t + 0.1f);
+            AnimationContext::instance()->curveChanged(range->curveIndex());
+        }
     }
-    if (AnimationContext* context = AnimationContext::instance()) context->curvesChanged();
 }
 
 // ---- Marker ----------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include "sceneBinding.h"
 #include "scriptFile.h"
 
-AnimationSession::AnimationSession() : scene_(std::make_unique<Scene>()), animation_(editor_) {
+AnimationSession::AnimationSession() : scene_(std::make_unique<Scene>()) {
     // The arm's emitters push their particles with the process-wide force lists.
     if (!dirtForces) buildForceLists();
     defaultCamera_ = bindScene(animation_, *scene_);

@@ -1,6 +1,5 @@
-// The scene and its animation as the window holds them, without a window: the real scene, the
-// curve editor's logic and the running Animation, bound as the window binds them, with a script
-// loaded. Installed as the animation context for as long as it lives.
+// The scene and its animation as the window holds them, without a window: the real scene and the
+// running Animation with its model, bound as the window binds them, with a script loaded. Installed as the animation context for as long as it lives.
 #pragma once
 
 #include <memory>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "animation.h"
-#include "graphEditor.h"
 #include "renderOptions.h"
 
 class ICamera;
@@ -39,7 +37,6 @@ class AnimationSession {
 
   private:
     std::unique_ptr<Scene> scene_;
-    GraphEditor editor_;
     Animation animation_;
     std::unique_ptr<SimpleCameraModel> defaultCamera_;
 };

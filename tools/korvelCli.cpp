@@ -286,13 +286,13 @@ int runCurves(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const std::vector<std::string> names = session.curvePaths();
-    const GraphEditor& editor = session.animation().editor();
+    const AnimationModel& model = session.animation().model();
 
     if (points) {
         out << "curve,x,y\n";
-        for (int i = 0; i < editor.curveCount(); ++i) {
+        for (int i = 0; i < model.curveCount(); ++i) {
             const std::string name = csvField(names[i]);
-            for (const CurvePoint& p : editor.curve(i)->evaluatedPoints())
+            for (const CurvePoint& p : model.curve(i)->evaluatedPoints())
                 out << name << ',' << number(p.x) << ',' << number(p.y) << '\n';
         }
     } else {
@@ -301,8 +301,8 @@ int runCurves(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << header << '\n';
         auto row = [&](float t) {
             std::string line = number(t);
-            for (int i = 0; i < editor.curveCount(); ++i)
-                line += "," + number(editor.curve(i)->valueAt(t));
+            for (int i = 0; i < model.curveCount(); ++i)
+                line += "," + number(model.curve(i)->valueAt(t));
             out << line << '\n';
         };
         if (at) {

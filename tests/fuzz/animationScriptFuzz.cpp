@@ -21,15 +21,15 @@ void checkSame(const AnimationScript& a, const AnimationScript& b, bool exact) {
     FUZZ_CHECK(a.framesPerSecond == b.framesPerSecond, "frame rate changed by a save");
     FUZZ_CHECK(a.curves.size() == b.curves.size(), "curve count changed by a save");
     for (size_t i = 0; i < a.curves.size(); ++i) {
-        const ScriptCurve& p = a.curves[i];
-        const ScriptCurve& q = b.curves[i];
+        const CurveState& p = a.curves[i];
+        const CurveState& q = b.curves[i];
         FUZZ_CHECK(p.type == q.type && p.wrap == q.wrap, "curve type or wrap changed by a save");
-        FUZZ_CHECK(same(p.animationLength, q.animationLength), "curve length changed by a save");
-        FUZZ_CHECK(p.controlPoints.size() == q.controlPoints.size(),
+        FUZZ_CHECK(same(p.length, q.length), "curve length changed by a save");
+        FUZZ_CHECK(p.points.size() == q.points.size(),
                    "control point count changed by a save");
-        for (size_t k = 0; k < p.controlPoints.size(); ++k)
-            FUZZ_CHECK(same(p.controlPoints[k].x, q.controlPoints[k].x) &&
-                           same(p.controlPoints[k].y, q.controlPoints[k].y),
+        for (size_t k = 0; k < p.points.size(); ++k)
+            FUZZ_CHECK(same(p.points[k].x, q.points[k].x) &&
+                           same(p.points[k].y, q.points[k].y),
                        "control point changed by a save");
     }
 }

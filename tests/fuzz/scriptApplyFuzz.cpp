@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "animation.h"
+#include "animationModel.h"
 #include "animationScript.h"
 #include "curve.h"
 #include "curveEvaluator.h"
 #include "fuzzCheck.h"
-#include "graphEditor.h"
 #include "properties.h"
 #include "scriptFile.h"
 
@@ -26,19 +26,18 @@ struct Running {
     RangeProperty b{"b", 0, 100, 50, 1};
     RangeProperty c{"c", -1, 1, 0, 0.01f};
     GroupProperty group{"group"};
-    GraphEditor editor;
-    Animation animation{editor};
+    Animation animation;
 
     Running() {
         group.add(&a)->add(&b)->add(&c);
         animation.bindCurves(&group);
         animation.setFramesPerSecond(30);
         animation.setMovieSize(640, 360);
-        editor.setAnimationLength(12.0f);
-        editor.setCurveType(0, 3);
-        editor.setCurveType(2, 4);
-        editor.curve(0)->setBlock({{0, 1}, {4, -2}, {9, 3}}, 12.0f, true);
-        editor.curve(1)->setBlock({{2, 75}}, 12.0f, false);
+        AnimationModel& model = animation.model();
+        model.setLength(12.0f);
+        model.setCurveState(0, {3, {{0, 1}, {4, -2}, {9, 3}}, 12.0f, true});
+        model.setCurveType(2, 4);
+        model.setCurveState(1, {0, {{2, 75}}, 12.0f, false});
         animation.setTime(1.5f);
     }
 };
@@ -50,7 +49,7 @@ struct State {
 };
 
 State stateOf(const Running& r) {
-    return {scriptOf(r.animation), r.editor.currentTime(), {r.a.value(), r.b.value(), r.c.value()}};
+    return {scriptOf(r.animation), r.animation.currentTime(), {r.a.value(), r.b.value(), r.c.value()}};
 }
 
 bool same(float x, float y, bool exact) {
@@ -64,14 +63,14 @@ void checkScripts(const AnimationScript& p, const AnimationScript& q, bool exact
     FUZZ_CHECK(p.framesPerSecond == q.framesPerSecond, what);
     FUZZ_CHECK(p.curves.size() == q.curves.size(), what);
     for (size_t i = 0; i < p.curves.size(); ++i) {
-        const ScriptCurve& s = p.curves[i];
-        const ScriptCurve& t = q.curves[i];
+        const CurveState& s = p.curves[i];
+        const CurveState& t = q.curves[i];
         FUZZ_CHECK(s.type == t.type && s.wrap == t.wrap, what);
-        FUZZ_CHECK(same(s.animationLength, t.animationLength, exact), what);
-        FUZZ_CHECK(s.controlPoints.size() == t.controlPoints.size(), what);
-        for (size_t k = 0; k < s.controlPoints.size(); ++k)
-            FUZZ_CHECK(same(s.controlPoints[k].x, t.controlPoints[k].x, exact) &&
-                           same(s.controlPoints[k].y, t.controlPoints[k].y, exact),
+        FUZZ_CHECK(same(s.length, t.length, exact), what);
+        FUZZ_CHECK(s.points.size() == t.points.size(), what);
+        for (size_t k = 0; k < s.points.size(); ++k)
+            FUZZ_CHECK(same(s.points[k].x, t.points[k].x, exact) &&
+                           same(s.points[k].y, t.points[k].y, exact),
                        what);
     }
 }
@@ -100,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     FUZZ_CHECK(readAnimationScript(in, expected, error), "an accepted script does not read");
     for (int i = 0; i < CURVES; ++i) {
-        ScriptCurve& curve = expected.curves[i];
+        CurveState& curve = expected.curves[i];
         if (curve.type < 0 || curve.type >= CURVE_TYPE_COUNT)
             curve.type = before.script.curves[i].type;
-        std::stable_sort(curve.controlPoints.begin(), curve.controlPoints.end());
+        std::stable_sort(curve.points.begin(), curve.points.end());
     }
     const AnimationScript loaded = scriptOf(running.animation);
     checkScripts(expected, loaded, true, "an accepted script was not taken over as read");

@@ -67,7 +67,7 @@ class AppFixture : public ::testing::Test {
     GraphWidget* editor() { return controller->curveEditor(); }
     MainWindow& window() { return controller->window(); }
     // The curve bound to a property of the scene or the default camera.
-    Curve* curveOf(const RangeProperty& p) { return editor()->curve(animation().curveOf(p)); }
+    Curve* curveOf(const RangeProperty& p) { return animation().model().curve(animation().curveOf(p)); }
     Animation& animation() { return controller->animation(); }
 
     // The top-level window of a widget, and a point of the widget's own window (a subwindow

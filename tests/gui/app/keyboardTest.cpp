@@ -28,7 +28,7 @@ class Keyboard : public AppFixture {
     // Keys on theta at these times, as one command.
     void thetaKeys(std::vector<CurvePoint> points) {
         ChangeScope change(animation(), "Set Key");
-        for (const CurvePoint& p : points) editor()->curve(theta)->addControlPoint(p);
+        for (const CurvePoint& p : points) animation().model().curve(theta)->addControlPoint(p);
     }
     // The editor's pixel of a point of theta.
     CurvePoint at(float t, float v) { return editor()->curveToWindow(theta, {t, v}); }

@@ -207,7 +207,7 @@ TEST_F(Labels, EveryLabelOfTheInitialWindowFits) {
     window().curvesTree->select_only(curveLeaf("Robot Arm", "base rotation (theta)"), 1);
     settle();
     ChangeScope change(animation(), "Set Key");
-    editor()->setKey(animation().curveOf(scene->arm.baseRotation), 19.9583f, -179.95f);
+    animation().model().setKey(animation().curveOf(scene->arm.baseRotation), 19.9583f, -179.95f);
     change.commit();
     editor()->selectAll();
     animation().goToEnd();

@@ -243,7 +243,7 @@ TEST(CurveDraw, MergedControlPointsCoverTheSamePixels) {
 TEST(CurveDraw, DenseCurvesLookAsWithEveryPoint) {
     GlTestWindow win(W, H);
     std::mt19937 rng(11);
-    GraphEditor types;  // the five evaluators
+    AnimationModel types;  // the five evaluators
     const struct {
         const char* name;
         int points;

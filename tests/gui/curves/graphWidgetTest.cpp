@@ -78,7 +78,7 @@ class GraphWidgetTest : public ::testing::Test {
     }
 
     int addShownCurve() {
-        const int k = graph->addCurve(0, 0, 10);
+        const int k = graph->model().addCurve(0, 0, 10);
         graph->setActiveCurve(k, true);
         return k;
     }
@@ -124,8 +124,8 @@ class GraphWidgetTest : public ::testing::Test {
 
 TEST_F(GraphWidgetTest, ClickSelectsWithinFourPixelsAndAddsBeyond) {
     const int k = addShownCurve();
-    graph->curve(k)->addControlPoint({10, 5});
-    graph->curve(k)->addControlPoint({15, 5});
+    graph->model().curve(k)->addControlPoint({10, 5});
+    graph->model().curve(k)->addControlPoint({15, 5});
     const CurvePoint other = toWindow(k, 15, 5);
 
     press(FL_LEFT_MOUSE, 0, 274, 66);
@@ -169,9 +169,9 @@ TEST_F(GraphWidgetTest, AQuickClickIsDrawnWithoutAnotherEvent) {
 TEST_F(GraphWidgetTest, DragMovesSelectedPointsOfAllShownCurves) {
     const int a = addShownCurve();
     const int b = addShownCurve();
-    graph->curve(a)->addControlPoint({5, 5});   // (137.6, 70)
-    graph->curve(a)->addControlPoint({10, 2});  // (270, 111.2)
-    graph->curve(b)->addControlPoint({6, 8});   // (164.1, 28.8)
+    graph->model().curve(a)->addControlPoint({5, 5});   // (137.6, 70)
+    graph->model().curve(a)->addControlPoint({10, 2});  // (270, 111.2)
+    graph->model().curve(b)->addControlPoint({6, 8});   // (164.1, 28.8)
 
     // Alt+left drag selects the first points of both curves.
     press(FL_LEFT_MOUSE, FL_ALT, 120, 20);
@@ -202,8 +202,8 @@ TEST_F(GraphWidgetTest, DragMovesSelectedPointsOfAllShownCurves) {
 
 TEST_F(GraphWidgetTest, ShiftClickDeletesButKeepsTheLastPoint) {
     const int k = addShownCurve();
-    graph->curve(k)->addControlPoint({10, 5});
-    graph->curve(k)->addControlPoint({15, 5});
+    graph->model().curve(k)->addControlPoint({10, 5});
+    graph->model().curve(k)->addControlPoint({15, 5});
     const CurvePoint second = toWindow(k, 15, 5);
 
     click(0, 270, 70);
@@ -221,8 +221,8 @@ TEST_F(GraphWidgetTest, ShiftClickDeletesButKeepsTheLastPoint) {
 TEST_F(GraphWidgetTest, CtrlClickPicksTheCurrentCurveAmongTwoShown) {
     const int a = addShownCurve();
     const int b = addShownCurve();
-    graph->curve(a)->addControlPoint({0, 2});  // flat at 2: y 111.2
-    graph->curve(b)->addControlPoint({0, 8});  // flat at 8: y 28.8
+    graph->model().curve(a)->addControlPoint({0, 2});  // flat at 2: y 111.2
+    graph->model().curve(b)->addControlPoint({0, 8});  // flat at 8: y 28.8
     ASSERT_EQ(graph->currentCurve(), -1);
 
     click(0, 300, 50);  // no current curve: nothing is added

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../../unit/particles/fakeContext.h"
+#include "fakeAnimationContext.h"
 #include "armEmitters.h"
 #include "forces.h"
 #include "glTestWindow.h"
@@ -71,7 +71,7 @@ void expectSameState(const PointState& a, const PointState& b) {
 
 TEST_F(ParticleDraw, BakedFrameLightsThePixelAtItsSnapshot) {
     ParticleSystem system;
-    FakeContext context(&system, 24);
+    FakeAnimationContext context(&system, 24);
     system.startSimulation(0.0f);
     ForceList none;
     // At the centre of pixel (48, 16).
@@ -136,7 +136,7 @@ TEST_F(ParticleDraw, EmittersTakeTheWorldPositionOfTheCurrentFrame) {
     resetEmissionState();
     RandomSource::global().setSeed(7);
     ParticleSystem system;
-    FakeContext context(&system, 24);
+    FakeAnimationContext context(&system, 24);
     system.startSimulation(0.0f);
     context.time = 0.5f;
 

@@ -14,30 +14,12 @@
 #include <vector>
 
 #include "animationContext.h"
+#include "fakeAnimationContext.h"
 #include "drawState.h"
 #include "modelerView.h"
 #include "scene.h"
 #include "sceneFrame.h"
 #include "scriptedDialogs.h"
-
-class SceneContext : public AnimationContext {
-  public:
-    explicit SceneContext(ParticleSystem* particles) : particles_(particles) {
-        AnimationContext::install(this);
-    }
-    ~SceneContext() override { AnimationContext::install(nullptr); }
-
-    float currentTime() const override { return time; }
-    int framesPerSecond() const override { return 24; }
-    ParticleSystem* particleSystem() const override { return particles_; }
-    Curve* curve(int) override { return nullptr; }
-    void curvesChanged() override {}
-
-    float time = 0.0f;
-
-  private:
-    ParticleSystem* particles_;
-};
 
 // One frame's pixels, bottom row first.
 struct Frame {
@@ -111,7 +93,7 @@ class SceneView : public testing::Test {
 
     ScriptedDialogs dialogs;
     Scene scene;
-    SceneContext context;
+    FakeAnimationContext context;
     Fl_Window window;
     ModelerView* view;
 };

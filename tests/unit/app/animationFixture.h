@@ -1,5 +1,5 @@
-// The running animation of the real scene without any window: the curve editor's logic, the
-// scene's properties and the default camera bound to curves as the program binds them, a view that
+// The running animation of the real scene without any window: the animation with its model, the
+// curve editor's logic as a view of it, the scene's properties and the default camera bound to curves as the program binds them, a view that
 // records what it is asked to show, and scripted dialogs.
 #pragma once
 
@@ -54,7 +54,10 @@ class RecordingView : public AnimationView {
 class AnimationFixture : public ::testing::Test {
   protected:
     AnimationFixture()
-        : animation(editor), defaultCamera(bindScene(animation, scene)), camera(*defaultCamera) {
+        : editor(animation.model()),
+          defaultCamera(bindScene(animation, scene)),
+          camera(*defaultCamera) {
+        animation.setEditor(&editor);
         animation.setView(&view);
         AnimationContext::install(&animation);
         // Recent scripts and chooser folders of earlier tests are forgotten; none is saved.
@@ -65,13 +68,13 @@ class AnimationFixture : public ::testing::Test {
     Curve* curveOf(const RangeProperty& p) {
         int k = animation.curveOf(p);
         EXPECT_GE(k, 0) << p.name();
-        return editor.curve(k);
+        return animation.model().curve(k);
     }
 
     ScriptedDialogs dialogs;
     Scene scene;
-    GraphEditor editor;
     Animation animation;
+    GraphEditor editor;
     std::unique_ptr<SimpleCameraModel> defaultCamera;
     SimpleCameraModel& camera;
     RecordingView view;

@@ -206,13 +206,13 @@ TEST_F(AnimationRules, ACurveEditSetsTheCurrentCurvesPropertyAndRedrawsOnlyWhenI
     animation.setTime(2.0f);
     view.redraws.clear();
 
-    editor.curve(k)->addControlPoint({0.0f, 40.0f});
+    animation.model().curve(k)->addControlPoint({0.0f, 40.0f});
     animation.curveEdited();
     EXPECT_FLOAT_EQ(scene.arm.upperTilt.value(), 40.0f);
     EXPECT_EQ(view.redraws, std::vector<int>{REDRAW_MODEL});
 
     // A point far from the current time leaves the pose alone: no new frame of the scene.
-    editor.curve(k)->addControlPoint({18.0f, 40.0f});
+    animation.model().curve(k)->addControlPoint({18.0f, 40.0f});
     animation.curveEdited();
     EXPECT_EQ(view.redraws.size(), 1u);
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "imageExport.h"
-#include "indicatorWindow.h"
+#include "indicatorStrip.h"
 
 TEST(IndicatorPixel, MapsTheRangeOntoTheStrip) {
     EXPECT_EQ(indicatorPixel(0, 0, 20, 285), 0);

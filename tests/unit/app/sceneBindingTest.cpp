@@ -4,7 +4,6 @@
 
 #include "animation.h"
 #include "cameraModel.h"
-#include "graphEditor.h"
 #include "properties.h"
 #include "scene.h"
 #include "sceneBinding.h"
@@ -13,8 +12,7 @@
 // camera's; each curve named by its leaf path in the curves tree.
 TEST(SceneBinding, SceneCurvesFirstThenTheDefaultCamerasWithTheirTreePaths) {
     Scene scene;
-    GraphEditor editor;
-    Animation animation(editor);
+    Animation animation;
     auto camera = bindScene(animation, scene);
     ASSERT_NE(camera, nullptr);
     EXPECT_STREQ(camera->properties()->name(), "Default Camera");
@@ -24,14 +22,14 @@ TEST(SceneBinding, SceneCurvesFirstThenTheDefaultCamerasWithTheirTreePaths) {
     const auto& bound = animation.boundProperties();
     const std::vector<std::string> paths = curvePaths(scene, camera.get());
     ASSERT_EQ(paths.size(), bound.size());
-    ASSERT_EQ(static_cast<int>(bound.size()), editor.curveCount());
+    ASSERT_EQ(static_cast<int>(bound.size()), animation.model().curveCount());
     for (size_t i = 0; i < bound.size(); ++i) {
         const std::string name = bound[i]->name();
         ASSERT_GE(paths[i].size(), name.size());
         EXPECT_EQ(paths[i].substr(paths[i].size() - name.size()), name) << i;
         EXPECT_EQ(bound[i]->curveIndex(), static_cast<int>(i));
         // Each curve starts at its property's value.
-        EXPECT_EQ(editor.curve(static_cast<int>(i))->valueAt(0.0f), bound[i]->value()) << paths[i];
+        EXPECT_EQ(animation.model().curve(static_cast<int>(i))->valueAt(0.0f), bound[i]->value()) << paths[i];
     }
     const int arm = animation.curveOf(scene.arm.baseRotation);
     const int azimuth = animation.curveOf(camera->azimuth);
@@ -44,10 +42,9 @@ TEST(SceneBinding, SceneCurvesFirstThenTheDefaultCamerasWithTheirTreePaths) {
 
 TEST(SceneBinding, ApplyCurvesMovesThePropertiesWithoutATimeChange) {
     Scene scene;
-    GraphEditor editor;
-    Animation animation(editor);
+    Animation animation;
     auto camera = bindScene(animation, scene);
-    Curve* curve = editor.curve(animation.curveOf(scene.arm.baseRotation));
+    Curve* curve = animation.model().curve(animation.curveOf(scene.arm.baseRotation));
     curve->addControlPoint({0.0f, 42.0f});
     EXPECT_EQ(scene.arm.baseRotation.value(), 0.0f);
     animation.applyAllCurves();

@@ -22,8 +22,8 @@ std::vector<std::string> lines(const std::string& text) {
 // Everything a script stores, as text, to compare states before and after.
 std::string snapshot(const Animation& a) {
     std::ostringstream s;
-    const GraphEditor& e = a.editor();
-    s << e.animationLength() << ' ' << a.movieWidth() << ' ' << a.movieHeight() << ' '
+    const AnimationModel& e = a.model();
+    s << e.length() << ' ' << a.movieWidth() << ' ' << a.movieHeight() << ' '
       << a.framesPerSecond() << '\n';
     for (int i = 0; i < e.curveCount(); ++i) {
         s << e.curveType(i) << ' ';
@@ -57,7 +57,7 @@ TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
     animation.setMovieLength(15.0f);
     animation.setMovieSize(640, 360);
     animation.setFramesPerSecond(30);
-    for (int i = 0; i < editor.curveCount(); ++i) editor.setCurveType(i, i % 5);
+    for (int i = 0; i < editor.curveCount(); ++i) animation.model().setCurveType(i, i % 5);
     curveOf(scene.arm.baseRotation)->addControlPoint({1.25f, -33.3333f});
     curveOf(scene.arm.baseRotation)->addControlPoint({7.5f, 120.123456f});
     curveOf(scene.arm.baseRotation)->addControlPoint({14.0f, 0.000123457f});
@@ -89,9 +89,9 @@ TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
     animation.setMovieLength(20.0f);
     animation.setMovieSize(720, 480);
     animation.setFramesPerSecond(24);
-    for (int i = 0; i < editor.curveCount(); ++i) editor.setCurveType(i, 0);
+    for (int i = 0; i < editor.curveCount(); ++i) animation.model().setCurveType(i, 0);
     curveOf(scene.arm.baseRotation)->setWrap(false);
-    editor.curve(3)->addControlPoint({5.0f, 0.5f});
+    animation.model().curve(3)->addControlPoint({5.0f, 0.5f});
     view.redraws.clear();
     load(file);
     EXPECT_TRUE(dialogs.alerts.empty());
@@ -174,7 +174,7 @@ TEST_F(Scripts, UnknownTypeNumberKeepsTheTypeAndStillReadsTheBlock) {
         else
             text << "0\n0\n20\n0\n";
     }
-    editor.setCurveType(30, 3);
+    animation.model().setCurveType(30, 3);
     load(write("seven.ani", text.str()));
     EXPECT_TRUE(dialogs.alerts.empty());
     EXPECT_EQ(editor.curveType(30), 3);
@@ -189,7 +189,7 @@ TEST_F(Scripts, SaveFailuresAreReportedAndKeepThePreviousFile) {
     std::string original = readFile(file);
     {
         ChangeScope change(animation, "Add Point");
-        editor.curve(0)->addControlPoint({1.0f, 0.5f});
+        animation.model().curve(0)->addControlPoint({1.0f, 0.5f});
     }
 
     // A full device under the temporary file.

@@ -28,7 +28,7 @@ struct Snapshot {
 Snapshot take(const Animation& animation) {
     Snapshot s;
     s.settings = animation.settings();
-    const GraphEditor& e = animation.editor();
+    const AnimationModel& e = animation.model();
     for (int i = 0; i < e.curveCount(); ++i) {
         s.types.push_back(e.curveType(i));
         s.points.push_back(e.curve(i)->controlPoints());
@@ -104,7 +104,7 @@ class Undo : public AnimationFixture {
     // Keys placed by a command at exact times, as the keyframe commands do.
     void keys(int curve, std::vector<CurvePoint> points, const char* name = "Set Key") {
         ChangeScope change(animation, name);
-        for (const CurvePoint& p : points) editor.curve(curve)->addControlPoint(p);
+        for (const CurvePoint& p : points) animation.model().curve(curve)->addControlPoint(p);
     }
 
     // For the rows of edits below.
@@ -545,7 +545,7 @@ TEST_F(Undo, KeepsAtMostTheNewestStepsAndBytes) {
         std::vector<CurvePoint> points(count);
         for (int i = 0; i < count; ++i) points[i] = {i * 1e-5f, value};
         ChangeScope change(animation, "Set Key");
-        editor.curve(curve)->setBlock(points, 20.0f, false);
+        animation.model().curve(curve)->setBlock(points, 20.0f, false);
     };
     for (int step = 0; step < 4; ++step) {
         replacePoints(big, static_cast<float>(step + 1));

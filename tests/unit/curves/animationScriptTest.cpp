@@ -52,11 +52,11 @@ TEST(AnimationScript, ReadsBackWhatItWrote) {
     ASSERT_EQ(read.curves.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(read.curves[i].type, expected.curves[i].type) << i;
-        EXPECT_EQ(read.curves[i].animationLength, expected.curves[i].animationLength) << i;
+        EXPECT_EQ(read.curves[i].length, expected.curves[i].length) << i;
         EXPECT_EQ(read.curves[i].wrap, expected.curves[i].wrap) << i;
-        ASSERT_EQ(read.curves[i].controlPoints.size(), expected.curves[i].controlPoints.size());
+        ASSERT_EQ(read.curves[i].points.size(), expected.curves[i].points.size());
     }
-    EXPECT_NEAR(read.curves[0].controlPoints[1].y, 1.0f / 3.0f, 1e-6f);
+    EXPECT_NEAR(read.curves[0].points[1].y, 1.0f / 3.0f, 1e-6f);
 }
 
 TEST(AnimationScript, LineBreaksDoNotMatterAndTrailingTextIsNotRead) {
@@ -65,7 +65,7 @@ TEST(AnimationScript, LineBreaksDoNotMatterAndTrailingTextIsNotRead) {
     ASSERT_TRUE(readText("10 100 100 30 1  4 1 2.5 7 10 0  whatever", script, error)) << error;
     EXPECT_EQ(script.movieWidth, 100);
     EXPECT_EQ(script.curves.at(0).type, 4);
-    EXPECT_EQ(script.curves[0].controlPoints, std::vector<CurvePoint>({{2.5f, 7}}));
+    EXPECT_EQ(script.curves[0].points, std::vector<CurvePoint>({{2.5f, 7}}));
 }
 
 TEST(AnimationScript, RefusesWithTheReason) {

@@ -5,32 +5,15 @@
 #include <memory>
 #include <random>
 
-#include "bSplineCurveEvaluator.h"
-#include "bezierCurveEvaluator.h"
-#include "c2iCurveEvaluator.h"
-#include "crCurveEvaluator.h"
 #include "curve.h"
+#include "bSplineCurveEvaluator.h"
+#include "c2iCurveEvaluator.h"
+#include "curveEvaluator.h"
 #include "curveWrap.h"
-#include "linearCurveEvaluator.h"
 
 namespace {
 
 const float EPS = 1e-5f;
-
-std::unique_ptr<CurveEvaluator> makeEvaluator(int type) {
-    switch (type) {
-        case CURVE_LINEAR:
-            return std::make_unique<LinearCurveEvaluator>();
-        case CURVE_BSPLINE:
-            return std::make_unique<BSplineCurveEvaluator>();
-        case CURVE_BEZIER:
-            return std::make_unique<BezierCurveEvaluator>();
-        case CURVE_CATMULL_ROM:
-            return std::make_unique<CRCurveEvaluator>();
-        default:
-            return std::make_unique<C2ICurveEvaluator>();
-    }
-}
 
 const char* typeName(int type) {
     static const char* names[] = {"Linear", "B-Spline", "Bezier", "Catmull-Rom",
@@ -41,7 +24,7 @@ const char* typeName(int type) {
 // A curve of the given type that owns its evaluator.
 struct TypedCurve {
     TypedCurve(int type, const std::vector<CurvePoint>& points, float length, bool wrap)
-        : evaluator(makeEvaluator(type)), curve(length, 0.0f) {
+        : evaluator(makeCurveEvaluator(type)), curve(length, 0.0f) {
         curve.setEvaluator(evaluator.get());
         for (const CurvePoint& p : points) curve.addControlPoint(p);
         curve.setWrap(wrap);
@@ -54,7 +37,7 @@ struct TypedCurve {
 std::vector<CurvePoint> rawOutput(int type, const std::vector<CurvePoint>& points, float length,
                                   bool wrap) {
     std::vector<CurvePoint> out = {{99, 99}};  // must be emptied first
-    makeEvaluator(type)->evaluate(points, out, length, wrap, 0.0f);
+    makeCurveEvaluator(type)->evaluate(points, out, length, wrap, 0.0f);
     return out;
 }
 

@@ -39,9 +39,9 @@ TEST_F(GraphEditorKeys, DraggedPointsMoveByWholeFramesOnEveryShownCurve) {
     const int a = addShownCurve();
     const int b = addShownCurve(0, 100);
     editor.setSnapRate(24);
-    editor.curve(a)->addControlPoint({2, 5});
-    editor.curve(a)->addControlPoint({80.0f / 24, 5});  // frame 80, unselected
-    editor.curve(b)->addControlPoint({1, 50});
+    editor.model().curve(a)->addControlPoint({2, 5});
+    editor.model().curve(a)->addControlPoint({80.0f / 24, 5});  // frame 80, unselected
+    editor.model().curve(b)->addControlPoint({1, 50});
     editor.setSelection(a, {0});
     editor.setSelection(b, {0});
 
@@ -70,7 +70,7 @@ TEST_F(GraphEditorKeys, DraggedPointsMoveByWholeFramesOnEveryShownCurve) {
 TEST_F(GraphEditorKeys, APointBetweenFramesSnapsWhenDragged) {
     const int k = addShownCurve();
     editor.setSnapRate(24);
-    editor.curve(k)->addControlPoint({2.63333f, 5});  // frame 63.2, from an old script
+    editor.model().curve(k)->addControlPoint({2.63333f, 5});  // frame 63.2, from an old script
     const CurvePoint p = toWindow(k, 2.63333f, 5);
     act(ACTION_CLICK, p.x, p.y);
     act(ACTION_MOVE_POINTS, p.x, p.y + 1);
@@ -89,11 +89,11 @@ TEST_F(GraphEditorKeys, WithoutSnappingPointsGoWhereThePointerPutsThem) {
 
 TEST_F(GraphEditorKeys, SelectAllAndDeleteActOnTheShownCurvesOnly) {
     const int a = addShownCurve();
-    const int hidden = editor.addCurve(0, 0, 10);
+    const int hidden = editor.model().addCurve(0, 0, 10);
     const int b = addShownCurve();
-    for (float t : {1.0f, 2.0f, 3.0f}) editor.curve(a)->addControlPoint({t, 1});
-    editor.curve(b)->addControlPoint({4, 1});
-    editor.curve(hidden)->addControlPoint({5, 1});
+    for (float t : {1.0f, 2.0f, 3.0f}) editor.model().curve(a)->addControlPoint({t, 1});
+    editor.model().curve(b)->addControlPoint({4, 1});
+    editor.model().curve(hidden)->addControlPoint({5, 1});
     EXPECT_FALSE(editor.hasSelection());
     EXPECT_FALSE(editor.deleteSelected());
 
@@ -110,8 +110,8 @@ TEST_F(GraphEditorKeys, SelectAllAndDeleteActOnTheShownCurvesOnly) {
     EXPECT_EQ(points(hidden).size(), 1u);
     EXPECT_FALSE(editor.hasSelection());
 
-    editor.curve(a)->addControlPoint({6, 2});
-    editor.curve(a)->addControlPoint({7, 3});
+    editor.model().curve(a)->addControlPoint({6, 2});
+    editor.model().curve(a)->addControlPoint({7, 3});
     editor.setSelection(a, {2, 0});
     EXPECT_TRUE(editor.deleteSelected());
     EXPECT_EQ(points(a), (std::vector<CurvePoint>{{6, 2}}));
@@ -137,12 +137,12 @@ TEST(KeyTimes, AdjacentKeys) {
 TEST_F(GraphEditorKeys, KeyTimesAreThoseOfTheShownCurves) {
     const int a = addShownCurve();
     const int b = addShownCurve();
-    const int hidden = editor.addCurve(0, 0, 10);
-    editor.curve(a)->addControlPoint({3, 1});
-    editor.curve(a)->addControlPoint({1, 1});
-    editor.curve(b)->addControlPoint({3, 5});
-    editor.curve(b)->addControlPoint({2, 5});
-    editor.curve(hidden)->addControlPoint({1.5f, 1});
+    const int hidden = editor.model().addCurve(0, 0, 10);
+    editor.model().curve(a)->addControlPoint({3, 1});
+    editor.model().curve(a)->addControlPoint({1, 1});
+    editor.model().curve(b)->addControlPoint({3, 5});
+    editor.model().curve(b)->addControlPoint({2, 5});
+    editor.model().curve(hidden)->addControlPoint({1.5f, 1});
     EXPECT_EQ(editor.keyTimes(), (std::vector<float>{1, 2, 3}));
 }
 
@@ -150,8 +150,8 @@ TEST_F(GraphEditorKeys, TheSelectedKeyPrefersTheCurrentCurve) {
     const int a = addShownCurve();
     const int b = addShownCurve();
     for (float t : {1.0f, 2.0f, 3.0f}) {
-        editor.curve(a)->addControlPoint({t, 1});
-        editor.curve(b)->addControlPoint({t, 2});
+        editor.model().curve(a)->addControlPoint({t, 1});
+        editor.model().curve(b)->addControlPoint({t, 2});
     }
     EXPECT_EQ(editor.selectedKey().curve, -1);
     editor.setSelection(b, {2, 1});
@@ -168,10 +168,10 @@ TEST_F(GraphEditorKeys, TheSelectedKeyPrefersTheCurrentCurve) {
 TEST_F(GraphEditorKeys, NumericMovesShiftTheWholeSelectionTogether) {
     const int a = addShownCurve();
     const int b = addShownCurve(0, 100);
-    editor.curve(a)->addControlPoint({5, 5});
-    editor.curve(a)->addControlPoint({10, 5});
-    editor.curve(b)->addControlPoint({5, 20});
-    editor.curve(b)->addControlPoint({12, 95});
+    editor.model().curve(a)->addControlPoint({5, 5});
+    editor.model().curve(a)->addControlPoint({10, 5});
+    editor.model().curve(b)->addControlPoint({5, 20});
+    editor.model().curve(b)->addControlPoint({12, 95});
     editor.setSelection(a, {0});
     editor.setSelection(b, {0, 1});
 
@@ -199,23 +199,23 @@ TEST_F(GraphEditorKeys, NumericMovesShiftTheWholeSelectionTogether) {
 
 TEST_F(GraphEditorKeys, SetKeyAddsOrReplacesAndSelectionsFollow) {
     const int k = addShownCurve(-10, 10);
-    editor.curve(k)->addControlPoint({1, 0});
-    editor.curve(k)->addControlPoint({3, 0});
+    editor.model().curve(k)->addControlPoint({1, 0});
+    editor.model().curve(k)->addControlPoint({3, 0});
     editor.setSelection(k, {1});  // the point at 3 s
 
-    EXPECT_EQ(editor.setKey(k, 2, 4), 1);
+    EXPECT_EQ(editor.model().setKey(k, 2, 4), 1);
     EXPECT_EQ(points(k), (std::vector<CurvePoint>{{1, 0}, {2, 4}, {3, 0}}));
     EXPECT_EQ(editor.selection(k), std::vector<int>{2});  // still the point at 3 s
 
     // The same time (within a tenth of a millisecond) replaces the value.
-    EXPECT_EQ(editor.setKey(k, 2.00005f, -3), 1);
+    EXPECT_EQ(editor.model().setKey(k, 2.00005f, -3), 1);
     EXPECT_EQ(points(k).size(), 3u);
     EXPECT_EQ(points(k)[1], CurvePoint(2, -3));
 
     // Values within the range, times within the animation.
-    EXPECT_EQ(editor.setKey(k, 25, 50), 3);
+    EXPECT_EQ(editor.model().setKey(k, 25, 50), 3);
     EXPECT_EQ(points(k)[3], CurvePoint(20, 10));
-    EXPECT_EQ(editor.setKey(k, 0, -50), 0);
+    EXPECT_EQ(editor.model().setKey(k, 0, -50), 0);
     EXPECT_EQ(points(k)[0], CurvePoint(0, -10));
     EXPECT_EQ(editor.selection(k), std::vector<int>{3});
 }

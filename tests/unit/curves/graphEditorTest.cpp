@@ -60,7 +60,7 @@ TEST(GraphEditorRange, ReversedEmptyAndInvalidRangesBecomeUsable) {
 // ---- Mappings
 
 TEST_F(GraphEditorTest, MapsWindowToCurveUnits) {
-    const int k = editor.addCurve(0, -5, 15);
+    const int k = editor.model().addCurve(0, -5, 15);
     struct Case {
         Rect2D view;
         CurvePoint window, curve;
@@ -84,9 +84,9 @@ TEST_F(GraphEditorTest, MapsWindowToCurveUnits) {
 }
 
 TEST_F(GraphEditorTest, MappingsAreInverseAndMatchTheDrawnCurveSpace) {
-    const int a = editor.addCurve(0, 0, 1);
-    const int b = editor.addCurve(0, -180, 180);
-    editor.setAnimationLength(7.5f);
+    const int a = editor.model().addCurve(0, 0, 1);
+    const int b = editor.model().addCurve(0, -180, 180);
+    editor.model().setLength(7.5f);
     for (const Rect2D& view : {fullView(), Rect2D(0.1f, 0.3f, 0.6f, 0.65f)}) {
         editor.setView(view);
         for (int k : {a, b}) {
@@ -109,7 +109,7 @@ TEST_F(GraphEditorTest, MappingsAreInverseAndMatchTheDrawnCurveSpace) {
 }
 
 TEST_F(GraphEditorTest, CurveWithAnEmptyRangeStillMapsAndEdits) {
-    const int k = editor.addCurve(4, 4, 4);
+    const int k = editor.model().addCurve(4, 4, 4);
     EXPECT_EQ(editor.valueRange(k), std::make_pair(4.0f, 5.0f));
     editor.setActiveCurve(k, true);
     clickAt(270, 70);
@@ -121,18 +121,18 @@ TEST_F(GraphEditorTest, CurveWithAnEmptyRangeStillMapsAndEdits) {
 // ---- Curves, shown curves and the current one
 
 TEST_F(GraphEditorTest, NewCurvesAreLinearWithTheValueAsDefault) {
-    EXPECT_EQ(editor.addCurve(2.5f, 0, 10), 0);
-    EXPECT_EQ(editor.addCurve(1, 0, 2), 1);
+    EXPECT_EQ(editor.model().addCurve(2.5f, 0, 10), 0);
+    EXPECT_EQ(editor.model().addCurve(1, 0, 2), 1);
     EXPECT_EQ(editor.curveCount(), 2);
     EXPECT_EQ(editor.curveType(1), CURVE_LINEAR);
-    EXPECT_EQ(editor.curve(0)->evaluator(), editor.evaluator(CURVE_LINEAR));
+    EXPECT_EQ(editor.curve(0)->evaluator(), editor.model().evaluator(CURVE_LINEAR));
     EXPECT_EQ(editor.curve(0)->valueAt(7), 2.5f);
     EXPECT_EQ(editor.curve(0)->animationLength(), 20.0f);
     EXPECT_TRUE(editor.selection(1).empty());
 }
 
 TEST_F(GraphEditorTest, OneShownCurveIsCurrentTwoAreNot) {
-    for (int i = 0; i < 3; ++i) editor.addCurve(0, 0, 1);
+    for (int i = 0; i < 3; ++i) editor.model().addCurve(0, 0, 1);
     EXPECT_EQ(editor.currentCurve(), -1);
 
     editor.setActiveCurve(2, true);
@@ -158,8 +158,8 @@ TEST_F(GraphEditorTest, OneShownCurveIsCurrentTwoAreNot) {
 }
 
 TEST_F(GraphEditorTest, CurveTypesAreBoundedAndNeedACurrentCurve) {
-    const int a = editor.addCurve(0, 0, 1);
-    const int b = editor.addCurve(0, 0, 1);
+    const int a = editor.model().addCurve(0, 0, 1);
+    const int b = editor.model().addCurve(0, 0, 1);
     editor.setCurrentCurveType(CURVE_BEZIER);  // no current curve
     EXPECT_EQ(editor.curveType(a), CURVE_LINEAR);
     EXPECT_EQ(editor.currentCurveType(), -1);
@@ -169,20 +169,20 @@ TEST_F(GraphEditorTest, CurveTypesAreBoundedAndNeedACurrentCurve) {
     editor.curve(a)->valueAt(0);  // clean cache
     editor.setCurrentCurveType(CURVE_C2_INTERPOLATING);
     EXPECT_EQ(editor.currentCurveType(), CURVE_C2_INTERPOLATING);
-    EXPECT_EQ(editor.curve(a)->evaluator(), editor.evaluator(CURVE_C2_INTERPOLATING));
+    EXPECT_EQ(editor.curve(a)->evaluator(), editor.model().evaluator(CURVE_C2_INTERPOLATING));
     EXPECT_TRUE(editor.curve(a)->isDirty());
     for (int bad : {5, -1, 1000}) {
         editor.setCurrentCurveType(bad);
         EXPECT_EQ(editor.currentCurveType(), CURVE_C2_INTERPOLATING) << bad;
-        editor.setCurveType(b, bad);
+        editor.model().setCurveType(b, bad);
         EXPECT_EQ(editor.curveType(b), CURVE_LINEAR) << bad;
     }
 
-    editor.setCurveType(b, CURVE_BSPLINE);
+    editor.model().setCurveType(b, CURVE_BSPLINE);
     EXPECT_EQ(editor.curveType(b), CURVE_BSPLINE);
-    EXPECT_EQ(editor.curve(b)->evaluator(), editor.evaluator(CURVE_BSPLINE));
-    editor.setCurveType(2, CURVE_BEZIER);
-    editor.setCurveType(-1, CURVE_BEZIER);
+    EXPECT_EQ(editor.curve(b)->evaluator(), editor.model().evaluator(CURVE_BSPLINE));
+    editor.model().setCurveType(2, CURVE_BEZIER);
+    editor.model().setCurveType(-1, CURVE_BEZIER);
     EXPECT_EQ(editor.curveType(2), -1);
     EXPECT_EQ(editor.curveType(-1), -1);
 
@@ -210,29 +210,29 @@ TEST_F(GraphEditorTest, CurrentTimeStaysWithinTheAnimation) {
 
 TEST_F(GraphEditorTest, AnimationLengthPullsPointsBackButNotTheTime) {
     const int k = addShownCurve();
-    for (float t : {4.0f, 6.0f, 8.0f}) editor.curve(k)->addControlPoint({t, 1});
+    for (float t : {4.0f, 6.0f, 8.0f}) editor.model().curve(k)->addControlPoint({t, 1});
     editor.setCurrentTime(15);
 
     for (float bad : {0.0f, -3.0f, std::numeric_limits<float>::infinity()}) {
-        editor.setAnimationLength(bad);
+        editor.model().setLength(bad);
         EXPECT_EQ(editor.animationLength(), 20.0f) << bad;
     }
-    editor.setAnimationLength(5);
+    editor.model().setLength(5);
     EXPECT_EQ(editor.animationLength(), 5.0f);
     EXPECT_EQ(editor.currentTime(), 15.0f);
     EXPECT_EQ(editor.curve(k)->animationLength(), 5.0f);
     EXPECT_EQ(points(k)[1].x, 5.0f);
     EXPECT_EQ(points(k)[2].x, 5.0f);
     // A new curve takes the new length.
-    EXPECT_EQ(editor.curve(editor.addCurve(0, 0, 1))->animationLength(), 5.0f);
+    EXPECT_EQ(editor.curve(editor.model().addCurve(0, 0, 1))->animationLength(), 5.0f);
 }
 
 // ---- Click, move, delete, make current
 
 TEST_F(GraphEditorTest, ClickSelectsWithinFourPixelsAndAddsBeyond) {
     const int k = addShownCurve();
-    editor.curve(k)->addControlPoint({10, 5});  // at (270, 70)
-    editor.curve(k)->addControlPoint({15, 2});
+    editor.model().curve(k)->addControlPoint({10, 5});  // at (270, 70)
+    editor.model().curve(k)->addControlPoint({15, 2});
 
     clickAt(270 + 4, 70 - 4);
     EXPECT_EQ(points(k).size(), 2u);
@@ -269,9 +269,9 @@ TEST_F(GraphEditorTest, ClickWithoutCurrentCurveChangesNothing) {
 TEST_F(GraphEditorTest, ClickOnASelectedPointKeepsTheWholeSelection) {
     const int a = addShownCurve();
     const int b = addShownCurve(-10, 10);
-    editor.curve(a)->addControlPoint({5, 5});
-    editor.curve(a)->addControlPoint({10, 5});
-    editor.curve(b)->addControlPoint({15, 0});
+    editor.model().curve(a)->addControlPoint({5, 5});
+    editor.model().curve(a)->addControlPoint({10, 5});
+    editor.model().curve(b)->addControlPoint({15, 0});
     editor.setSelection(a, {0, 1});
     editor.setSelection(b, {0});
     act(ACTION_MAKE_CURRENT, toWindow(a, 10, 5).x, toWindow(a, 10, 5).y);
@@ -289,10 +289,10 @@ TEST_F(GraphEditorTest, ClickOnASelectedPointKeepsTheWholeSelection) {
 TEST_F(GraphEditorTest, DragMovesSelectedPointsOfAllShownCurves) {
     const int a = addShownCurve();
     const int b = addShownCurve(0, 100);
-    editor.curve(a)->addControlPoint({5, 5});
-    editor.curve(a)->addControlPoint({10, 5});
-    editor.curve(b)->addControlPoint({5, 20});
-    editor.curve(b)->addControlPoint({12, 30});
+    editor.model().curve(a)->addControlPoint({5, 5});
+    editor.model().curve(a)->addControlPoint({10, 5});
+    editor.model().curve(b)->addControlPoint({5, 20});
+    editor.model().curve(b)->addControlPoint({12, 30});
     editor.setSelection(a, {0});
     editor.setSelection(b, {0, 1});
 
@@ -319,7 +319,7 @@ TEST_F(GraphEditorTest, DragMovesSelectedPointsOfAllShownCurves) {
 
 TEST_F(GraphEditorTest, DragPastTheWindowEdgeStopsAtTheEdge) {
     const int k = addShownCurve();
-    editor.curve(k)->addControlPoint({10, 5});
+    editor.model().curve(k)->addControlPoint({10, 5});
     // Zoomed so that the window's edges lie inside the time and value ranges.
     editor.setView(Rect2D(0.25f, 0.75f, 0.25f, 0.75f));
     act(ACTION_CLICK, 270, 70);
@@ -333,8 +333,8 @@ TEST_F(GraphEditorTest, DragPastTheWindowEdgeStopsAtTheEdge) {
 
 TEST_F(GraphEditorTest, ShiftClickDeletesButKeepsTheLastPoint) {
     const int k = addShownCurve();
-    editor.curve(k)->addControlPoint({5, 5});
-    editor.curve(k)->addControlPoint({10, 5});
+    editor.model().curve(k)->addControlPoint({5, 5});
+    editor.model().curve(k)->addControlPoint({10, 5});
     const CurvePoint first = toWindow(k, 5, 5);
 
     act(ACTION_DELETE_POINT, first.x + 20, first.y);  // a miss
@@ -355,8 +355,8 @@ TEST_F(GraphEditorTest, ShiftClickDeletesButKeepsTheLastPoint) {
 TEST_F(GraphEditorTest, CtrlClickPicksTheCurveUnderThePointer) {
     const int a = addShownCurve();
     const int b = addShownCurve();
-    editor.curve(a)->addControlPoint({0, 2});  // flat at 2
-    editor.curve(b)->addControlPoint({0, 8});  // flat at 8
+    editor.model().curve(a)->addControlPoint({0, 2});  // flat at 2
+    editor.model().curve(b)->addControlPoint({0, 8});  // flat at 8
     editor.setSelection(b, {0});
     const float yA = toWindow(a, 0, 2).y;
     const float yB = toWindow(b, 0, 8).y;
@@ -374,10 +374,10 @@ TEST_F(GraphEditorTest, CtrlClickPicksTheCurveUnderThePointer) {
 
 TEST_F(GraphEditorTest, StaleSelectionsAreDroppedBeforeUse) {
     const int k = addShownCurve();
-    for (float t : {2.0f, 4.0f, 6.0f}) editor.curve(k)->addControlPoint({t, 5});
+    for (float t : {2.0f, 4.0f, 6.0f}) editor.model().curve(k)->addControlPoint({t, 5});
     editor.setSelection(k, {0, 2});
     // As the camera's "Clear Keyframe" would: points go, the selection stays.
-    editor.curve(k)->removeControlPointsInRange(3, 7);
+    editor.model().curve(k)->removeControlPointsInRange(3, 7);
     ASSERT_EQ(points(k).size(), 1u);
 
     act(ACTION_CLICK, toWindow(k, 2, 5).x, toWindow(k, 2, 5).y);
@@ -459,11 +459,11 @@ TEST_F(GraphEditorTest, ZoomBoxZoomsToTheDraggedBox) {
 TEST_F(GraphEditorTest, SelectionBoxSelectsPointsInsideOnEveryShownCurve) {
     const int a = addShownCurve();
     const int b = addShownCurve();
-    const int hidden = editor.addCurve(0, 0, 10);
-    for (float t : {5.0f, 10.0f, 15.0f}) editor.curve(a)->addControlPoint({t, 5});
-    editor.curve(b)->addControlPoint({10, 9});
-    editor.curve(b)->addControlPoint({15, 5});
-    editor.curve(hidden)->addControlPoint({10, 5});
+    const int hidden = editor.model().addCurve(0, 0, 10);
+    for (float t : {5.0f, 10.0f, 15.0f}) editor.model().curve(a)->addControlPoint({t, 5});
+    editor.model().curve(b)->addControlPoint({10, 9});
+    editor.model().curve(b)->addControlPoint({15, 5});
+    editor.model().curve(hidden)->addControlPoint({10, 5});
     editor.setSelection(hidden, {0});
 
     // Without margins (10, 5) is at (270, 70) and (15, 5) at (405, 70): both on the box's edge.
@@ -486,7 +486,7 @@ TEST_F(GraphEditorTest, SelectionBoxSelectsPointsInsideOnEveryShownCurve) {
 
 TEST_F(GraphEditorTest, APlainDragFromEmptySpaceDrawsASelectionBoxAndAddsNothing) {
     const int a = addShownCurve();
-    for (float t : {5.0f, 10.0f, 15.0f}) editor.curve(a)->addControlPoint({t, 5});
+    for (float t : {5.0f, 10.0f, 15.0f}) editor.model().curve(a)->addControlPoint({t, 5});
     editor.setView(Rect2D(0, 1, 0, 1));  // (10, 5) at (270, 70), (15, 5) at (405, 70)
 
     // Jitter within the slop is still a click: the release adds a point where it was pressed.
@@ -496,7 +496,7 @@ TEST_F(GraphEditorTest, APlainDragFromEmptySpaceDrawsASelectionBoxAndAddsNothing
     act(ACTION_LEFT_RELEASE, 300 + DRAG_SLOP, 100 - DRAG_SLOP);
     ASSERT_EQ(points(a).size(), 4u);
     EXPECT_NEAR(points(a)[2].x, editor.windowToCurve(a, {300, 100}, W, H).x, EPS);
-    editor.curve(a)->removeControlPoint(2);
+    editor.model().curve(a)->removeControlPoint(2);
 
     // A real drag draws the box from the press; the points stay where they are.
     act(ACTION_CLICK, 420, 100);

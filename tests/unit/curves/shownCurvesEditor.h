@@ -15,7 +15,7 @@ constexpr float EPS = 1e-4f;
 class ShownCurvesEditor : public ::testing::Test {
   protected:
     int addShownCurve(float lo = 0.0f, float hi = 10.0f) {
-        const int k = editor.addCurve(lo, lo, hi);
+        const int k = editor.model().addCurve(lo, lo, hi);
         editor.setActiveCurve(k, true);
         return k;
     }

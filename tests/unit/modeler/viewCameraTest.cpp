@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "modelerView.h"
 #include "viewCamera.h"
 
 namespace {
@@ -272,15 +271,15 @@ TEST(ViewCameraLink, DestroyedCameraLeavesNoListenerBehind) {
 
 TEST(ModelerViewMouse, ButtonsAndModifiersChooseTheMotion) {
     const struct {
-        int button, state, action;
+        int button;
+        bool shift, ctrl;
+        int action;
     } cases[] = {
-        {FL_LEFT_MOUSE, 0, MOUSE_ROTATE},        {FL_LEFT_MOUSE, FL_SHIFT, MOUSE_PAN},
-        {FL_LEFT_MOUSE, FL_CTRL, MOUSE_DOLLY},   {FL_LEFT_MOUSE, FL_SHIFT | FL_CTRL, MOUSE_PAN},
-        {FL_LEFT_MOUSE, FL_ALT, MOUSE_ROTATE},   {FL_MIDDLE_MOUSE, 0, MOUSE_PAN},
-        {FL_MIDDLE_MOUSE, FL_CTRL, MOUSE_PAN},   {FL_RIGHT_MOUSE, 0, MOUSE_DOLLY},
-        {FL_RIGHT_MOUSE, FL_SHIFT, MOUSE_DOLLY}, {4, 0, MOUSE_NONE},
+        {1, false, false, MOUSE_ROTATE}, {1, true, false, MOUSE_PAN},  {1, false, true, MOUSE_DOLLY},
+        {1, true, true, MOUSE_PAN},      {2, false, false, MOUSE_PAN}, {2, false, true, MOUSE_PAN},
+        {3, false, false, MOUSE_DOLLY},  {3, true, false, MOUSE_DOLLY}, {4, false, false, MOUSE_NONE},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(mouseActionFor(c.button, c.state), c.action)
-            << "button " << c.button << " state " << c.state;
+        EXPECT_EQ(mouseActionFor(c.button, c.shift, c.ctrl), c.action)
+            << "button " << c.button << " shift " << c.shift << " ctrl " << c.ctrl;
 }

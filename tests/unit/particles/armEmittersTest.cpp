@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "armEmitters.h"
-#include "fakeContext.h"
+#include "fakeAnimationContext.h"
 #include "forces.h"
 #include "particleSystem.h"
 #include "random.h"
@@ -36,7 +36,7 @@ class Emitters : public testing::Test {
     }
 
     ParticleSystem system;
-    FakeContext context{&system, 24};
+    FakeAnimationContext context{&system, 24};
     Vec3 pipe{0.5f, 1.6f, 0.6f};
     Vec3 claw{3.0f, 2.0f, 0.4f};
     int positionQueries = 0;
@@ -60,7 +60,7 @@ TEST_F(Emitters, NothingWhileNotSimulating) {
 }
 
 TEST_F(Emitters, NothingWithoutAParticleSystem) {
-    FakeContext noSystem(nullptr);
+    FakeAnimationContext noSystem(nullptr);
     noSystem.time = 1.0f;
     emitSmoke(pipePosition, 2.0f);
     emitDirt(clawPosition, 5.0f, 2.0f, 2.0f);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fakeContext.h"
+#include "fakeAnimationContext.h"
 #include "forces.h"
 #include "particleSystem.h"
 
@@ -76,7 +76,7 @@ TEST(Forces, DragAddsAgainstTheVelocity) {
 TEST(Forces, DirtFallsTowardsTerminalSpeed) {
     buildForceLists();
     ParticleSystem system;
-    FakeContext context(&system, 24);
+    FakeAnimationContext context(&system, 24);
     system.startSimulation(0.0f);
     auto* p = new Particle(Vec3(0, 1000, 0), Vec3(0, 0, 0), 2.0f, 0.0f, 100.0f, dirtForces);
     system.addParticle(p);
@@ -113,7 +113,7 @@ TEST(Forces, WithoutRestitutionDirtStaysWhereItReachedTheFloor) {
     buildForceLists();
     floorForce->setRestitution(0.0f);
     ParticleSystem system;
-    FakeContext context(&system, 24);
+    FakeAnimationContext context(&system, 24);
     system.startSimulation(0.0f);
     auto* p = new Particle(Vec3(0, -0.05f, 0), Vec3(0, -1, 0), 2.0f, 0.0f, 100.0f, dirtForces);
     system.addParticle(p);

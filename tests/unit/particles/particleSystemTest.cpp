@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fakeContext.h"
+#include "fakeAnimationContext.h"
 #include "forces.h"
 #include "particleSystem.h"
 
@@ -26,7 +26,7 @@ class RunningSystem : public testing::Test {
     Gravity gravity{Vec3(0.0f, -9.8f, 0.0f)};
     ForceList gravityOnly{&gravity};
     ParticleSystem system;
-    FakeContext context{&system, 24};
+    FakeAnimationContext context{&system, 24};
 };
 
 bool isFinite(const Vec3& v) {
@@ -149,7 +149,7 @@ TEST(ParticleSystemStart, KeepsItsFrameRateWithoutAController) {
     system.startSimulation(0.0f);
     EXPECT_FLOAT_EQ(system.bakeFps(), 30.0f);
     {
-        FakeContext context(&system, 12);
+        FakeAnimationContext context(&system, 12);
         system.startSimulation(0.0f);
         EXPECT_FLOAT_EQ(system.bakeFps(), 12.0f);
     }
@@ -277,7 +277,7 @@ TEST_F(RunningSystem, MassNotAboveZeroCoastsWithItsVelocity) {
     const float masses[] = {0.0f, -0.5f, -1.5f, std::numeric_limits<float>::quiet_NaN()};
     for (float mass : masses) {
         ParticleSystem s;
-        FakeContext c(&s, 24);
+        FakeAnimationContext c(&s, 24);
         s.startSimulation(0.0f);
         auto* p = new Particle(Vec3(0, 10, 0), Vec3(1, -1, 0.5f), mass, 0.0f, 10.0f, dirtForces);
         s.addParticle(p);

@@ -9,6 +9,7 @@
 #include "animationContext.h"
 #include "cameraModel.h"
 #include "curve.h"
+#include "fakeAnimationContext.h"
 #include "viewCamera.h"
 
 namespace {
@@ -30,26 +31,20 @@ SimpleCameraModel defaultCamera() {
 }
 
 // Curves for the camera's eight properties, bound the way the controller binds them.
-class CurveContext : public AnimationContext {
-  public:
-    explicit CurveContext(SimpleCameraModel& camera) {
+struct CameraCurves {
+    explicit CameraCurves(SimpleCameraModel& camera) {
         for (Property* p : *camera.properties()->children()) {
             p->setCurveIndex(static_cast<int>(curves.size()));
             curves.push_back(std::make_unique<Curve>(20.0f, 0.0f));
+            context.curves.push_back(curves.back().get());
         }
-        AnimationContext::install(this);
     }
-    ~CurveContext() override { AnimationContext::install(nullptr); }
 
-    float currentTime() const override { return 0; }
-    int framesPerSecond() const override { return 24; }
-    ParticleSystem* particleSystem() const override { return nullptr; }
-    Curve* curve(int index) override { return curves.at(index).get(); }
-    void curvesChanged() override { ++changes; }
-
+    FakeAnimationContext context;
     std::vector<std::unique_ptr<Curve>> curves;
-    int changes = 0;
 };
+
+const std::vector<int> ALL_EIGHT = {0, 1, 2, 3, 4, 5, 6, 7};
 
 std::vector<float> times(const Curve& curve) {
     std::vector<float> t;
@@ -179,7 +174,7 @@ TEST(CameraModel, EveryPropertyChangeNotifiesTheCamerasListeners) {
 
 TEST(CameraModel, PlotKeyframeAddsTheCurrentValuesToEveryCurve) {
     SimpleCameraModel camera = defaultCamera();
-    CurveContext context(camera);
+    CameraCurves context(camera);
     camera.plotKeyframe(2.0f);
     auto& children = *camera.properties()->children();
     for (size_t i = 0; i < 8; ++i) {
@@ -189,7 +184,7 @@ TEST(CameraModel, PlotKeyframeAddsTheCurrentValuesToEveryCurve) {
         EXPECT_FLOAT_EQ(curve.controlPoints()[0].y,
                         static_cast<RangeProperty*>(children[i])->value());
     }
-    EXPECT_EQ(context.changes, 1);
+    EXPECT_EQ(context.context.changed, ALL_EIGHT);
 
     camera.plotKeyframe(2.0f);
     for (const auto& curve : context.curves)
@@ -198,13 +193,13 @@ TEST(CameraModel, PlotKeyframeAddsTheCurrentValuesToEveryCurve) {
 
 TEST(CameraModel, ClearKeyframeRemovesPointsStrictlyWithinATenthOfASecond) {
     SimpleCameraModel camera = defaultCamera();
-    CurveContext context(camera);
+    CameraCurves context(camera);
     for (auto& curve : context.curves)
         for (float t : {0.0f, 1.9f, 1.95f, 2.0f, 2.05f, 2.1f}) curve->addControlPoint({t, 1.0f});
     camera.clearKeyframe(2.0f);
     for (const auto& curve : context.curves)
         EXPECT_EQ(times(*curve), (std::vector<float>{0.0f, 1.9f, 2.1f}));
-    EXPECT_EQ(context.changes, 1);
+    EXPECT_EQ(context.context.changed, ALL_EIGHT);
 }
 
 TEST(CameraModel, KeyframesWithoutCurvesChangeNothing) {

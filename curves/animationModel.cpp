@@ -1,0 +1,235 @@
+#include "animationModel.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+std::pair<float, float> orderedRange(float minValue, float maxValue) {
+    if (!std::isfinite(minValue) || !std::isfinite(maxValue)) return {0.0f, 1.0f};
+    if (minValue > maxValue) std::swap(minValue, maxValue);
+    if (!(minValue < maxValue)) maxValue = minValue + 1.0f;
+    return {minValue, maxValue};
+}
+
+// ---- Keys in time
+
+std::optional<float> adjacentKeyTime(const std::vector<float>& times, float t, int direction) {
+    if (direction > 0) {
+        auto next = std::upper_bound(times.begin(), times.end(), t);
+        if (next != times.end()) return *next;
+    } else if (direction < 0) {
+        auto next = std::lower_bound(times.begin(), times.end(), t);
+        if (next != times.begin()) return *(next - 1);
+    }
+    return std::nullopt;
+}
+
+// ---- The model
+
+AnimationModel::AnimationModel() {
+    for (int type = 0; type < CURVE_TYPE_COUNT; ++type) evaluators_[type] = makeCurveEvaluator(type);
+}
+
+AnimationModel::~AnimationModel() = default;
+
+// ---- Listeners
+
+void AnimationModel::addListener(ModelListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void AnimationModel::removeListener(ModelListener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void AnimationModel::tell(const ModelChange& change) {
+    // A listener may remove itself while it is told.
+    const std::vector<ModelListener*> listeners = listeners_;
+    for (ModelListener* listener : listeners) listener->modelChanged(change);
+}
+
+// ---- Curves
+
+int AnimationModel::addCurve(float value, float minValue, float maxValue) {
+    auto curve = std::make_unique<Curve>(length_, value);
+    curve->setEvaluator(evaluators_[CURVE_LINEAR].get());
+    curves_.push_back(std::move(curve));
+    valueRanges_.push_back(orderedRange(minValue, maxValue));
+    curveTypes_.push_back(CURVE_LINEAR);
+    tell({ModelChange::CURVES, -1, -1});
+    return curveCount() - 1;
+}
+
+const Curve* AnimationModel::curve(int index) const {
+    assert(index >= 0 && index < curveCount() && "curve index out of range");
+    return curves_[index].get();
+}
+
+Curve* AnimationModel::curve(int index) {
+    assert(index >= 0 && index < curveCount() && "curve index out of range");
+    return curves_[index].get();
+}
+
+const CurveEvaluator* AnimationModel::evaluator(int type) const {
+    if (type < 0 || type >= CURVE_TYPE_COUNT) return nullptr;
+    return evaluators_[type].get();
+}
+
+// ---- Type and wrap
+
+void AnimationModel::assignType(int index, int type) {
+    curves_[index]->setEvaluator(evaluators_[type].get());
+    curveTypes_[index] = type;
+    curves_[index]->invalidate();
+}
+
+void AnimationModel::setCurveType(int index, int type) {
+    if (index < 0 || index >= curveCount() || type < 0 || type >= CURVE_TYPE_COUNT) return;
+    assignType(index, type);
+    tell({ModelChange::TYPE_OR_WRAP, index, -1});
+}
+
+int AnimationModel::curveType(int index) const {
+    return index < 0 || index >= curveCount() ? -1 : curveTypes_[index];
+}
+
+void AnimationModel::setCurveWrap(int index, bool wrap) {
+    if (index < 0 || index >= curveCount()) return;
+    curves_[index]->setWrap(wrap);
+    tell({ModelChange::TYPE_OR_WRAP, index, -1});
+}
+
+// ---- Length
+
+void AnimationModel::setLength(float length) {
+    if (!(length > 0) || !std::isfinite(length)) return;
+    length_ = length;
+    for (auto& curve : curves_) {
+        curve->setAnimationLength(length);
+        curve->invalidate();
+    }
+    tell({ModelChange::LENGTH, -1, -1});
+}
+
+// ---- Control points
+
+namespace {
+
+// The index of the first point equal to p; a new point has a time no other point has.
+int indexOf(const Curve& c, const CurvePoint& p) {
+    const auto& points = c.controlPoints();
+    return static_cast<int>(std::find(points.begin(), points.end(), p) - points.begin());
+}
+
+}  // namespace
+
+void AnimationModel::addControlPoint(int index, const CurvePoint& point) {
+    Curve& c = *curves_[index];
+    c.addControlPoint(point);
+    // The new point is the last one of its time.
+    const auto& points = c.controlPoints();
+    int added = -1;
+    for (int i = c.controlPointCount() - 1; i >= 0; --i)
+        if (points[i] == point) {
+            added = i;
+            break;
+        }
+    tell({ModelChange::POINTS, index, added});
+}
+
+void AnimationModel::removeControlPoint(int index, int point) {
+    curves_[index]->removeControlPoint(point);
+    tell({ModelChange::POINTS, index, -1});
+}
+
+void AnimationModel::moveControlPoints(int index, const std::vector<int>& points,
+                                       const CurvePoint& delta) {
+    curves_[index]->moveControlPoints(points, delta, valueRanges_[index].first,
+                                      valueRanges_[index].second);
+    tell({ModelChange::POINTS, index, -1});
+}
+
+void AnimationModel::snapTimesToFrames(int index, const std::vector<int>& points, int fps) {
+    curves_[index]->snapTimesToFrames(points, fps);
+    tell({ModelChange::POINTS, index, -1});
+}
+
+int AnimationModel::setKey(int index, float t, float value) {
+    Curve& c = *curves_[index];
+    const auto [lo, hi] = valueRanges_[index];
+    value = std::clamp(value, lo, hi);
+    t = std::clamp(t, 0.0f, c.animationLength());
+    const auto& points = c.controlPoints();
+    int nearest = -1;
+    for (int i = 0; i < c.controlPointCount(); ++i) {
+        const float distance = std::fabs(points[i].x - t);
+        if (distance <= KEY_TIME_TOLERANCE &&
+            (nearest < 0 || distance < std::fabs(points[nearest].x - t)))
+            nearest = i;
+    }
+    if (nearest >= 0) {
+        c.setControlPointValue(nearest, value);
+        tell({ModelChange::POINTS, index, -1});
+        return nearest;
+    }
+    c.addControlPoint({t, value});
+    // No other point has this time (it would have been within the tolerance).
+    const int added = indexOf(c, CurvePoint(t, value));
+    tell({ModelChange::POINTS, index, added});
+    return added;
+}
+
+void AnimationModel::pointsChanged(int index) {
+    tell({ModelChange::POINTS, index, -1});
+}
+
+// ---- Curves as values
+
+CurveState AnimationModel::curveState(int index) const {
+    const Curve& c = *curves_[index];
+    return {curveTypes_[index], c.controlPoints(), c.animationLength(), c.wrap()};
+}
+
+std::vector<CurveState> AnimationModel::curveStates() const {
+    std::vector<CurveState> states;
+    states.reserve(curves_.size());
+    for (int i = 0; i < curveCount(); ++i) states.push_back(curveState(i));
+    return states;
+}
+
+bool AnimationModel::curveIs(int index, const CurveState& state) const {
+    const Curve& c = *curves_[index];
+    const float length = c.animationLength();
+    const auto& points = c.controlPoints();
+    return curveTypes_[index] == state.type && c.wrap() == state.wrap &&
+           std::memcmp(&length, &state.length, sizeof length) == 0 &&
+           points.size() == state.points.size() &&
+           (points.empty() || std::memcmp(points.data(), state.points.data(),
+                                          points.size() * sizeof(CurvePoint)) == 0);
+}
+
+void AnimationModel::setCurveState(int index, const CurveState& state) {
+    Curve& c = *curves_[index];
+    const bool typeOrWrap = curveTypes_[index] != state.type || c.wrap() != state.wrap;
+    if (state.type >= 0 && state.type < CURVE_TYPE_COUNT) assignType(index, state.type);
+    c.setBlock(state.points, state.length, state.wrap);
+    tell({ModelChange::POINTS, index, -1});
+    if (typeOrWrap) tell({ModelChange::TYPE_OR_WRAP, index, -1});
+}
+
+void AnimationModel::replaceCurves(float length, const std::vector<CurveState>& states) {
+    assert(static_cast<int>(states.size()) == curveCount() && "one state per curve");
+    if (length > 0 && std::isfinite(length)) {
+        length_ = length;
+        for (auto& curve : curves_) curve->setAnimationLength(length);
+    }
+    const int count = std::min(curveCount(), static_cast<int>(states.size()));
+    for (int i = 0; i < count; ++i) {
+        const CurveState& state = states[i];
+        if (state.type >= 0 && state.type < CURVE_TYPE_COUNT) assignType(i, state.type);
+        curves_[i]->setBlock(state.points, state.length, state.wrap);
+    }
+    tell({ModelChange::CURVES, -1, -1});
+}

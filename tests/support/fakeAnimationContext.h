@@ -1,0 +1,40 @@
+// A stand-in for the running animation as the scene and the particles see it: a settable time
+// and frame rate, an optional particle system and curves that the test owns. It installs itself
+// while it lives and records which curves it was told changed.
+#pragma once
+
+#include <vector>
+
+#include "animationContext.h"
+
+class Curve;
+class ParticleSystem;
+
+class FakeAnimationContext : public AnimationContext {
+  public:
+    explicit FakeAnimationContext(ParticleSystem* system = nullptr, int fps = 24)
+        : system_(system), fps_(fps) {
+        AnimationContext::install(this);
+    }
+    ~FakeAnimationContext() override {
+        if (AnimationContext::instance() == this) AnimationContext::install(nullptr);
+    }
+    FakeAnimationContext(const FakeAnimationContext&) = delete;
+    FakeAnimationContext& operator=(const FakeAnimationContext&) = delete;
+
+    float currentTime() const override { return time; }
+    int framesPerSecond() const override { return fps_; }
+    ParticleSystem* particleSystem() const override { return system_; }
+    Curve* curve(int index) override {
+        return index >= 0 && index < static_cast<int>(curves.size()) ? curves[index] : nullptr;
+    }
+    void curveChanged(int index) override { changed.push_back(index); }
+
+    float time = 0.0f;
+    std::vector<Curve*> curves;  // curve k answers curve(k); not owned
+    std::vector<int> changed;    // every curveChanged, in order
+
+  private:
+    ParticleSystem* system_;
+    int fps_;
+};
