@@ -89,6 +89,10 @@ class MainWindow : public AnimationView {
     void showKeyToggles();
     // "File" > "Open Recent" lists the recent scripts of the preferences.
     void showRecentScripts();
+    // When the document was last autosaved ("Autosaved at 01:23:45"), greyed after the last
+    // menu of the menu bar; empty hides it.
+    void showAutosaveStatus(const std::string& text);
+    const char* autosaveStatus() const;
     // "Help" > "Keyboard and Mouse".
     void showHelp();
     HelpWindow* helpWindow() const { return helpWindow_.get(); }
@@ -176,6 +180,8 @@ class MainWindow : public AnimationView {
     Fl_Menu_Item* undoItem_ = nullptr;
     Fl_Menu_Item* redoItem_ = nullptr;
     std::string undoLabel_, redoLabel_;
+    Fl_Menu_Item* autosaveItem_ = nullptr;
+    std::string autosaveLabel_;
     std::vector<std::string> shownRecent_;
     std::array<std::string, Preferences::RECENT_SCRIPTS> recentLabels_;
     unsigned panelEditPress_ = 0;

@@ -69,6 +69,9 @@ void Preferences::load(PreferenceStore* store) {
 
     snapToFrames_ = parseFlag(s.get("snapToFrames"), DEFAULT_SNAP_TO_FRAMES);
     autoKey_ = parseFlag(s.get("autoKey"), DEFAULT_AUTO_KEY);
+    const auto interval = parseInt(s.get("autosaveInterval"));
+    if (interval && *interval >= 0 && *interval <= MAX_AUTOSAVE_INTERVAL)
+        autosaveInterval_ = *interval;
 
     for (std::size_t i = 1; i <= RECENT_SCRIPTS; ++i) {
         const auto name = s.get("recentScript" + std::to_string(i));
@@ -93,6 +96,7 @@ void Preferences::save() {
     }
     s.set("snapToFrames", snapToFrames_ ? "1" : "0");
     s.set("autoKey", autoKey_ ? "1" : "0");
+    s.set("autosaveInterval", std::to_string(autosaveInterval_));
     for (std::size_t i = 0; i < RECENT_SCRIPTS; ++i)
         s.set("recentScript" + std::to_string(i + 1),
               i < recentScripts_.size() ? recentScripts_[i] : std::string());

@@ -1,5 +1,6 @@
 // What Korvel keeps between runs: the window's place and size, the last folder of each file
-// chooser, the five recently used scripts, and the "Snap to Frames" and "Auto Key" toggles.
+// chooser, the five recently used scripts, the "Snap to Frames" and "Auto Key" toggles and the
+// autosave interval.
 // Plain logic over a store of named texts; the program's store is a small file in the user's
 // configuration folder (fltkPreferenceStore.h), and nothing is kept until one is given.
 #pragma once
@@ -43,6 +44,9 @@ class Preferences {
     static constexpr std::size_t RECENT_SCRIPTS = 5;
     static constexpr bool DEFAULT_SNAP_TO_FRAMES = true;
     static constexpr bool DEFAULT_AUTO_KEY = false;
+    // Seconds between autosaves of unsaved changes; 0 turns autosave off.
+    static constexpr int DEFAULT_AUTOSAVE_INTERVAL = 30;
+    static constexpr int MAX_AUTOSAVE_INTERVAL = 60 * 60;
 
     // The program's preferences.
     static Preferences& instance();
@@ -61,6 +65,8 @@ class Preferences {
     bool autoKey() const { return autoKey_; }
     void setAutoKey(bool on);
 
+    int autosaveInterval() const { return autosaveInterval_; }
+
     // Most recent first, absolute names, each once, at most RECENT_SCRIPTS.
     const std::vector<std::string>& recentScripts() const { return recentScripts_; }
     void addRecentScript(const std::string& fileName);
@@ -76,6 +82,7 @@ class Preferences {
     std::optional<WindowPlacement> window_;
     bool snapToFrames_ = DEFAULT_SNAP_TO_FRAMES;
     bool autoKey_ = DEFAULT_AUTO_KEY;
+    int autosaveInterval_ = DEFAULT_AUTOSAVE_INTERVAL;
     std::vector<std::string> recentScripts_;
     std::map<std::string, std::string> folders_;
 };

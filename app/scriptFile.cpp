@@ -10,6 +10,7 @@
 
 #include "animation.h"
 #include "animationScript.h"
+#include "autosave.h"
 #include "curve.h"
 #include "curveEvaluator.h"
 #include "dialogs.h"
@@ -167,6 +168,8 @@ bool askToSaveChanges(Animation& animation) {
             if (animation.fileName().empty()) return chooseAndSaveScript(animation);
             return saveScriptAs(animation, animation.fileName());
         case 2:
+            // Not saved on purpose: nothing is left to recover.
+            if (AutosaveSession* autosave = AutosaveSession::active()) autosave->changesDropped();
             return true;
         default:
             return false;
