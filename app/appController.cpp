@@ -361,8 +361,7 @@ namespace {
 
 void autosaveStatusCallback(void* data) {
     auto* controller = static_cast<AppController*>(data);
-    if (!controller->showAutosaveResult())
-        Fl::repeat_timeout(0.05, autosaveStatusCallback, data);
+    if (!controller->showAutosaveResult()) Fl::repeat_timeout(0.05, autosaveStatusCallback, data);
 }
 
 }  // namespace

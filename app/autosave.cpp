@@ -466,8 +466,7 @@ void AutosaveSession::documentShown(const Animation& animation) {
         return;
     }
     unsavedSinceWrite_ = true;
-    if (claim_ && claim_->scriptName() != absoluteScriptName(animation.fileName()))
-        removeOwnFile();
+    if (claim_ && claim_->scriptName() != absoluteScriptName(animation.fileName())) removeOwnFile();
 }
 
 bool AutosaveSession::intervalPassed(const Animation& animation) {

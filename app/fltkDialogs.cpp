@@ -4,9 +4,9 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Hold_Browser.H>
-#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Int_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
@@ -129,8 +129,8 @@ std::optional<int> FltkDialogs::chooseItem(const std::string& title, const std::
         },
         &state);
     Fl_Button cancel(440, 265, 90, 25, "Cancel");
-    cancel.callback([](Fl_Widget*, void* data) { static_cast<ListPrompt*>(data)->cancelled = true; },
-                    &state);
+    cancel.callback(
+        [](Fl_Widget*, void* data) { static_cast<ListPrompt*>(data)->cancelled = true; }, &state);
     Fl_Return_Button ok(540, 265, 90, 25, accept.c_str());
     ok.callback(
         [](Fl_Widget*, void* data) {

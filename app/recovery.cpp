@@ -23,8 +23,7 @@ std::string autosaveLabel(const AutosaveEntry& entry) {
     return label;
 }
 
-bool offerRecovery(Animation& animation, const std::string& folder,
-                   const std::string& scriptName) {
+bool offerRecovery(Animation& animation, const std::string& folder, const std::string& scriptName) {
     for (const AutosaveEntry& entry : autosavesToOffer(listAutosaves(folder), scriptName)) {
         // "Later" first: closing the question or Escape keeps the file; Enter recovers.
         switch (Dialogs::instance().choice(recoveryQuestion(entry.scriptName, entry.savedAt),
@@ -87,8 +86,8 @@ bool chooseAndRecover(Animation& animation, const std::string& folder) {
     std::vector<std::string> labels;
     for (const AutosaveEntry& entry : entries) labels.push_back(autosaveLabel(entry));
     const auto chosen = Dialogs::instance().chooseItem(
-        "Recover Auto-Saved Script", "Auto-saved scripts in " + folder + ", newest first:",
-        labels, "Recover");
+        "Recover Auto-Saved Script", "Auto-saved scripts in " + folder + ", newest first:", labels,
+        "Recover");
     if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(entries.size())) return false;
     if (!askToSaveChanges(animation)) return false;
     return recoverAutosave(animation, entries[*chosen].path);

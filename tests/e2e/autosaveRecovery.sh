@@ -49,6 +49,24 @@ titleIs() { [ "$(title)" = "$1" ]; }
 # The question: a window named after nothing of ours. Its text is checked by the unit tests; here
 # that it comes, and that it is answered.
 question() { an_alert "$1"; sleep 0.5; }
+# answer KEY...: the keys pressed in the open question or alert, the pointer moved onto it first
+# (without a window manager the keys go to the window under the pointer).
+answer() {
+  local w geometry
+  w=$(other_windows | head -n 1)
+  [ -n "$w" ] || fail "no question to answer with $*"
+  geometry=$(retry xdotool getwindowgeometry --shell "$w")
+  (
+    eval "$geometry"
+    retry xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT - 8)) || true
+  )
+  sleep 0.2
+  local k
+  for k in "$@"; do
+    retry xdotool key "$k"
+    sleep 0.2
+  done
+}
 exists() { [ -e "$1" ]; }
 gone() { [ ! -e "$1" ]; }
 
@@ -61,7 +79,7 @@ editLength() {
   retry xdotool key Return
   an_alert "movie length prompt"
   sleep 0.3
-  retry xdotool key BackSpace BackSpace "$1" Return
+  answer BackSpace BackSpace "$1" Return
   windows_closed "movie length prompt"
   waitFor titleIs "Korvel - shot.ani *" || fail "after an edit the title is '$(title)'"
 }
@@ -83,20 +101,24 @@ cmp -s "$out/shot.ani" "$out/original.ani" || fail "the script itself changed"
 setInterval 3600
 start recover
 question "recovery question"
-retry xdotool key Return  # "Recover", the default
+answer Return  # "Recover", the default
 windows_closed "recovery question"
 mainWindow
 waitFor titleIs "Korvel - shot.ani *" || fail "after Recover the title is '$(title)'"
 # "Save Animation Script As" (Ctrl+Shift+S), a new name typed into the chooser.
 retry xdotool key --window "$wid" ctrl+shift+s
-window_named 'Save Animation Script' >/dev/null || fail "no file chooser"
+chooser=$(window_named 'Save Animation Script') || fail "no file chooser"
 sleep 0.5
+# Without a window manager the keys go to the window under the pointer.
+geometry_of "$chooser"
+retry xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 retry xdotool type --delay 20 "$out/recovered.ani"
 retry xdotool key Return
 waitFor exists "$out/recovered.ani" || fail "Save As wrote nothing"
 waitFor titleIs "Korvel - recovered.ani" || fail "after Save As the title is '$(title)'"
-# Exactly the edited document: the original with a length of 5.
-{ echo 5; tail -n +2 "$out/original.ani"; } >"$out/expected.ani"
+# Exactly the edited document: the original with a length of 5, for the animation and for each
+# curve (the curves have no keys, so every other line differs from 20).
+sed 's/^20$/5/' "$out/original.ani" >"$out/expected.ani"
 cmp "$out/recovered.ani" "$out/expected.ani" || fail "Save As wrote another document: $(diff "$out/recovered.ani" "$out/expected.ani" | head)"
 # The recovered document is saved: its autosave has gone.
 waitFor gone "$saves/shot.ani.autosave" || fail "the recovered autosave stayed after the save"
@@ -115,7 +137,7 @@ kept=$(cat "$saves/shot.ani.autosave")
 setInterval 3600
 start later
 question "recovery question (Later)"
-retry xdotool key Escape  # "Later"
+answer Escape  # "Later"
 windows_closed "recovery question (Later)"
 mainWindow
 sleep 0.5
@@ -125,10 +147,10 @@ stop_korvel
 
 start discard
 question "recovery question (Discard)"
-# "Discard" is the third button: Tab from the default ("Recover") to it, then Space.
-retry xdotool key Tab
-sleep 0.2
-retry xdotool key space
+# "Discard" is the leftmost of the three buttons, right-aligned at the question's bottom: a click.
+discard=$(other_windows | head -n 1)
+geometry_of "$discard"
+click_at $((X + WIDTH - 223)) $((Y + HEIGHT - 22))
 windows_closed "recovery question (Discard)"
 mainWindow
 waitFor gone "$saves/shot.ani.autosave" || fail "Discard kept the autosave"
@@ -145,13 +167,12 @@ printf '%s' "${kept:0:$((${#kept} - 40))}" >"$saves/shot.ani.autosave"
 cp "$saves/shot.ani.autosave" "$out/damaged.copy"
 start damaged
 question "recovery question (damaged)"
-retry xdotool key Return
+answer Return
 # The alert that refuses it.
 sleep 1
 alert=$(other_windows | head -n 1)
 [ -n "$alert" ] || fail "no alert for the damaged autosave"
-retry import -window root "$out/damaged.png"
-retry xdotool key Return
+answer Return
 windows_closed "the damaged autosave's alert"
 kill -0 "$pid" 2>/dev/null || fail "korvel ended on a damaged autosave: $(cat "$out/damaged.stderr")"
 mainWindow

@@ -1,6 +1,8 @@
 // Autosave in the real window: an edit made with the mouse is autosaved by the timer's work and
 // the menu bar shows when; saving with Ctrl+S removes the file; "File" > "Recover Auto-Saved
 // Script…" brings another run's changes back as unsaved changes.
+#include <FL/Fl_Menu_Bar.H>
+
 #include <filesystem>
 #include <sstream>
 

@@ -193,7 +193,8 @@ TEST_F(AutosaveTest, TwoSessionsOnOneScriptWriteTwoFiles) {
               b.script.curves[animation.curveOf(scene.arm.baseRotation)].controlPoints.size());
     // Both are in use while their sessions run, so neither is offered.
     for (const AutosaveEntry& e : listAutosaves(stateFolder.string())) EXPECT_TRUE(e.inUse);
-    EXPECT_TRUE(autosavesToOffer(listAutosaves(stateFolder.string()), animation.fileName()).empty());
+    EXPECT_TRUE(
+        autosavesToOffer(listAutosaves(stateFolder.string()), animation.fileName()).empty());
 }
 
 TEST_F(AutosaveTest, AFileWaitingForRecoveryIsNeverWrittenOver) {
@@ -341,7 +342,8 @@ TEST_F(AutosaveTest, RecoverDiscardAndLater) {
                   "Recover unsaved changes to walk.ani from " + autosaveTime(SAVED_AT) + "?");
         EXPECT_EQ(scriptText(), c.recovered ? edited : onDisk);
         EXPECT_EQ(animation.isChanged(), c.recovered);
-        EXPECT_EQ(view.documents.back().title, c.recovered ? "Korvel - walk.ani *" : "Korvel - walk.ani");
+        EXPECT_EQ(view.documents.back().title,
+                  c.recovered ? "Korvel - walk.ani *" : "Korvel - walk.ani");
         EXPECT_EQ(fs::exists(path), c.kept);
         EXPECT_TRUE(dialogs.alerts.empty());
         if (c.recovered) {
@@ -382,9 +384,8 @@ TEST_F(AutosaveTest, ADamagedAutosaveIsRefusedAndKept) {
     dialogs.choiceAnswers = {1};
     EXPECT_FALSE(offerRecovery(animation, stateFolder.string(), script));
     ASSERT_EQ(dialogs.alerts.size(), 1u);
-    EXPECT_EQ(dialogs.alerts[0].rfind("The auto-saved script cannot be recovered.\n" + path +
-                                          ": it is damaged: ",
-                                      0),
+    EXPECT_EQ(dialogs.alerts[0].rfind(
+                  "The auto-saved script cannot be recovered.\n" + path + ": it is damaged: ", 0),
               0u)
         << dialogs.alerts[0];
     EXPECT_EQ(readFile(path), text);
@@ -419,8 +420,8 @@ TEST_F(AutosaveTest, RecoverAutoSavedScriptListsEveryAutosave) {
     const std::string absolute = fs::absolute(script).lexically_normal().string();
     EXPECT_EQ(lines[0], "walk.ani, " + autosaveTime(2000) + ", " + absolute);
     EXPECT_EQ(lines[1], "untitled, " + autosaveTime(1000));
-    EXPECT_EQ(lines[2], (stateFolder / "broken.autosave").string() + ", " + autosaveTime(500) +
-                            " (damaged)");
+    EXPECT_EQ(lines[2],
+              (stateFolder / "broken.autosave").string() + ", " + autosaveTime(500) + " (damaged)");
     // The newest, walk.ani's, was chosen: its script with the changes unsaved.
     EXPECT_EQ(scriptText(), edited);
     EXPECT_EQ(view.documents.back().title, "Korvel - walk.ani *");
