@@ -49,11 +49,13 @@ titleIs() { [ "$(title)" = "$1" ]; }
 # The question: a window named after nothing of ours. Its text is checked by the unit tests; here
 # that it comes, and that it is answered.
 question() { an_alert "$1"; sleep 0.5; }
+# The first window besides the main one (head may close the pipe early: not a failure).
+first_other_window() { other_windows | head -n 1 || true; }
 # answer KEY...: the keys pressed in the open question or alert, the pointer moved onto it first
 # (without a window manager the keys go to the window under the pointer).
 answer() {
   local w geometry
-  w=$(other_windows | head -n 1)
+  w=$(first_other_window)
   [ -n "$w" ] || fail "no question to answer with $*"
   geometry=$(retry xdotool getwindowgeometry --shell "$w")
   (
@@ -148,7 +150,7 @@ stop_korvel
 start discard
 question "recovery question (Discard)"
 # "Discard" is the leftmost of the three buttons, right-aligned at the question's bottom: a click.
-discard=$(other_windows | head -n 1)
+discard=$(first_other_window)
 geometry_of "$discard"
 click_at $((X + WIDTH - 223)) $((Y + HEIGHT - 22))
 windows_closed "recovery question (Discard)"
@@ -170,7 +172,7 @@ question "recovery question (damaged)"
 answer Return
 # The alert that refuses it.
 sleep 1
-alert=$(other_windows | head -n 1)
+alert=$(first_other_window)
 [ -n "$alert" ] || fail "no alert for the damaged autosave"
 answer Return
 windows_closed "the damaged autosave's alert"
