@@ -48,7 +48,12 @@ title() { retry xdotool getwindowname "$wid"; }
 titleIs() { [ "$(title)" = "$1" ]; }
 # The question: a window named after nothing of ours. Its text is checked by the unit tests; here
 # that it comes, and that it is answered.
-question() { an_alert "$1"; sleep 0.5; }
+# The main window comes first, so that it is not taken for the question.
+question() {
+  mainWindow
+  an_alert "$1"
+  sleep 0.5
+}
 # The first window besides the main one (head may close the pipe early: not a failure).
 first_other_window() { other_windows | head -n 1 || true; }
 # answer KEY...: the keys pressed in the open question or alert, the pointer moved onto it first
