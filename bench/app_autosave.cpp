@@ -13,6 +13,7 @@
 
 #include "animation.h"
 #include "autosave.h"
+#include "cameraModel.h"
 #include "curve.h"
 #include "graphEditor.h"
 #include "ratio.h"
