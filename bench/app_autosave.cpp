@@ -79,12 +79,19 @@ int main(int argc, char** argv) {
 
     std::vector<double> stalls, againstCopy;
     for (int r = 0; r < 21; ++r) {
-        AutosaveSnapshot s;
-        std::vector<std::vector<CurvePoint>> copy;
-        const double snap = secondsOf([&] { s = takeSnapshot(document().animation); });
-        const double bare = secondsOf([&] { copy = bareCopy(); });
-        benchmark::DoNotOptimize(s);
-        benchmark::DoNotOptimize(copy);
+        // Each side's memory is freed before the other side runs, as the worker frees each
+        // snapshot after its write: neither reuses memory the other left.
+        double snap, bare;
+        {
+            AutosaveSnapshot s;
+            snap = secondsOf([&] { s = takeSnapshot(document().animation); });
+            benchmark::DoNotOptimize(s);
+        }
+        {
+            std::vector<std::vector<CurvePoint>> copy;
+            bare = secondsOf([&] { copy = bareCopy(); });
+            benchmark::DoNotOptimize(copy);
+        }
         stalls.push_back(snap / FRAME_SECONDS);
         againstCopy.push_back(snap / bare);
     }
