@@ -175,10 +175,10 @@ cp "$saves/shot.ani.autosave" "$out/damaged.copy"
 start damaged
 question "recovery question (damaged)"
 answer Return
-# The alert that refuses it.
+# The alert that refuses it (the question and the alert may share one window).
 sleep 1
-alert=$(first_other_window)
-[ -n "$alert" ] || fail "no alert for the damaged autosave"
+an_alert "the damaged autosave's alert"
+sleep 0.5
 answer Return
 windows_closed "the damaged autosave's alert"
 kill -0 "$pid" 2>/dev/null || fail "korvel ended on a damaged autosave: $(cat "$out/damaged.stderr")"
