@@ -15,6 +15,7 @@
 #include "fltkDialogs.h"
 #include "fltkPreferenceStore.h"
 #include "forces.h"
+#include "korvelVersion.h"
 #include "random.h"
 #include "resourceFile.h"
 #include "sampleCurveFile.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
         std::printf("%s\n", USAGE);
         return 0;
     }
+    if (commandLine.action == CommandLine::VERSION) {
+        std::printf("korvel %s\n", KORVEL_VERSION);
+        return 0;
+    }
     if (commandLine.action == CommandLine::FAIL) {
         std::fprintf(stderr, "korvel: %s\n%s\n", commandLine.error.c_str(), USAGE);
         return 2;
@@ -56,12 +61,16 @@ int main(int argc, char** argv) {
     Dialogs::install(&dialogs);
     // The user's preferences; a missing or unreadable file gives the defaults.
     FltkPreferenceStore preferenceFile;
+    if (!preferenceFile.ignoredReason().empty())
+        std::fprintf(stderr, "korvel: %s\n", preferenceFile.ignoredReason().c_str());
     Preferences::instance().load(&preferenceFile);
-    RandomSource::global().setSeed(static_cast<uint32_t>(std::time(nullptr)));
+    // A fixed seed, as on the command line: the same script simulates and renders the same way.
+    RandomSource::global().setSeed(commandLine.seed);
 
     int result;
     {
         AppController controller;
+        controller.animation().setParticleSeed(commandLine.seed);
         controller.setScene(new Scene());
         buildForceLists();
         controller.startAutosave(autosaveFolder(), Preferences::instance().autosaveInterval());

@@ -1,6 +1,6 @@
 // What Korvel keeps between runs: the window's place and size, the last folder of each file
-// chooser, the five recently used scripts, the "Snap to Frames" and "Auto Key" toggles and the
-// autosave interval.
+// chooser, the five recently used scripts, the "Snap to Frames" and "Auto Key" toggles, the
+// quality last asked for a video and the autosave interval.
 // Plain logic over a store of named texts; the program's store is a small file in the user's
 // configuration folder (fltkPreferenceStore.h), and nothing is kept until one is given.
 #pragma once
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "videoWriter.h"
 
 // ---- Where the values are kept
 
@@ -32,8 +34,22 @@ struct WindowPlacement {
     }
 };
 
-// A placement a screen can show: positive sizes up to 16384, positions within +-16384.
+// The main window's smallest size: below it the model view and the curve editor have no room.
+constexpr int MIN_WINDOW_WIDTH = 350;
+constexpr int MIN_WINDOW_HEIGHT = 400;
+
+// A placement the window can take: at least its smallest size, at most 16384, positions within
+// +-16384.
 bool isUsablePlacement(const WindowPlacement& p);
+
+// A screen's area on the desktop.
+struct ScreenArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Whether a window placed there can be seen and moved: its top edge (the title bar and the menu
+// bar) lies on one of the screens for at least 100 pixels, or its whole width.
+bool isOnSomeScreen(const WindowPlacement& p, const std::vector<ScreenArea>& screens);
 
 // The folder a file chooser remembers, by what it is for: the script choosers share one, and so
 // on; a title of no known chooser is its own kind.
@@ -64,6 +80,9 @@ class Preferences {
     void setSnapToFrames(bool on);
     bool autoKey() const { return autoKey_; }
     void setAutoKey(bool on);
+    // The video's constant rate factor (0 to 51; others are ignored).
+    int videoQuality() const { return videoQuality_; }
+    void setVideoQuality(int crf);
 
     int autosaveInterval() const { return autosaveInterval_; }
 
@@ -83,6 +102,7 @@ class Preferences {
     bool snapToFrames_ = DEFAULT_SNAP_TO_FRAMES;
     bool autoKey_ = DEFAULT_AUTO_KEY;
     int autosaveInterval_ = DEFAULT_AUTOSAVE_INTERVAL;
+    int videoQuality_ = DEFAULT_VIDEO_CRF;
     std::vector<std::string> recentScripts_;
     std::map<std::string, std::string> folders_;
 };
