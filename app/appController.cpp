@@ -13,6 +13,7 @@
 #include <exception>
 #include <vector>
 
+#include "autosave.h"
 #include "cameraModel.h"
 #include "dialogs.h"
 #include "drawState.h"
@@ -25,6 +26,7 @@
 #include "modelerView.h"
 #include "preferences.h"
 #include "prompts.h"
+#include "recovery.h"
 #include "sceneBinding.h"
 #include "sceneFrame.h"
 #include "scriptFile.h"
@@ -71,6 +73,15 @@ void renderCallback(void* data) {
     Fl::add_timeout(controller->animation().tickDelay(), tickCallback, data);
 }
 
+void autosaveCallback(void* data) {
+    auto* controller = static_cast<AppController*>(data);
+    controller->autosaveTick();
+    Fl::repeat_timeout(controller->autosave()->interval(), autosaveCallback, data);
+}
+
+// Until the worker has written the file: then the status shows its time.
+void autosaveStatusCallback(void* data);
+
 }  // namespace
 
 AppController::AppController() {
@@ -97,6 +108,13 @@ AppController::AppController() {
 }
 
 AppController::~AppController() {
+    Fl::remove_timeout(autosaveCallback, this);
+    Fl::remove_timeout(autosaveStatusCallback, this);
+    if (autosave_) {
+        // The worker finishes its write before the session goes.
+        if (AutosaveSession::active() == autosave_.get()) AutosaveSession::setActive(nullptr);
+        autosave_.reset();
+    }
     if (timerRunning) {
         Fl::remove_timeout(tickCallback, this);
         Fl::remove_idle(renderCallback, this);
@@ -236,11 +254,11 @@ void AppController::saveScriptAs() {
 }
 
 void AppController::openScript() {
-    chooseAndLoadScript(*animation_);
+    if (chooseAndLoadScript(*animation_)) offerRecovery(animation_->fileName());
 }
 
 void AppController::openRecentScript(const std::string& name) {
-    ::openRecentScript(*animation_, name);
+    if (::openRecentScript(*animation_, name)) offerRecovery(animation_->fileName());
 }
 
 // ---- "Help" ------------------------------------------------------------------------------
@@ -363,4 +381,57 @@ void AppController::startRendering() {
                               animation_->length());
     DrawState::instance()->showMarkers = false;
     animation_->startMovie(output);
+}
+
+// ---- Autosave and recovery ------------------------------------------------------------
+
+namespace {
+
+void autosaveStatusCallback(void* data) {
+    auto* controller = static_cast<AppController*>(data);
+    if (!controller->showAutosaveResult()) Fl::repeat_timeout(0.05, autosaveStatusCallback, data);
+}
+
+}  // namespace
+
+void AppController::startAutosave(const std::string& folder, int intervalSeconds) {
+    Fl::remove_timeout(autosaveCallback, this);
+    if (AutosaveSession::active() == autosave_.get()) AutosaveSession::setActive(nullptr);
+    autosave_ = std::make_unique<AutosaveSession>(folder, intervalSeconds);
+    AutosaveSession::setActive(autosave_.get());
+    if (intervalSeconds > 0) Fl::add_timeout(intervalSeconds, autosaveCallback, this);
+}
+
+void AppController::autosaveTick() {
+    if (!autosave_ || !autosave_->intervalPassed(*animation_)) return;
+    if (!Fl::has_timeout(autosaveStatusCallback, this))
+        Fl::add_timeout(0.05, autosaveStatusCallback, this);
+}
+
+bool AppController::showAutosaveResult() {
+    if (!autosave_) return false;
+    const unsigned done = autosave_->writesDone();
+    if (done == shownAutosaves_) return false;
+    shownAutosaves_ = done;
+    if (const auto result = autosave_->lastResult())
+        window_->showAutosaveStatus(result->ok ? autosavedStatus(result->at)
+                                               : "Autosave failed: " + result->reason);
+    return true;
+}
+
+void AppController::documentShown() {
+    if (autosave_) autosave_->documentShown(*animation_);
+}
+
+bool AppController::offerRecovery(const std::string& scriptName) {
+    if (!autosave_) return false;
+    return ::offerRecovery(*animation_, autosave_->folder(), scriptName);
+}
+
+void AppController::recoverAutosaved() {
+    if (autosave_) chooseAndRecover(*animation_, autosave_->folder());
+}
+
+bool AppController::autosaveBeforeEnd() {
+    return autosave_ && autosave_->writeNow(*animation_);
 }

@@ -8,6 +8,7 @@
 
 #include "animation.h"
 
+class AutosaveSession;
 class GraphWidget;
 class ICamera;
 class MainWindow;
@@ -36,6 +37,26 @@ class AppController {
     void tick();
     // Starts the playback timer (run does this); it runs until the controller goes.
     void startTimer();
+
+    // ---- Autosave and recovery
+    // Writes unsaved changes into the folder every intervalSeconds (0: never).
+    void startAutosave(const std::string& folder, int intervalSeconds);
+    AutosaveSession* autosave() const { return autosave_.get(); }
+    // The autosave timer's work: the document is written if it changed since the last time, and
+    // the status shows the time once the write is done.
+    void autosaveTick();
+    // The status shows the outcome of the writes that ended since it last did; false when none
+    // has ended.
+    bool showAutosaveResult();
+    // The window showed the document's state (a change, a save, a load, an undo).
+    void documentShown();
+    // Offers the autosaves of the script (empty: the untitled document) that are newer than it.
+    bool offerRecovery(const std::string& scriptName);
+    // "File" > "Recover Auto-Saved Script...".
+    void recoverAutosaved();
+    // Before the program ends on a signal: the unsaved changes are autosaved at once (unless
+    // autosave is off); true when a file was written.
+    bool autosaveBeforeEnd();
 
     // ---- The parts
     Animation& animation() { return *animation_; }
@@ -95,5 +116,7 @@ class AppController {
     std::unique_ptr<SimpleCameraModel> defaultCamera_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<Animation> animation_;
+    std::unique_ptr<AutosaveSession> autosave_;
+    unsigned shownAutosaves_ = 0;
     bool timerRunning = false;
 };

@@ -3,8 +3,10 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Int_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
@@ -93,4 +95,59 @@ std::optional<int> FltkDialogs::askJpegQuality() {
     while (!state.done && !state.cancelled && window.shown()) Fl::wait();
     if (!state.done) return std::nullopt;
     return std::atoi(input.value());
+}
+
+namespace {
+
+// The list window: the accept button (or a double click) ends it with the selected line;
+// "Cancel", Escape or closing the window cancels.
+struct ListPrompt {
+    Fl_Hold_Browser* list = nullptr;
+    int chosen = 0;  // 1-based line, 0 while none
+    bool cancelled = false;
+};
+
+}  // namespace
+
+std::optional<int> FltkDialogs::chooseItem(const std::string& title, const std::string& prompt,
+                                           const std::vector<std::string>& items,
+                                           const std::string& accept) {
+    ListPrompt state;
+    Fl_Window window(640, 300, title.c_str());
+    Fl_Box text(10, 5, 620, 25, prompt.c_str());
+    text.align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    Fl_Hold_Browser list(10, 30, 620, 225);
+    state.list = &list;
+    // "@" starts a format in a browser line; the lines are file names.
+    list.format_char(0);
+    for (const std::string& item : items) list.add(item.c_str());
+    if (!items.empty()) list.value(1);
+    list.callback(
+        [](Fl_Widget*, void* data) {
+            auto* s = static_cast<ListPrompt*>(data);
+            if (Fl::event_clicks() > 0 && s->list->value() > 0) s->chosen = s->list->value();
+        },
+        &state);
+    Fl_Button cancel(440, 265, 90, 25, "Cancel");
+    cancel.callback(
+        [](Fl_Widget*, void* data) { static_cast<ListPrompt*>(data)->cancelled = true; }, &state);
+    Fl_Return_Button ok(540, 265, 90, 25, accept.c_str());
+    ok.callback(
+        [](Fl_Widget*, void* data) {
+            auto* s = static_cast<ListPrompt*>(data);
+            s->chosen = s->list->value();
+        },
+        &state);
+    window.callback(
+        [](Fl_Widget* w, void* data) {
+            static_cast<ListPrompt*>(data)->cancelled = true;
+            w->hide();
+        },
+        &state);
+    window.end();
+    window.set_modal();
+    window.show();
+    while (!state.chosen && !state.cancelled && window.shown()) Fl::wait();
+    if (!state.chosen) return std::nullopt;
+    return state.chosen - 1;
 }

@@ -25,6 +25,9 @@ class FltkDialogs : public Dialogs {
                                            const std::string& title,
                                            const std::string& folder) override;
     void message(const std::string& title, const std::string& text) override;
+    std::optional<int> chooseItem(const std::string& title, const std::string& prompt,
+                                  const std::vector<std::string>& items,
+                                  const std::string& accept) override;
 
   private:
     // Created on first use and reused, so the chooser remembers its last folder.

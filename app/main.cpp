@@ -4,10 +4,14 @@
 #include <FL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "appController.h"
+#include "autosave.h"
 #include "commandLine.h"
 #include "display.h"
+#include "endSignals.h"
 #include "fltkDialogs.h"
 #include "fltkPreferenceStore.h"
 #include "forces.h"
@@ -16,6 +20,21 @@
 #include "resourceFile.h"
 #include "sampleCurveFile.h"
 #include "scene.h"
+
+namespace {
+
+// A logout or a closed terminal: the unsaved changes are autosaved, then the program ends with
+// the status a shell gives a process ended by that signal. It ends from here, wherever the event
+// loop is (a question may be open), so that nothing waits for an answer that cannot come.
+void onEndSignal(FL_SOCKET, void* data) {
+    const int signal = takeEndSignal();
+    if (signal == 0) return;
+    static_cast<AppController*>(data)->autosaveBeforeEnd();
+    std::fflush(nullptr);
+    std::_Exit(128 + signal);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
@@ -54,10 +73,16 @@ int main(int argc, char** argv) {
         controller.animation().setParticleSeed(commandLine.seed);
         controller.setScene(new Scene());
         buildForceLists();
+        controller.startAutosave(autosaveFolder(), Preferences::instance().autosaveInterval());
+        if (installEndSignals()) Fl::add_fd(endSignalFd(), FL_READ, onEndSignal, &controller);
+        // The alert of a failed load and the recovery question show over the window.
+        controller.showWindow();
         if (!commandLine.scriptFile.empty()) {
-            // The alert of a failed load shows over the window; the default animation stays.
-            controller.showWindow();
+            // A failed load leaves the default animation.
             controller.openScriptAtStart(commandLine.scriptFile);
+            controller.offerRecovery(commandLine.scriptFile);
+        } else {
+            controller.offerRecovery("");
         }
         result = controller.run();
     }

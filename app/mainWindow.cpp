@@ -92,6 +92,11 @@ void onOpenRecent(Fl_Widget* w, void* index) {
     // A copy: opening changes the list.
     if (i < recent.size()) controllerOf(w).openRecentScript(std::string(recent[i]));
 }
+void onRecoverAutosaved(Fl_Widget* w, void*) {
+    controllerOf(w).recoverAutosaved();
+}
+// The autosave status item of the menu bar shows text only.
+void onAutosaveStatus(Fl_Widget*, void*) {}
 void onSaveScript(Fl_Widget* w, void*) {
     controllerOf(w).saveScript();
 }
@@ -350,6 +355,7 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_RECENT_ITEM(4),
     KORVEL_ITEM(NO_RECENT_SCRIPTS, nullptr, FL_MENU_INACTIVE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    KORVEL_ITEM("Recover Auto-Saved Script\u2026", onRecoverAutosaved, 0),
     KORVEL_KEY_ITEM("Save Animation Script", FL_CTRL + 's', onSaveScript, 0),
     KORVEL_KEY_ITEM("Save Animation Script As", FL_CTRL + FL_SHIFT + 's', onSaveScriptAs,
                     FL_MENU_DIVIDER),
@@ -385,6 +391,8 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Keyboard and Mouse", FL_F + 1, onKeyboardAndMouse, 0),
     KORVEL_ITEM("About Korvel", onAbout, 0),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    // The time of the last autosave, where the menu bar has room: text, never a command.
+    KORVEL_ITEM("", onAutosaveStatus, FL_MENU_INACTIVE | FL_MENU_INVISIBLE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
@@ -763,6 +771,11 @@ void MainWindow::findMenuItems() {
     auto* items = const_cast<Fl_Menu_Item*>(menuBar->menu());
     undoItem_ = items + menuBar->find_index(onUndo);
     redoItem_ = items + menuBar->find_index(onRedo);
+    autosaveItem_ = items + menuBar->find_index(onAutosaveStatus);
+    if (!autosaveLabel_.empty()) {
+        autosaveItem_->label(autosaveLabel_.c_str());
+        autosaveItem_->show();
+    }
     if (!undoLabel_.empty()) undoItem_->label(undoLabel_.c_str());
     if (!redoLabel_.empty()) redoItem_->label(redoLabel_.c_str());
 }
@@ -842,6 +855,21 @@ void MainWindow::showDocument(const DocumentState& state) {
     // A save or a load may have changed the recent scripts.
     showRecentScripts();
     menuBar->redraw();
+    controller_.documentShown();
+}
+
+void MainWindow::showAutosaveStatus(const std::string& text) {
+    autosaveLabel_ = text;
+    autosaveItem_->label(autosaveLabel_.c_str());
+    if (text.empty())
+        autosaveItem_->hide();
+    else
+        autosaveItem_->show();
+    menuBar->redraw();
+}
+
+const char* MainWindow::autosaveStatus() const {
+    return autosaveItem_->visible() ? autosaveItem_->label() : "";
 }
 
 // ---- Keys, the key fields and the pose ---------------------------------------------------

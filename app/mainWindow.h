@@ -93,6 +93,10 @@ class MainWindow : public AnimationView {
     // "File" > "Open Recent" lists the recent scripts of the preferences, long names shortened
     // in the middle.
     void showRecentScripts();
+    // When the document was last autosaved ("Autosaved at 01:23:45"), greyed after the last
+    // menu of the menu bar; empty hides it.
+    void showAutosaveStatus(const std::string& text);
+    const char* autosaveStatus() const;
     // The title shows the whole path of the recent entry with this label while the pointer rests
     // on it (menus have no tooltips); null, or another label, gives the document's title back.
     void showRecentEntryPath(const char* label);
@@ -190,6 +194,8 @@ class MainWindow : public AnimationView {
     Fl_Menu_Item* undoItem_ = nullptr;
     Fl_Menu_Item* redoItem_ = nullptr;
     std::string undoLabel_, redoLabel_;
+    Fl_Menu_Item* autosaveItem_ = nullptr;
+    std::string autosaveLabel_;
     std::vector<std::string> shownRecent_;
     std::array<std::string, Preferences::RECENT_SCRIPTS> recentLabels_;
     std::string documentTitle_ = "Korvel";

@@ -81,6 +81,9 @@ void Preferences::load(PreferenceStore* store) {
 
     snapToFrames_ = parseFlag(s.get("snapToFrames"), DEFAULT_SNAP_TO_FRAMES);
     autoKey_ = parseFlag(s.get("autoKey"), DEFAULT_AUTO_KEY);
+    const auto interval = parseInt(s.get("autosaveInterval"));
+    if (interval && *interval >= 0 && *interval <= MAX_AUTOSAVE_INTERVAL)
+        autosaveInterval_ = *interval;
     const auto crf = parseInt(s.get("videoQuality"));
     if (crf && *crf >= MIN_VIDEO_CRF && *crf <= MAX_VIDEO_CRF) videoQuality_ = *crf;
 
@@ -107,6 +110,7 @@ void Preferences::save() {
     }
     s.set("snapToFrames", snapToFrames_ ? "1" : "0");
     s.set("autoKey", autoKey_ ? "1" : "0");
+    s.set("autosaveInterval", std::to_string(autosaveInterval_));
     s.set("videoQuality", std::to_string(videoQuality_));
     for (std::size_t i = 0; i < RECENT_SCRIPTS; ++i)
         s.set("recentScript" + std::to_string(i + 1),

@@ -1,6 +1,6 @@
 // What Korvel keeps between runs: the window's place and size, the last folder of each file
-// chooser, the five recently used scripts, the "Snap to Frames" and "Auto Key" toggles, and the
-// quality last asked for a video.
+// chooser, the five recently used scripts, the "Snap to Frames" and "Auto Key" toggles, the
+// quality last asked for a video and the autosave interval.
 // Plain logic over a store of named texts; the program's store is a small file in the user's
 // configuration folder (fltkPreferenceStore.h), and nothing is kept until one is given.
 #pragma once
@@ -60,6 +60,9 @@ class Preferences {
     static constexpr std::size_t RECENT_SCRIPTS = 5;
     static constexpr bool DEFAULT_SNAP_TO_FRAMES = true;
     static constexpr bool DEFAULT_AUTO_KEY = false;
+    // Seconds between autosaves of unsaved changes; 0 turns autosave off.
+    static constexpr int DEFAULT_AUTOSAVE_INTERVAL = 30;
+    static constexpr int MAX_AUTOSAVE_INTERVAL = 60 * 60;
 
     // The program's preferences.
     static Preferences& instance();
@@ -81,6 +84,8 @@ class Preferences {
     int videoQuality() const { return videoQuality_; }
     void setVideoQuality(int crf);
 
+    int autosaveInterval() const { return autosaveInterval_; }
+
     // Most recent first, absolute names, each once, at most RECENT_SCRIPTS.
     const std::vector<std::string>& recentScripts() const { return recentScripts_; }
     void addRecentScript(const std::string& fileName);
@@ -96,6 +101,7 @@ class Preferences {
     std::optional<WindowPlacement> window_;
     bool snapToFrames_ = DEFAULT_SNAP_TO_FRAMES;
     bool autoKey_ = DEFAULT_AUTO_KEY;
+    int autosaveInterval_ = DEFAULT_AUTOSAVE_INTERVAL;
     int videoQuality_ = DEFAULT_VIDEO_CRF;
     std::vector<std::string> recentScripts_;
     std::map<std::string, std::string> folders_;

@@ -11,6 +11,7 @@
 #include "animation.h"
 #include "animationScript.h"
 #include "animationModel.h"
+#include "autosave.h"
 #include "dialogs.h"
 #include "preferences.h"
 #include "prompts.h"
@@ -157,6 +158,8 @@ bool askToSaveChanges(Animation& animation) {
             if (animation.fileName().empty()) return chooseAndSaveScript(animation);
             return saveScriptAs(animation, animation.fileName());
         case 2:
+            // Not saved on purpose: nothing is left to recover.
+            if (AutosaveSession* autosave = AutosaveSession::active()) autosave->changesDropped();
             return true;
         default:
             return false;

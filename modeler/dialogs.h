@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class Dialogs {
   public:
@@ -36,6 +37,14 @@ class Dialogs {
                                                    const std::string& folder) {
         (void)folder;
         return chooseFile(type, filter, title);
+    }
+    // A list to choose one line from, with the button that accepts (and "Cancel"): the index of
+    // the chosen line, or no value when cancelled. Lists that cannot be shown are cancelled.
+    virtual std::optional<int> chooseItem(const std::string& title, const std::string& prompt,
+                                          const std::vector<std::string>& items,
+                                          const std::string& accept) {
+        (void)title, (void)prompt, (void)items, (void)accept;
+        return std::nullopt;
     }
     // A message box that informs, with its own title and an "OK" button ("About Korvel").
     virtual void message(const std::string& title, const std::string& text) {

@@ -58,3 +58,13 @@ std::optional<int> ScriptedDialogs::askJpegQuality() {
 void ScriptedDialogs::message(const std::string& title, const std::string& text) {
     messages.push_back({title, text});
 }
+
+std::optional<int> ScriptedDialogs::chooseItem(const std::string&, const std::string&,
+                                               const std::vector<std::string>& items,
+                                               const std::string&) {
+    itemLists.push_back(items);
+    if (itemAnswers.empty()) return std::nullopt;
+    auto a = itemAnswers.front();
+    itemAnswers.pop_front();
+    return a;
+}

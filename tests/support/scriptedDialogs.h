@@ -19,6 +19,7 @@ class ScriptedDialogs : public Dialogs {
     std::deque<int> choiceAnswers;
     std::deque<std::optional<FileChoice>> fileAnswers;
     std::deque<std::optional<int>> jpegAnswers;
+    std::deque<std::optional<int>> itemAnswers;
 
     // ---- What was shown
     std::vector<std::string> alerts;
@@ -37,6 +38,7 @@ class ScriptedDialogs : public Dialogs {
         std::string title, text;
     };
     std::vector<Message> messages;
+    std::vector<std::vector<std::string>> itemLists;  // the lines of each list shown
 
     void alert(const std::string& message) override;
     std::optional<std::string> input(const std::string& prompt,
@@ -50,6 +52,9 @@ class ScriptedDialogs : public Dialogs {
                                            const std::string& title,
                                            const std::string& folder) override;
     void message(const std::string& title, const std::string& text) override;
+    std::optional<int> chooseItem(const std::string& title, const std::string& prompt,
+                                  const std::vector<std::string>& items,
+                                  const std::string& accept) override;
 
     // Convenience for queueing a file answer.
     void answerFile(const std::string& name, int filterIndex = 0) {

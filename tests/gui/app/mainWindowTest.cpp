@@ -143,6 +143,7 @@ TEST_F(MainWindowLayout, InitialStates) {
         {"File/Set Movie Length", 0},
         {"File/Open Animation Script", FL_CTRL + 'o'},
         {"File/Open Recent", 0},
+        {"File/Recover Auto-Saved Script\u2026", 0},
         {"File/Save Animation Script", FL_CTRL + 's'},
         {"File/Save Animation Script As", FL_CTRL + FL_SHIFT + 's'},
         {"File/Exit", 0},

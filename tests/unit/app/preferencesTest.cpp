@@ -40,6 +40,7 @@ TEST_F(PreferencesTest, AnEmptyStoreGivesTheDefaults) {
     EXPECT_FALSE(preferences.window().has_value());
     EXPECT_TRUE(preferences.snapToFrames());
     EXPECT_FALSE(preferences.autoKey());
+    EXPECT_EQ(preferences.autosaveInterval(), 30);
     EXPECT_TRUE(preferences.recentScripts().empty());
     EXPECT_EQ(preferences.chooserFolder("Save Animation Script"), "");
     EXPECT_EQ(store.flushes, 0);  // reading writes nothing
@@ -239,4 +240,20 @@ TEST_F(RememberedFolders, EachChooserOpensWhereItWasLeftAndSavesAreRecent) {
     EXPECT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_TRUE(Preferences::instance().recentScripts().empty());
     Preferences::instance().load(nullptr);
+}
+
+// The autosave interval is read from the store; 0 turns autosave off, and what is no usable
+// number of seconds gives the default.
+TEST_F(PreferencesTest, AutosaveIntervalFromTheStore) {
+    const struct {
+        const char* stored;
+        int expected;
+    } cases[] = {{"5", 5}, {"0", 0}, {"3600", 3600}, {"3601", 30}, {"-1", 30}, {"ten", 30},
+                 {"", 30}};
+    for (const auto& c : cases) {
+        MemoryStore store;
+        store.values["autosaveInterval"] = c.stored;
+        preferences.load(&store);
+        EXPECT_EQ(preferences.autosaveInterval(), c.expected) << "stored: " << c.stored;
+    }
 }

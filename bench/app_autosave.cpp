@@ -1,0 +1,101 @@
+// What an autosave costs the window: the snapshot taken on its thread, for the scene's 47 curves
+// of 10,000 points each. The limit is one frame at 60 Hz (16 ms): RATIO autosave_stall_47x10000
+// is the median snapshot time over 16 ms, below 1 when the window never misses a frame for it.
+// For scale, RATIO autosave_snapshot_vs_copy_47x10000 compares the snapshot with the least the
+// same work can cost, a bare copy of the same points into vectors of their own, the two sides
+// alternated round by round. The worker's part (formatting and writing) is timed on its own.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "animation.h"
+#include "autosave.h"
+#include "cameraModel.h"
+#include "curve.h"
+#include "graphEditor.h"
+#include "ratio.h"
+#include "scene.h"
+#include "sceneBinding.h"
+
+namespace {
+
+constexpr int POINTS = 10000;
+constexpr double FRAME_SECONDS = 0.016;
+
+// The scene's curves, each with POINTS keys.
+struct Document {
+    Document() : animation(editor), camera(bindScene(animation, scene)) {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> value(-90.0f, 90.0f);
+        for (int c = 0; c < editor.curveCount(); ++c) {
+            std::vector<CurvePoint> points;
+            for (int i = 0; i < POINTS; ++i) points.emplace_back(20.0f * i / POINTS, value(rng));
+            editor.curve(c)->setBlock(points, 20.0f, false);
+        }
+    }
+    Scene scene;
+    GraphEditor editor;
+    Animation animation;
+    std::unique_ptr<SimpleCameraModel> camera;
+};
+
+Document& document() {
+    static Document d;
+    return d;
+}
+
+void snapshot(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(takeSnapshot(document().animation));
+}
+BENCHMARK(snapshot)->Unit(benchmark::kMillisecond);
+
+void formatAndWrite(benchmark::State& state) {
+    const AutosaveSnapshot s = takeSnapshot(document().animation);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "korvel-bench.autosave").string();
+    for (auto _ : state) benchmark::DoNotOptimize(writeAutosave(path, s, std::time(nullptr)));
+    std::filesystem::remove(path);
+}
+BENCHMARK(formatAndWrite)->Unit(benchmark::kMillisecond);
+
+// The floor: the same points copied into vectors of their own, nothing else.
+std::vector<std::vector<CurvePoint>> bareCopy() {
+    std::vector<std::vector<CurvePoint>> copy;
+    const GraphEditor& editor = document().editor;
+    copy.reserve(editor.curveCount());
+    for (int c = 0; c < editor.curveCount(); ++c) copy.push_back(editor.curve(c)->controlPoints());
+    return copy;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::vector<double> stalls, againstCopy;
+    for (int r = 0; r < 21; ++r) {
+        // Each side's memory is freed before the other side runs, as the worker frees each
+        // snapshot after its write: neither reuses memory the other left.
+        double snap, bare;
+        {
+            AutosaveSnapshot s;
+            snap = secondsOf([&] { s = takeSnapshot(document().animation); });
+            benchmark::DoNotOptimize(s);
+        }
+        {
+            std::vector<std::vector<CurvePoint>> copy;
+            bare = secondsOf([&] { copy = bareCopy(); });
+            benchmark::DoNotOptimize(copy);
+        }
+        stalls.push_back(snap / FRAME_SECONDS);
+        againstCopy.push_back(snap / bare);
+    }
+    printRatio("autosave_stall_47x10000", median(stalls));
+    printRatio("autosave_snapshot_vs_copy_47x10000", median(againstCopy));
+    return 0;
+}
