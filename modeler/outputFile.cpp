@@ -95,6 +95,7 @@ std::FILE* openTemporaryBeside(const std::string& target, std::string& temporary
 }
 
 TemporaryFileOpener temporaryFileOpener = openTemporaryBeside;
+FileModeSetter setFileMode = fchmod;
 
 // ---- OutputFile
 

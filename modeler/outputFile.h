@@ -74,3 +74,6 @@ WriteResult replaceFileContents(const std::string& path, const std::string& cont
 using TemporaryFileOpener = std::FILE* (*)(const std::string& target, std::string& temporaryName);
 extern TemporaryFileOpener temporaryFileOpener;
 std::FILE* openTemporaryBeside(const std::string& target, std::string& temporaryName);
+// How the finished file gets its permissions (fchmod); tests replace it to make that fail.
+using FileModeSetter = int (*)(int fd, mode_t mode);
+extern FileModeSetter setFileMode;
