@@ -12,10 +12,12 @@
 #include "fltkDialogs.h"
 #include "fltkPreferenceStore.h"
 #include "forces.h"
+#include "paths.h"
 #include "random.h"
 #include "resourceFile.h"
 #include "sampleCurveFile.h"
 #include "scene.h"
+#include "temporaryFiles.h"
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
     // The user's preferences; a missing or unreadable file gives the defaults.
     FltkPreferenceStore preferenceFile;
     Preferences::instance().load(&preferenceFile);
+    // Saves killed in the recent scripts' folders left their temporary files there.
+    for (const std::string& script : Preferences::instance().recentScripts())
+        removeStaleTemporaries(folderOf(script));
     RandomSource::global().setSeed(static_cast<uint32_t>(std::time(nullptr)));
 
     int result;

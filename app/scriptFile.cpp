@@ -1,10 +1,7 @@
 // "Open Animation Script" and "Save Animation Script".
 #include "scriptFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "graphEditor.h"
 #include "preferences.h"
 #include "prompts.h"
+#include "regularFile.h"
 
 namespace {
 
@@ -25,11 +23,6 @@ const char* const SAVE_ERROR = "Error saving the model animation script.";
 
 void setReason(std::string* reason, const std::string& text) {
     if (reason) *reason = text;
-}
-
-// The system's reason for the last failed call, or a fallback when it left none.
-std::string systemReason(int error, const char* fallback) {
-    return error != 0 ? std::strerror(error) : fallback;
 }
 
 // The alert's first line stays the same; the file and the reason follow on the next.
@@ -88,16 +81,13 @@ bool applyScript(Animation& animation, const AnimationScript& script, std::strin
 }
 
 bool loadScript(Animation& animation, const std::string& name, std::string* reason) {
-    errno = 0;
-    std::ifstream in(name);
-    if (!in) {
-        setReason(reason, systemReason(errno, "cannot be opened"));
-        return false;
-    }
+    // Never waits on a pipe or a device, and never reads more than a script may hold.
+    std::string text;
+    Result read = readRegularFile(name, "script", MAX_SCRIPT_BYTES, text);
     AnimationScript script;
-    std::string error;
-    if (!readAnimationScript(in, script, error)) {
-        setReason(reason, error);
+    if (read) read = readAnimationScriptText(text, script);
+    if (!read) {
+        setReason(reason, read.reason);
         return false;
     }
     // Everything was read and checked: only now does the animation change.

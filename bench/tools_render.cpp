@@ -97,9 +97,9 @@ int main() {
                 }
                 return writer.submit(output.nameOf(k), rgb, context->width(), context->height());
             });
-            std::string failed, reason;
-            if (!writer.finish(failed, reason)) {
-                std::fprintf(stderr, "%s: %s\n", failed.c_str(), reason.c_str());
+            const Result written = writer.finish();
+            if (!written) {
+                std::fprintf(stderr, "%s\n", written.reason.c_str());
                 std::exit(1);
             }
         }

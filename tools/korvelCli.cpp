@@ -24,6 +24,7 @@
 #include "drawState.h"
 #include "frameFile.h"
 #include "offscreenContext.h"
+#include "paths.h"
 #include "random.h"
 #include "renderOptions.h"
 #include "sceneRenderer.h"
@@ -563,11 +564,10 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
         progress.frameDone(k);
         return true;
     });
-    std::string failed, reason;
-    const bool written = writer.finish(failed, reason);
+    const Result written = writer.finish();
     progress.finish();
     if (!written) {
-        err << fileError(failed, reason);
+        err << "korvel-cli: " << written.reason << '\n';
         return 1;
     }
     return drawn ? 0 : 1;
@@ -636,10 +636,7 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const auto frameSizeOk = frameSize(size, session, file, err);
     if (!frameSizeOk) return 1;
     if (!outputName.empty()) {
-        const std::size_t slash = outputName.rfind('/');
-        problem = folderProblem(slash == std::string::npos ? "."
-                                : slash == 0               ? "/"
-                                                           : outputName.substr(0, slash));
+        problem = folderProblem(folderOf(outputName));
         if (!problem.empty()) {
             err << fileError(outputName, problem);
             return 1;
