@@ -29,6 +29,7 @@
 #include "frameWriter.h"
 #include "graphWidget.h"
 #include "helpWindow.h"
+#include "imageExport.h"
 #include "indicatorWindow.h"
 #include "mainWindow.h"
 #include "modelerView.h"
@@ -927,7 +928,7 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
         modelView->swap_buffers();
         movieFrameShown = now;
     }
-    frameWriter->submit(name, std::move(buffer), w, h, output.fileType == 1 ? ".jpg" : ".png",
+    frameWriter->submit(name, std::move(buffer), w, h, imageExtensionOf(output.fileType),
                         output.quality);
     progressBar->value(t);
     progressBar->redraw();

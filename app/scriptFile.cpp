@@ -21,10 +21,6 @@ const char* const SCRIPT_FILTER = "Animation Scripts (*.ani)\t*.ani";
 const char* const LOAD_ERROR = "Error loading the model animation script.";
 const char* const SAVE_ERROR = "Error saving the model animation script.";
 
-void setReason(std::string* reason, const std::string& text) {
-    if (reason) *reason = text;
-}
-
 // The alert's first line stays the same; the file and the reason follow on the next.
 void alertWithReason(const char* message, const std::string& name, const std::string& reason) {
     showAlert(std::string(message) + "\n" + name + ": " + reason);
@@ -49,24 +45,18 @@ AnimationScript scriptOf(const Animation& animation) {
     return script;
 }
 
-bool saveScript(const Animation& animation, const std::string& name, std::string* reason) {
+Result saveScript(const Animation& animation, const std::string& name) {
     std::ostringstream text;
-    if (!writeAnimationScript(text, scriptOf(animation))) {
-        setReason(reason, "the script text could not be formed");
-        return false;
-    }
-    const WriteResult written = replaceFileContents(name, text.str());
-    if (!written) setReason(reason, written.reason);
-    return written.ok;
+    if (!writeAnimationScript(text, scriptOf(animation)))
+        return Result::failure("the script text could not be formed");
+    return replaceFileContents(name, text.str());
 }
 
-bool applyScript(Animation& animation, const AnimationScript& script, std::string* reason) {
+Result applyScript(Animation& animation, const AnimationScript& script) {
     GraphEditor& editor = animation.editor();
-    if (static_cast<int>(script.curves.size()) != editor.curveCount()) {
-        setReason(reason, "the script has " + std::to_string(script.curves.size()) +
-                              " curves, the scene has " + std::to_string(editor.curveCount()));
-        return false;
-    }
+    if (static_cast<int>(script.curves.size()) != editor.curveCount())
+        return Result::failure("the script has " + std::to_string(script.curves.size()) +
+                               " curves, the scene has " + std::to_string(editor.curveCount()));
     editor.setAnimationLength(script.length);
     animation.setMovieSize(script.movieWidth, script.movieHeight);
     animation.setFramesPerSecond(script.framesPerSecond);
@@ -77,31 +67,28 @@ bool applyScript(Animation& animation, const AnimationScript& script, std::strin
     }
     // The pose, the editor and its curve controls show the loaded curves at once.
     animation.curvesReplaced();
-    return true;
+    return Result::success();
 }
 
-bool loadScript(Animation& animation, const std::string& name, std::string* reason) {
+Result loadScript(Animation& animation, const std::string& name) {
     // Never waits on a pipe or a device, and never reads more than a script may hold.
     std::string text;
     Result read = readRegularFile(name, "script", MAX_SCRIPT_BYTES, text);
     AnimationScript script;
     if (read) read = readAnimationScriptText(text, script);
-    if (!read) {
-        setReason(reason, read.reason);
-        return false;
-    }
+    if (!read) return read;
     // Everything was read and checked: only now does the animation change.
-    return applyScript(animation, script, reason);
+    return applyScript(animation, script);
 }
 
 // ---- Commands ---------------------------------------------------------------------------
 
 bool openScript(Animation& animation, const std::string& name) {
-    std::string reason;
     ChangeScope change(animation, "Load Animation Script");
-    if (!loadScript(animation, name, &reason)) {
+    const Result loaded = loadScript(animation, name);
+    if (!loaded) {
         change.commit();
-        alertWithReason(LOAD_ERROR, name, reason);
+        alertWithReason(LOAD_ERROR, name, loaded.reason);
         return false;
     }
     change.commit();
@@ -111,9 +98,9 @@ bool openScript(Animation& animation, const std::string& name) {
 }
 
 bool saveScriptAs(Animation& animation, const std::string& name) {
-    std::string reason;
-    if (!saveScript(animation, name, &reason)) {
-        alertWithReason(SAVE_ERROR, name, reason);
+    const Result saved = saveScript(animation, name);
+    if (!saved) {
+        alertWithReason(SAVE_ERROR, name, saved.reason);
         return false;
     }
     Preferences::instance().addRecentScript(name);

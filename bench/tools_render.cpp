@@ -78,8 +78,8 @@ int main() {
     // timed.
     auto timedRun = [&](bool write) {
         AnimationSession session;
-        if (!session.load(script, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        if (const Result loaded = session.load(script); !loaded) {
+            std::fprintf(stderr, "%s\n", loaded.reason.c_str());
             std::exit(1);
         }
         SceneRenderer renderer(session, *context);

@@ -163,8 +163,8 @@ WriteResult OutputFile::commit() {
         // An existing file keeps its permissions; a new one gets those a plain create gives.
         // Renamed without them, the file would keep mkstemp's owner-only mode for good.
         struct stat st;
-        const mode_t mode = stat(target_.c_str(), &st) == 0 ? st.st_mode & 07777
-                                                            : 0666 & ~fileCreationMask();
+        const mode_t mode =
+            stat(target_.c_str(), &st) == 0 ? st.st_mode & 07777 : 0666 & ~fileCreationMask();
         if (setFileMode(fileno(file_), mode) != 0) fail(errno);
     }
     const int closed = std::fclose(file_);

@@ -1,20 +1,14 @@
 #include "frameFile.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include "frameWriter.h"
 
 FrameFileWriter::FrameFileWriter(ImageFormat format, int quality) {
     writer_ = std::make_unique<FrameWriter>(
-        [this, format, quality](const std::string& path, const std::vector<unsigned char>& rgb,
-                                int w, int h, const std::string&, int) {
-            const Result written = writeImage(path, rgb.data(), w, h, format, quality);
-            if (written) return;
-            std::lock_guard<std::mutex> lock(mutex_);
-            reasons_[path] = written.reason;
-            throw std::runtime_error(written.reason);
-        });
+        [format, quality](const std::string& path, const std::vector<unsigned char>& rgb, int w,
+                          int h, const std::string&,
+                          int) { return writeImage(path, rgb.data(), w, h, format, quality); });
 }
 
 FrameFileWriter::~FrameFileWriter() = default;
@@ -32,6 +26,5 @@ Result FrameFileWriter::finish() {
     writer_->finish();
     const std::string failed = writer_->firstFailure();
     if (failed.empty()) return Result::success();
-    std::lock_guard<std::mutex> lock(mutex_);
-    return Result::failure(failed + ": " + reasons_[failed]);
+    return Result::failure(failed + ": " + writer_->firstFailureReason());
 }

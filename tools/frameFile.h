@@ -3,9 +3,7 @@
 // written (writeImage), so an interrupted or retried render never leaves a truncated frame.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,7 +27,5 @@ class FrameFileWriter {
     Result finish();
 
   private:
-    std::mutex mutex_;
-    std::map<std::string, std::string> reasons_;
     std::unique_ptr<FrameWriter> writer_;
 };

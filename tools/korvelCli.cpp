@@ -277,9 +277,9 @@ int runCurves(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!problem.empty()) return usageError(err, "curves", problem);
 
     AnimationSession session;
-    std::string error;
-    if (!session.load(file, error)) {
-        err << fileError(file, error);
+    const Result loaded = session.load(file);
+    if (!loaded) {
+        err << fileError(file, loaded.reason);
         return 1;
     }
     const std::vector<std::string> names = session.curvePaths();
@@ -498,9 +498,9 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     // ---- Everything that can be known before the first frame
     AnimationSession session;
-    std::string error;
-    if (!session.load(file, error)) {
-        err << fileError(file, error);
+    const Result loaded = session.load(file);
+    if (!loaded) {
+        err << fileError(file, loaded.reason);
         return 1;
     }
     const int last = session.lastFrame();
@@ -622,9 +622,9 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!frame) return usageError(err, command, "--frame N is required");
 
     AnimationSession session;
-    std::string error;
-    if (!session.load(file, error)) {
-        err << fileError(file, error);
+    const Result loaded = session.load(file);
+    if (!loaded) {
+        err << fileError(file, loaded.reason);
         return 1;
     }
     if (frame->first > session.lastFrame()) {
@@ -661,7 +661,7 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << fileError("temporary file", std::strerror(errno));
         return 1;
     }
-    bool written = state.openRayFile(target.c_str());
+    Result written = state.openRayFile(target.c_str());
     if (written) {
         SceneRenderer renderer(session, *context);
         renderer.drawFrameAt(frameSizeOk->width, frameSizeOk->height);
@@ -669,8 +669,7 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (!written) {
         if (toStdout) unlink(target.c_str());
-        err << fileError(
-            target, state.rayFileError().empty() ? "cannot write the file" : state.rayFileError());
+        err << fileError(target, written.reason);
         return 1;
     }
     if (!toStdout) return 0;

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <set>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>

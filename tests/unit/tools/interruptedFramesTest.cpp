@@ -74,8 +74,8 @@ TEST(InterruptedFrames, NoTemporaryFileSurvivesAnInterrupt) {
         ASSERT_TRUE(started) << "round " << round << ": the writer did not start";
         interrupted += WIFSIGNALED(status) && WTERMSIG(status) == signal;
         const std::vector<std::string> left = leftovers(dir.path());
-        ASSERT_TRUE(left.empty()) << "round " << round << " (" << strsignal(signal)
-                                  << ") left " << left.front();
+        ASSERT_TRUE(left.empty()) << "round " << round << " (" << strsignal(signal) << ") left "
+                                  << left.front();
         for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
     }
     EXPECT_EQ(interrupted, rounds) << "every writer ends by its signal";

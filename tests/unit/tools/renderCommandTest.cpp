@@ -273,7 +273,8 @@ TEST_F(RenderCommand, RayFilesGoThroughLinksAndNeverOntoOtherThings) {
 // A run of 32 or more # still numbers every frame: thirteen frames, thirteen files.
 TEST_F(RenderCommand, ALongRunOfHashesGivesEveryFrameItsOwnFile) {
     const std::string pattern = "f" + std::string(40, '#') + ".png";
-    const CliResult r = run({"render", script, "--quiet", "--size", "8x8", "--output", out(pattern)});
+    const CliResult r =
+        run({"render", script, "--quiet", "--size", "8x8", "--output", out(pattern)});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> files = filesIn(dir / "out");
     ASSERT_EQ(files.size(), 13u);
