@@ -36,9 +36,12 @@ void onInterrupt(int signal) {
     for (int i = 0; i < SLOTS; ++i) {
         // The creating thread holds these signals back, so it is not this one: it goes on and
         // either names its file or gives up, soon.
-        while (pendingState[i] == CREATING) {
+        // Read once: a slot freed and taken again after `interrupted` was set creates nothing,
+        // while a second read could miss the file it named a moment ago.
+        int state;
+        while ((state = pendingState[i]) == CREATING) {
         }
-        if (pendingState[i] == NAMED) unlink(pendingNames[i]);
+        if (state == NAMED) unlink(pendingNames[i]);
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
