@@ -16,6 +16,12 @@ const char* imageExtensionOf(int fileType) {
     return fileType == 1 ? ".jpg" : ".png";
 }
 
+std::string viewSizeProblem(int w, int h) {
+    if (w >= 1 && h >= 1) return "";
+    return "The model view is " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels, too small for an image. Make the window larger.";
+}
+
 std::string movieFrameName(const std::string& base, int number, const std::string& extension) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", number);

@@ -14,6 +14,9 @@ Result saveRgbImage(const std::string& name, const unsigned char* buffer, int w,
 // The extension of the window's image file types: 0 ".png", 1 ".jpg".
 const char* imageExtensionOf(int fileType);
 
+// Why a view of w x h pixels cannot be saved as an image (below 1 x 1), or "" when it can.
+std::string viewSizeProblem(int w, int h);
+
 // The frame file name: base, the number as "%04d", extension.
 std::string movieFrameName(const std::string& base, int number, const std::string& extension);
 

@@ -57,7 +57,8 @@ Result applyScript(Animation& animation, const AnimationScript& script) {
     if (static_cast<int>(script.curves.size()) != editor.curveCount())
         return Result::failure("the script has " + std::to_string(script.curves.size()) +
                                " curves, the scene has " + std::to_string(editor.curveCount()));
-    editor.setAnimationLength(script.length);
+    // The script's length is the animation's: the time slider and the indicator follow it too.
+    animation.setMovieLength(script.length);
     animation.setMovieSize(script.movieWidth, script.movieHeight);
     animation.setFramesPerSecond(script.framesPerSecond);
     for (int i = 0; i < editor.curveCount(); ++i) {
