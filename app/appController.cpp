@@ -310,35 +310,26 @@ void AppController::saveRaytracerFile() {
     }
     DrawState& state = *DrawState::instance();
     // The first line as it always was; the file and the reason on the next.
-    if (!state.openRayFile(chosen->name.c_str())) {
-        showAlert("Error opening file.\n" + chosen->name + ": " + state.rayFileError());
+    const Result opened = state.openRayFile(chosen->name.c_str());
+    if (!opened) {
+        showAlert("Error opening file.\n" + chosen->name + ": " + opened.reason);
         return;
     }
     ModelerView* view = window_->modelView;
     view->make_current();
     view->draw();
-    if (!state.closeRayFile())
-        showAlert("Error writing file.\n" + chosen->name + ": " + state.rayFileError());
+    const Result written = state.closeRayFile();
+    if (!written) showAlert("Error writing file.\n" + chosen->name + ": " + written.reason);
 }
 
 // ---- Images and movie frames ------------------------------------------------------
 
-bool AppController::writeImage(const std::string& name, int type, int quality,
-                               std::string* reason) {
+Result AppController::writeImage(const std::string& name, int type, int quality) {
     std::vector<unsigned char> buffer;
     int w, h;
-    const WriteResult read = window_->drawAndReadView(buffer, w, h);
-    if (!read) {
-        if (reason) *reason = read.reason;
-        return false;
-    }
-    try {
-        saveRgbImage(name, buffer.data(), w, h, type == 1 ? ".jpg" : ".png", quality);
-    } catch (const std::exception& e) {
-        if (reason) *reason = e.what();
-        return false;
-    }
-    return true;
+    const Result read = window_->drawAndReadView(buffer, w, h);
+    if (!read) return read;
+    return saveRgbImage(name, buffer.data(), w, h, imageExtensionOf(type), quality);
 }
 
 void AppController::saveImage() {
@@ -351,9 +342,8 @@ void AppController::saveImage() {
         if (!q) return;  // the quality window was closed: the command is cancelled
         quality = *q;
     }
-    std::string reason;
-    if (!writeImage(name, r - 1, quality, &reason))
-        showAlert("Error saving the image.\n" + name + ": " + reason);
+    const Result written = writeImage(name, r - 1, quality);
+    if (!written) showAlert("Error saving the image.\n" + name + ": " + written.reason);
 }
 
 void AppController::startRendering() {

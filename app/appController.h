@@ -7,6 +7,7 @@
 #include <string>
 
 #include "animation.h"
+#include "result.h"
 
 class AutosaveSession;
 class GraphWidget;
@@ -107,7 +108,7 @@ class AppController {
 
     // Draws the model view once and writes it (type 0 PNG, 1 JPEG); false, with the reason, when
     // the file could not be written.
-    bool writeImage(const std::string& name, int type, int quality, std::string* reason = nullptr);
+    Result writeImage(const std::string& name, int type, int quality);
 
   private:
     ICamera* linkableCamera();

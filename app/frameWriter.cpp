@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "imageExport.h"
@@ -24,8 +23,9 @@ size_t workerCount() {
 FrameWriter::FrameWriter(Encoder encode) : encode_(std::move(encode)) {
     if (!encode_)
         encode_ = [](const std::string& name, const std::vector<unsigned char>& pixels, int w,
-                     int h, const std::string& extension,
-                     int quality) { saveRgbImage(name, pixels.data(), w, h, extension, quality); };
+                     int h, const std::string& extension, int quality) {
+            return saveRgbImage(name, pixels.data(), w, h, extension, quality);
+        };
     for (size_t i = 0; i < workerCount(); ++i) workers_.emplace_back([this] { run(); });
 }
 
@@ -93,22 +93,16 @@ void FrameWriter::run() {
         changed_.notify_all();
         lock.unlock();
 
-        bool ok = true;
-        std::string reason;
-        if (!skip) {
-            try {
+        Result written;
+        if (!skip)
+            written =
                 encode_(frame.name, frame.pixels, frame.w, frame.h, frame.extension, frame.quality);
-            } catch (const std::exception& e) {
-                ok = false;
-                reason = e.what();
-            }
-        }
 
         lock.lock();
-        if (!ok && (failedIndex_ < 0 || frame.index < failedIndex_)) {
+        if (!written && (failedIndex_ < 0 || frame.index < failedIndex_)) {
             failedIndex_ = frame.index;
             failure_ = frame.name;
-            failureReason_ = reason;
+            failureReason_ = written.reason;
         }
         // At most one buffer per frame that can be in flight: queued, being written, being drawn.
         if (spare_.size() < 2 * workers_.size() + 1) spare_.push_back(std::move(frame.pixels));

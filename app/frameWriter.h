@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "result.h"
+
 class FrameWriter {
   public:
-    // Writes one frame (w x h RGB, bottom row first) under `name`; throws when it cannot.
-    using Encoder = std::function<void(const std::string& name, const std::vector<unsigned char>&,
-                                       int w, int h, const std::string& extension, int quality)>;
+    // Writes one frame (w x h RGB, bottom row first) under `name`; a failure when it cannot.
+    using Encoder = std::function<Result(const std::string& name, const std::vector<unsigned char>&,
+                                         int w, int h, const std::string& extension, int quality)>;
 
     // Null writes with saveRgbImage.
     explicit FrameWriter(Encoder encode = nullptr);

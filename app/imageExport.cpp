@@ -3,18 +3,17 @@
 
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 
 #include "imageWriter.h"
 
-void saveRgbImage(const std::string& name, const unsigned char* buffer, int w, int h,
-                  const std::string& extension, int quality) {
-    WriteResult result;
-    if (extension == ".png")
-        result = writePng(name, buffer, w, h);
-    else if (extension == ".jpg")
-        result = writeJpeg(name, buffer, w, h, quality);
-    if (!result) throw std::runtime_error(result.reason);
+Result saveRgbImage(const std::string& name, const unsigned char* buffer, int w, int h,
+                    const std::string& extension, int quality) {
+    if (extension != ".png" && extension != ".jpg") return Result::success();
+    return writeImage(name, buffer, w, h, *imageFormatOf(extension), quality);
+}
+
+const char* imageExtensionOf(int fileType) {
+    return fileType == 1 ? ".jpg" : ".png";
 }
 
 std::string viewSizeProblem(int w, int h) {

@@ -3,11 +3,16 @@
 
 #include <string>
 
+#include "result.h"
+
 // Writes a read-back buffer (w x h RGB bytes, bottom row first) as an upright ".png" or ".jpg"
-// image (anything else writes nothing). Throws, with the reason, when the file cannot be written;
-// the previous file of that name is then left as it was.
-void saveRgbImage(const std::string& name, const unsigned char* buffer, int w, int h,
-                  const std::string& extension, int quality);
+// image (anything else writes nothing). A failure, with the reason, when the file cannot be
+// written; the previous file of that name is then left as it was.
+Result saveRgbImage(const std::string& name, const unsigned char* buffer, int w, int h,
+                    const std::string& extension, int quality);
+
+// The extension of the window's image file types: 0 ".png", 1 ".jpg".
+const char* imageExtensionOf(int fileType);
 
 // Why a view of w x h pixels cannot be saved as an image (below 1 x 1), or "" when it can.
 std::string viewSizeProblem(int w, int h);

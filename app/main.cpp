@@ -16,10 +16,12 @@
 #include "fltkPreferenceStore.h"
 #include "forces.h"
 #include "korvelVersion.h"
+#include "paths.h"
 #include "random.h"
 #include "resourceFile.h"
 #include "sampleCurveFile.h"
 #include "scene.h"
+#include "temporaryFiles.h"
 
 namespace {
 
@@ -64,6 +66,9 @@ int main(int argc, char** argv) {
     if (!preferenceFile.ignoredReason().empty())
         std::fprintf(stderr, "korvel: %s\n", preferenceFile.ignoredReason().c_str());
     Preferences::instance().load(&preferenceFile);
+    // Saves killed in the recent scripts' folders left their temporary files there.
+    for (const std::string& script : Preferences::instance().recentScripts())
+        removeStaleTemporaries(folderOf(script));
     // A fixed seed, as on the command line: the same script simulates and renders the same way.
     RandomSource::global().setSeed(commandLine.seed);
 

@@ -1081,7 +1081,7 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
                 VideoSettings{w, h, animation_->framesPerSecond(), output.quality});
         if (!videoWriter->submit(std::move(buffer))) return false;
     } else {
-        frameWriter->submit(name, std::move(buffer), w, h, output.fileType == 1 ? ".jpg" : ".png",
+        frameWriter->submit(name, std::move(buffer), w, h, imageExtensionOf(output.fileType),
                             output.quality);
     }
     progressBar->value(t);

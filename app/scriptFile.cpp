@@ -1,10 +1,7 @@
 // "Open Animation Script" and "Save Animation Script".
 #include "scriptFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -15,21 +12,13 @@
 #include "dialogs.h"
 #include "preferences.h"
 #include "prompts.h"
+#include "regularFile.h"
 
 namespace {
 
 const char* const SCRIPT_FILTER = "Animation Scripts (*.ani)\t*.ani";
 const char* const LOAD_ERROR = "Error loading the model animation script.";
 const char* const SAVE_ERROR = "Error saving the model animation script.";
-
-void setReason(std::string* reason, const std::string& text) {
-    if (reason) *reason = text;
-}
-
-// The system's reason for the last failed call, or a fallback when it left none.
-std::string systemReason(int error, const char* fallback) {
-    return error != 0 ? std::strerror(error) : fallback;
-}
 
 // The alert's first line stays the same; the file and the reason follow on the next.
 void alertWithReason(const char* message, const std::string& name, const std::string& reason) {
@@ -50,24 +39,18 @@ AnimationScript scriptOf(const Animation& animation) {
     return script;
 }
 
-bool saveScript(const Animation& animation, const std::string& name, std::string* reason) {
+Result saveScript(const Animation& animation, const std::string& name) {
     std::ostringstream text;
-    if (!writeAnimationScript(text, scriptOf(animation))) {
-        setReason(reason, "the script text could not be formed");
-        return false;
-    }
-    const WriteResult written = replaceFileContents(name, text.str());
-    if (!written) setReason(reason, written.reason);
-    return written.ok;
+    if (!writeAnimationScript(text, scriptOf(animation)))
+        return Result::failure("the script text could not be formed");
+    return replaceFileContents(name, text.str());
 }
 
-bool applyScript(Animation& animation, const AnimationScript& script, std::string* reason) {
+Result applyScript(Animation& animation, const AnimationScript& script) {
     AnimationModel& model = animation.model();
-    if (static_cast<int>(script.curves.size()) != model.curveCount()) {
-        setReason(reason, "the script has " + std::to_string(script.curves.size()) +
-                              " curves, the scene has " + std::to_string(model.curveCount()));
-        return false;
-    }
+    if (static_cast<int>(script.curves.size()) != model.curveCount())
+        return Result::failure("the script has " + std::to_string(script.curves.size()) +
+                               " curves, the scene has " + std::to_string(model.curveCount()));
     // The script's length is the animation's: the time slider and the indicator follow it too.
     animation.setMovieLength(script.length);
     animation.setMovieSize(script.movieWidth, script.movieHeight);
@@ -75,34 +58,28 @@ bool applyScript(Animation& animation, const AnimationScript& script, std::strin
     model.replaceCurves(script.length, script.curves);
     // The pose, the editor and its curve controls show the loaded curves at once.
     animation.curvesReplaced();
-    return true;
+    return Result::success();
 }
 
-bool loadScript(Animation& animation, const std::string& name, std::string* reason) {
-    errno = 0;
-    std::ifstream in(name);
-    if (!in) {
-        setReason(reason, systemReason(errno, "cannot be opened"));
-        return false;
-    }
+Result loadScript(Animation& animation, const std::string& name) {
+    // Never waits on a pipe or a device, and never reads more than a script may hold.
+    std::string text;
+    Result read = readRegularFile(name, "script", MAX_SCRIPT_BYTES, text);
     AnimationScript script;
-    std::string error;
-    if (!readAnimationScript(in, script, error)) {
-        setReason(reason, error);
-        return false;
-    }
+    if (read) read = readAnimationScriptText(text, script);
+    if (!read) return read;
     // Everything was read and checked: only now does the animation change.
-    return applyScript(animation, script, reason);
+    return applyScript(animation, script);
 }
 
 // ---- Commands ---------------------------------------------------------------------------
 
 bool openScript(Animation& animation, const std::string& name) {
-    std::string reason;
     ChangeScope change(animation, "Load Animation Script");
-    if (!loadScript(animation, name, &reason)) {
+    const Result loaded = loadScript(animation, name);
+    if (!loaded) {
         change.commit();
-        alertWithReason(LOAD_ERROR, name, reason);
+        alertWithReason(LOAD_ERROR, name, loaded.reason);
         return false;
     }
     change.commit();
@@ -112,9 +89,9 @@ bool openScript(Animation& animation, const std::string& name) {
 }
 
 bool saveScriptAs(Animation& animation, const std::string& name) {
-    std::string reason;
-    if (!saveScript(animation, name, &reason)) {
-        alertWithReason(SAVE_ERROR, name, reason);
+    const Result saved = saveScript(animation, name);
+    if (!saved) {
+        alertWithReason(SAVE_ERROR, name, saved.reason);
         return false;
     }
     Preferences::instance().addRecentScript(name);

@@ -12,16 +12,15 @@ struct AnimationScript;
 AnimationScript scriptOf(const Animation& animation);
 
 // Writes the script of the animation's curves and movie settings. The previous file survives any
-// failure; false, with a one-line reason, when anything could not be written.
-bool saveScript(const Animation& animation, const std::string& name, std::string* reason = nullptr);
+// failure, which comes back with a one-line reason.
+Result saveScript(const Animation& animation, const std::string& name);
 
 // Reads and checks the whole script first and applies it only when all of it is good (its curve
-// count must match the editor's); false, with nothing changed and a one-line reason, otherwise.
-// The bound properties then show the loaded curves at the current time.
-bool loadScript(Animation& animation, const std::string& name, std::string* reason = nullptr);
-// Applies a checked script; false, with nothing changed, when its curve count differs.
-bool applyScript(Animation& animation, const AnimationScript& script,
-                 std::string* reason = nullptr);
+// count must match the editor's); a failure, with nothing changed and a one-line reason,
+// otherwise. The bound properties then show the loaded curves at the current time.
+Result loadScript(Animation& animation, const std::string& name);
+// Applies a checked script; a failure, with nothing changed, when its curve count differs.
+Result applyScript(Animation& animation, const AnimationScript& script);
 
 // ---- Commands
 

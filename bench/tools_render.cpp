@@ -78,8 +78,8 @@ int main() {
     // timed.
     auto timedRun = [&](bool write) {
         AnimationSession session;
-        if (!session.load(script, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        if (const Result loaded = session.load(script); !loaded) {
+            std::fprintf(stderr, "%s\n", loaded.reason.c_str());
             std::exit(1);
         }
         SceneRenderer renderer(session, *context);
@@ -96,9 +96,9 @@ int main() {
                 }
                 return writer.submit(output.nameOf(k), rgb, context->width(), context->height());
             });
-            std::string failed, reason;
-            if (!writer.finish(failed, reason)) {
-                std::fprintf(stderr, "%s: %s\n", failed.c_str(), reason.c_str());
+            const Result written = writer.finish();
+            if (!written) {
+                std::fprintf(stderr, "%s\n", written.reason.c_str());
                 std::exit(1);
             }
         }

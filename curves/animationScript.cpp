@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <ios>
+#include <sstream>
 
 namespace {
 
@@ -148,6 +149,24 @@ bool readAnimationScript(std::istream& in, AnimationScript& out, std::string& er
         out.curves.push_back(std::move(curve));
     }
     return true;
+}
+
+Result readAnimationScriptText(const std::string& text, AnimationScript& out) {
+    int line = 1;
+    std::size_t wordLength = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            wordLength = 0;
+            line += c == '\n';
+        } else if (++wordLength > MAX_NUMBER_LENGTH) {
+            return Result::failure("line " + std::to_string(line) + ": a number longer than " +
+                                   std::to_string(MAX_NUMBER_LENGTH) + " characters");
+        }
+    }
+    std::istringstream in(text);
+    std::string error;
+    if (!readAnimationScript(in, out, error)) return Result::failure(error);
+    return Result::success();
 }
 
 bool writeAnimationScript(std::ostream& out, const AnimationScript& script) {

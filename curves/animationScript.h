@@ -9,6 +9,7 @@
 
 #include "curvePoint.h"
 #include "curveState.h"
+#include "result.h"
 
 // ---- Per-curve block: count, the points as time and value lines, length, wrap flag
 
@@ -50,6 +51,17 @@ struct AnimationScript {
 // one-line reason in error (for instance "curve 3: malformed block"); out is then unspecified.
 // Text after the last curve is not read.
 bool readAnimationScript(std::istream& in, AnimationScript& out, std::string& error);
+
+// Scripts above this size are refused unread: the scene's curves take a few megabytes even with
+// tens of thousands of points each.
+constexpr std::size_t MAX_SCRIPT_BYTES = std::size_t(64) << 20;
+// The longest number a script may hold: reading a number costs time and memory with its length,
+// and the writer's longest is about a dozen characters.
+constexpr std::size_t MAX_NUMBER_LENGTH = 100;
+
+// A whole script from its text: refused, naming the line, when a number is longer than
+// MAX_NUMBER_LENGTH; otherwise read and checked as readAnimationScript does.
+Result readAnimationScriptText(const std::string& text, AnimationScript& out);
 
 // Writes the header lines and, per curve, its type line and block. Returns out.good().
 bool writeAnimationScript(std::ostream& out, const AnimationScript& script);

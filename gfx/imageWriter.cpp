@@ -311,3 +311,24 @@ WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, 
     file.write(jpeg.data(), jpeg.size());
     return file.commit();
 }
+
+// ---- Formats ----------------------------------------------------------------------------
+
+std::optional<ImageFormat> imageFormatOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < start) return std::nullopt;
+    std::string extension = path.substr(dot);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (extension == ".png") return ImageFormat::PNG;
+    if (extension == ".jpg" || extension == ".jpeg") return ImageFormat::JPEG;
+    return std::nullopt;
+}
+
+Result writeImage(const std::string& path, const unsigned char* rgb, int w, int h,
+                  ImageFormat format, int quality) {
+    return format == ImageFormat::JPEG ? writeJpeg(path, rgb, w, h, quality)
+                                       : writePng(path, rgb, w, h);
+}

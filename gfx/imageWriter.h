@@ -5,12 +5,24 @@
 // OpenGL; safe to call from several threads at once.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "outputFile.h"
 
+// ---- Formats
+
+enum class ImageFormat { PNG, JPEG };
+
+// The format a file name's extension asks for: ".png", ".jpg" or ".jpeg", in any case.
+std::optional<ImageFormat> imageFormatOf(const std::string& path);
+
 // ---- Files
+
+// The image in the format: writePng or writeJpeg (which alone uses the quality).
+Result writeImage(const std::string& path, const unsigned char* rgb, int w, int h,
+                  ImageFormat format, int quality);
 
 // PNG, 8-bit RGB: each row filtered with the filter that suits it (the smallest sum of
 // differences), compressed with DEFLATE at level 6.

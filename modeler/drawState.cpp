@@ -119,27 +119,22 @@ void DrawState::applyDrawMode() const {
     }
 }
 
-bool DrawState::openRayFile(const char* name) {
+Result DrawState::openRayFile(const char* name) {
     std::fputs("Warning: Ray file may render differently.\n", stderr);
-    rayFileError_.clear();
-    if (!name) return false;
+    if (!name) return Result::failure("no file name");
     if (rayFile_) closeRayFile();
     auto file = std::make_unique<OutputFile>(name);
-    if (!file->isOpen()) {
-        rayFileError_ = file->result().reason;
-        return false;
-    }
+    if (!file->isOpen()) return file->result();
     rayFile_ = std::move(file);
     writeBlock(rayHeaderText());
-    return true;
+    return Result::success();
 }
 
-bool DrawState::closeRayFile() {
-    if (!rayFile_) return true;
-    const WriteResult result = rayFile_->commit();
+Result DrawState::closeRayFile() {
+    if (!rayFile_) return Result::success();
+    const Result result = rayFile_->commit();
     rayFile_.reset();
-    rayFileError_ = result.reason;
-    return result.ok;
+    return result;
 }
 
 bool DrawState::requireRayFile() const {

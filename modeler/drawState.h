@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "result.h"
+
 class OutputFile;
 
 // ---- Options ---------------------------------------------------------------
@@ -59,14 +61,12 @@ class DrawState {
     // Always warns on standard error first. Closes a file still open, then opens the named one
     // and writes the header; false when it cannot be opened (nothing is open then). The blocks
     // go to a temporary file beside the named one, which takes its place at a good close.
-    bool openRayFile(const char* name);
+    Result openRayFile(const char* name);
     // Closes the open file and puts it in place. False when anything written since openRayFile
     // failed to reach the file, including the final flush: the named file is then left as it was
-    // before openRayFile.
-    bool closeRayFile();
+    // before openRayFile. Nothing open is success.
+    Result closeRayFile();
     bool rayFileOpen() const { return rayFile_ != nullptr; }
-    // Why the last open or close failed (the system's text), or empty.
-    const std::string& rayFileError() const { return rayFileError_; }
     // The current model-view matrix as a transform block. With no file open both this and
     // writeMaterial only complain on standard error.
     void writeTransform();
@@ -84,5 +84,4 @@ class DrawState {
     void writeBlock(const std::string& text);
 
     std::unique_ptr<OutputFile> rayFile_;
-    std::string rayFileError_;
 };

@@ -11,14 +11,10 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+#include "paths.h"
+#include "temporaryFiles.h"
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
+namespace {
 
 std::string systemText(int error) {
     return std::strerror(error);
@@ -78,7 +74,7 @@ mode_t fileCreationMask() {
 // ---- Seam
 
 std::FILE* openTemporaryBeside(const std::string& target, std::string& temporaryName) {
-    const std::string pattern = folderOf(target) + "/.korvel-save-XXXXXX";
+    const std::string pattern = folderOf(target) + "/" + TEMPORARY_PREFIX + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -95,6 +91,7 @@ std::FILE* openTemporaryBeside(const std::string& target, std::string& temporary
 }
 
 TemporaryFileOpener temporaryFileOpener = openTemporaryBeside;
+FileModeSetter setFileMode = fchmod;
 
 // ---- OutputFile
 
@@ -109,13 +106,22 @@ OutputFile::OutputFile(const std::string& path, bool syncToDevice) : syncToDevic
         result_ = WriteResult::failure("not a regular file");
         return;
     }
+    // Known to the interrupt handler from before it exists.
+    pending_ = std::make_unique<PendingTemporary>();
+    if (!pending_->mayCreate()) {
+        result_ = WriteResult::failure("interrupted");
+        return;
+    }
     errno = 0;
     file_ = temporaryFileOpener(target_, temporary_);
     if (!file_) {
         const int error = errno ? errno : EIO;
+        pending_->abandoned();
         temporary_.clear();
         result_ = WriteResult::failure(systemText(error));
+        return;
     }
+    pending_->named(temporary_);
 }
 
 OutputFile::~OutputFile() {
@@ -131,6 +137,7 @@ void OutputFile::discard() {
     file_ = nullptr;
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();
+    pending_.reset();
 }
 
 bool OutputFile::write(const void* data, std::size_t size) {
@@ -152,24 +159,27 @@ WriteResult OutputFile::commit() {
     errno = 0;
     if (result_.ok && (std::fflush(file_) != 0 || std::ferror(file_))) fail(errno ? errno : EIO);
     if (result_.ok && syncToDevice_ && fsync(fileno(file_)) != 0) fail(errno);
+    if (result_.ok) {
+        // An existing file keeps its permissions; a new one gets those a plain create gives.
+        // Renamed without them, the file would keep mkstemp's owner-only mode for good.
+        struct stat st;
+        const mode_t mode =
+            stat(target_.c_str(), &st) == 0 ? st.st_mode & 07777 : 0666 & ~fileCreationMask();
+        if (setFileMode(fileno(file_), mode) != 0) fail(errno);
+    }
     const int closed = std::fclose(file_);
     const int closeError = errno;
     file_ = nullptr;
     if (result_.ok && closed != 0) fail(closeError);
     if (result_.ok) {
-        // An existing file keeps its permissions; a new one gets those a plain create gives.
-        struct stat st;
-        if (stat(target_.c_str(), &st) == 0) {
-            chmod(temporary_.c_str(), st.st_mode & 07777);
-        } else {
-            chmod(temporary_.c_str(), 0666 & ~fileCreationMask());
-        }
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
             fail(errno);
         else
             temporary_.clear();
     }
     discard();
+    // What killed saves left in this folder goes with the next save that works.
+    if (result_.ok) sweepStaleTemporaries(folderOf(target_));
     return result_;
 }
 

@@ -2,29 +2,26 @@
 // beside the target, which takes the target's place only after every write, the flush to the
 // device and the close have succeeded. A symbolic link is followed and the file it names is
 // replaced (the link stays a link); a target that exists and is not a regular file (a device, a
-// FIFO, a folder) is refused. Failures come back with the reason, for the caller to show.
+// FIFO, a folder) is refused. Failures come back with the reason, for the caller to show. An
+// interrupt never leaves the temporary file behind while InterruptCleanup is in force, and a
+// successful save removes what killed saves left in its folder (temporaryFiles.h).
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <utility>
 
-// ---- Result
+#include "result.h"
 
-// Success, or a failure with its reason (the system's text where there is one).
-struct WriteResult {
-    bool ok = true;
-    std::string reason;
-
-    static WriteResult success() { return {}; }
-    static WriteResult failure(std::string reason) { return {false, std::move(reason)}; }
-    explicit operator bool() const { return ok; }
-};
+// The name the save paths gave Result first.
+using WriteResult = Result;
 
 // ---- OutputFile
+
+class PendingTemporary;
 
 class OutputFile {
   public:
@@ -42,9 +39,9 @@ class OutputFile {
     std::FILE* stream() const { return file_; }
     // Writes size bytes; false after the first failure, which commit then reports.
     bool write(const void* data, std::size_t size);
-    // Flushes, syncs and closes the temporary file and renames it over the target. On any failure
-    // (this one or an earlier write's) the temporary file is removed and the target is left as
-    // it was.
+    // Flushes, syncs, gives the file its permissions, closes it and renames it over the target.
+    // On any failure (this one or an earlier write's) the temporary file is removed and the
+    // target is left as it was.
     WriteResult commit();
     // The first failure so far (opening, writing), or success.
     const WriteResult& result() const { return result_; }
@@ -56,6 +53,7 @@ class OutputFile {
     std::string target_;
     std::string temporary_;
     std::FILE* file_ = nullptr;
+    std::unique_ptr<PendingTemporary> pending_;
     bool syncToDevice_;
     WriteResult result_;
 };
@@ -74,3 +72,6 @@ WriteResult replaceFileContents(const std::string& path, const std::string& cont
 using TemporaryFileOpener = std::FILE* (*)(const std::string& target, std::string& temporaryName);
 extern TemporaryFileOpener temporaryFileOpener;
 std::FILE* openTemporaryBeside(const std::string& target, std::string& temporaryName);
+// How the finished file gets its permissions (fchmod); tests replace it to make that fail.
+using FileModeSetter = int (*)(int fd, mode_t mode);
+extern FileModeSetter setFileMode;

@@ -1,7 +1,5 @@
 #include "animationSession.h"
 
-#include <fstream>
-
 #include "animationScript.h"
 #include "cameraModel.h"
 #include "forces.h"
@@ -29,7 +27,7 @@ std::vector<std::string> AnimationSession::curvePaths() {
     return ::curvePaths(*scene_, defaultCamera_.get());
 }
 
-bool AnimationSession::load(const std::string& path, std::string& error) {
+Result AnimationSession::load(const std::string& path) {
     // The window's all-or-nothing load; it also gives every property its curve's value.
-    return loadScript(animation_, path, &error);
+    return loadScript(animation_, path);
 }

@@ -21,8 +21,9 @@ class AnimationSession {
     AnimationSession& operator=(const AnimationSession&) = delete;
 
     // Reads, checks and applies the script, then moves every property to its value at time 0.
-    // False, with a one-line reason, when the file cannot be read or is refused; nothing changes.
-    bool load(const std::string& path, std::string& error);
+    // A failure, with a one-line reason, when the file cannot be read or is refused; nothing
+    // changes then.
+    Result load(const std::string& path);
 
     Scene& scene() { return *scene_; }
     Animation& animation() { return animation_; }

@@ -25,6 +25,7 @@
 #include "frameFile.h"
 #include "korvelVersion.h"
 #include "offscreenContext.h"
+#include "paths.h"
 #include "random.h"
 #include "renderOptions.h"
 #include "sceneRenderer.h"
@@ -280,9 +281,9 @@ int runCurves(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!problem.empty()) return usageError(err, "curves", problem);
 
     AnimationSession session;
-    std::string error;
-    if (!session.load(file, error)) {
-        err << fileError(file, error);
+    const Result loaded = session.load(file);
+    if (!loaded) {
+        err << fileError(file, loaded.reason);
         return 1;
     }
     const std::vector<std::string> names = session.curvePaths();
@@ -558,9 +559,9 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     // ---- Everything that can be known before the first frame
     AnimationSession session;
-    std::string error;
-    if (!session.load(file, error)) {
-        err << fileError(file, error);
+    const Result loaded = session.load(file);
+    if (!loaded) {
+        err << fileError(file, loaded.reason);
         return 1;
     }
     const int last = session.lastFrame();
@@ -631,11 +632,10 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
         progress.frameDone(k);
         return true;
     });
-    std::string failed, reason;
-    const bool written = writer.finish(failed, reason);
+    const Result written = writer.finish();
     progress.finish();
     if (!written) {
-        err << fileError(failed, reason);
+        err << "korvel-cli: " << written.reason << '\n';
         return 1;
     }
     return drawn ? 0 : 1;
@@ -690,9 +690,9 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!frame) return usageError(err, command, "--frame N is required");
 
     AnimationSession session;
-    std::string error;
-    if (!session.load(file, error)) {
-        err << fileError(file, error);
+    const Result loaded = session.load(file);
+    if (!loaded) {
+        err << fileError(file, loaded.reason);
         return 1;
     }
     if (frame->first > session.lastFrame()) {
@@ -704,10 +704,7 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const auto frameSizeOk = frameSize(size, session, file, err);
     if (!frameSizeOk) return 1;
     if (!outputName.empty()) {
-        const std::size_t slash = outputName.rfind('/');
-        problem = folderProblem(slash == std::string::npos ? "."
-                                : slash == 0               ? "/"
-                                                           : outputName.substr(0, slash));
+        problem = folderProblem(folderOf(outputName));
         if (!problem.empty()) {
             err << fileError(outputName, problem);
             return 1;
@@ -732,7 +729,7 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << fileError("temporary file", std::strerror(errno));
         return 1;
     }
-    bool written = state.openRayFile(target.c_str());
+    Result written = state.openRayFile(target.c_str());
     if (written) {
         SceneRenderer renderer(session, *context);
         renderer.drawFrameAt(frameSizeOk->width, frameSizeOk->height);
@@ -740,8 +737,7 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (!written) {
         if (toStdout) unlink(target.c_str());
-        err << fileError(
-            target, state.rayFileError().empty() ? "cannot write the file" : state.rayFileError());
+        err << fileError(target, written.reason);
         return 1;
     }
     if (!toStdout) return 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "drawState.h"
+#include "paths.h"
 
 // ---- Frames ---------------------------------------------------------------------
 
@@ -66,23 +67,7 @@ std::size_t nameStart(const std::string& path) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-std::string lowered(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 }  // namespace
-
-std::optional<ImageFormat> imageFormatOf(const std::string& path) {
-    const std::size_t start = nameStart(path);
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < start) return std::nullopt;
-    const std::string extension = lowered(path.substr(dot));
-    if (extension == ".png") return ImageFormat::PNG;
-    if (extension == ".jpg" || extension == ".jpeg") return ImageFormat::JPEG;
-    return std::nullopt;
-}
 
 OutputPattern::OutputPattern(std::string pattern) : pattern_(std::move(pattern)) {
     const std::size_t start = nameStart(pattern_);
@@ -96,16 +81,14 @@ OutputPattern::OutputPattern(std::string pattern) : pattern_(std::move(pattern))
 
 std::string OutputPattern::nameOf(int frame) const {
     if (runLength_ == 0) return pattern_;
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%0*d", static_cast<int>(runLength_), frame);
+    // Padded to the run's length, however long: every frame keeps a name of its own.
+    std::string digits = std::to_string(frame);
+    if (digits.size() < runLength_) digits.insert(0, runLength_ - digits.size(), '0');
     return pattern_.substr(0, runStart_) + digits + pattern_.substr(runStart_ + runLength_);
 }
 
 std::string OutputPattern::folder() const {
-    const std::size_t slash = pattern_.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return pattern_.substr(0, slash);
+    return folderOf(pattern_);
 }
 
 // ---- Draw state by name ----------------------------------------------------------------

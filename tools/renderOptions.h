@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frames.h"
+#include "imageWriter.h"
 
 // ---- Frames of an animation
 
@@ -28,11 +29,6 @@ struct FrameSize {
 std::optional<FrameSize> parseSize(const std::string& text);
 
 // ---- Output names
-
-enum class ImageFormat { PNG, JPEG };
-
-// The format a file name's extension asks for: ".png", ".jpg" or ".jpeg", in any case.
-std::optional<ImageFormat> imageFormatOf(const std::string& path);
 
 // A frame file name pattern: the last run of '#' in the file's name (not its folder) becomes the
 // frame number, zero-padded to the run's length and wider when the number needs it.

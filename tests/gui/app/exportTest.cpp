@@ -74,15 +74,15 @@ TEST(SaveRgbImage, TurnsTheBufferUpright) {
         EXPECT_EQ(image.rgb[3 * x], 0);
         EXPECT_EQ(image.rgb[12 + 3 * x], 255) << "bottom row is red";
     }
-    // Another extension writes nothing; a folder that cannot be written throws.
+    // Another extension writes nothing; a folder that cannot be written fails.
     saveRgbImage(dir / "tiny.bmp", buffer.data(), 4, 2, ".bmp", 95);
     EXPECT_FALSE(fs::exists(dir / "tiny.bmp"));
-    EXPECT_ANY_THROW(saveRgbImage("/proc/tiny.png", buffer.data(), 4, 2, ".png", 95));
-    EXPECT_ANY_THROW(saveRgbImage("/dev/full", buffer.data(), 4, 2, ".png", 95));
+    EXPECT_FALSE(saveRgbImage("/proc/tiny.png", buffer.data(), 4, 2, ".png", 95));
+    EXPECT_FALSE(saveRgbImage("/dev/full", buffer.data(), 4, 2, ".png", 95));
 }
 
 // A write that fails half-way (here a child process allowed files of no bytes, as on a full
-// device) throws with the system's reason and leaves the earlier file of that name whole.
+// device) fails with the system's reason and leaves the earlier file of that name whole.
 TEST(SaveRgbImage, AFailedWriteKeepsThePreviousFile) {
     TempFolder dir;
     std::vector<unsigned char> red(64 * 32 * 3, 0), grey(64 * 32 * 3, 128);
@@ -99,11 +99,8 @@ TEST(SaveRgbImage, AFailedWriteKeepsThePreviousFile) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit none{0, 0};
             setrlimit(RLIMIT_FSIZE, &none);
-            try {
-                saveRgbImage(file, grey.data(), 64, 32, extension, 95);
-            } catch (const std::exception& e) {
-                _exit(std::string(e.what()).find("File too large") != std::string::npos ? 0 : 2);
-            }
+            const Result written = saveRgbImage(file, grey.data(), 64, 32, extension, 95);
+            if (!written) _exit(written.reason.find("File too large") != std::string::npos ? 0 : 2);
             _exit(1);
         }
         int status = 0;

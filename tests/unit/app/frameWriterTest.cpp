@@ -36,6 +36,7 @@ TEST(FrameWriter, ReusedBuffersNeverChangeAFrameBeingWritten) {
         std::lock_guard<std::mutex> lock(mutex);
         written[name] = first;
         if (pixels != first) written[name + " changed"] = pixels;
+        return Result::success();
     });
 
     const int frames = 40;
@@ -58,7 +59,8 @@ TEST(FrameWriter, ReusedBuffersNeverChangeAFrameBeingWritten) {
 TEST(FrameWriter, AFailedFrameIsReportedAndItsBufferComesBack) {
     FrameWriter writer([](const std::string& name, const std::vector<unsigned char>&, int, int,
                           const std::string&, int) {
-        if (name == "frame2" || name == "frame3") throw std::runtime_error("disk full");
+        if (name == "frame2" || name == "frame3") return Result::failure("disk full");
+        return Result::success();
     });
     for (int k = 0; k < 6; ++k)
         writer.submit("frame" + std::to_string(k), frameOf({}, k), W, H, ".png", 95);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "animationFixture.h"
+#include "namedPipe.h"
 #include "scriptFile.h"
 #include "tempFolder.h"
 
@@ -163,6 +164,45 @@ TEST_F(Scripts, RefusedScriptsChangeNothing) {
     EXPECT_EQ(dialogs.alerts[0], "Error loading the model animation script.\n" +
                                      (dir / "missing.ani").string() +
                                      ": No such file or directory");
+}
+
+// What is not a script file is refused at once, saying what it is: the reader never waits on a
+// pipe, never reads a folder as text, and never reads a file or a number of any size.
+TEST_F(Scripts, WhatIsNoScriptIsRefusedAtOnceSayingWhy) {
+    std::ostringstream good;
+    good << "20\n720\n480\n24\n47\n";
+    for (int i = 0; i < 47; ++i) good << "0\n0\n20\n0\n";
+
+    fs::create_directory(dir / "folder.ani");
+    NamedPipe pipe((dir / "pipe.ani").string());
+    ASSERT_TRUE(pipe.created());
+    {
+        // Larger than any script is allowed to be; sparse, so it costs no space.
+        std::ofstream(dir / "huge.ani") << good.str();
+        fs::resize_file(dir / "huge.ani", (1u << 30) + 1);
+    }
+    write("longNumber.ani", std::string(5000, '0') + good.str());
+
+    const struct {
+        const char* name;
+        const char* reason;
+    } refused[] = {
+        {"folder.ani", "is a folder"},
+        {"pipe.ani", "is a named pipe, not a file"},
+        {"huge.ani", "the script is larger than 64 MiB"},
+        {"longNumber.ani", "line 1: a number longer than 100 characters"},
+    };
+    const std::string before = snapshot(animation);
+    for (const auto& r : refused) {
+        dialogs.alerts.clear();
+        load(dir / r.name);
+        ASSERT_EQ(dialogs.alerts.size(), 1u) << r.name;
+        EXPECT_EQ(dialogs.alerts[0], "Error loading the model animation script.\n" +
+                                         (dir / r.name).string() + ": " + r.reason)
+            << r.name;
+        EXPECT_EQ(snapshot(animation), before) << r.name;
+    }
+    EXPECT_FALSE(pipe.callReturned()) << "the load waited for a writer on the pipe";
 }
 
 TEST_F(Scripts, UnknownTypeNumberKeepsTheTypeAndStillReadsTheBlock) {

@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,4 +193,59 @@ TEST(OutputFile, AFailedWriteIsReportedAtCommitAndNothingIsReplaced) {
     }
     EXPECT_EQ(readFile(target), "previous\n");
     EXPECT_EQ(entries(dir.path()), 1);
+}
+
+// A new file keeps mkstemp's owner-only mode when its permissions cannot be set, and an existing
+// file would then keep that mode through every later save: such a save fails instead.
+TEST(ReplaceFileContents, PermissionsThatCannotBeSetFailTheSaveAndKeepTheOldFile) {
+    TempFolder dir;
+    const fs::path target = dir / "anim.ani";
+    ASSERT_TRUE(replaceFileContents(target, "precious\n"));
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    setFileMode = [](int, mode_t) {
+        errno = EPERM;
+        return -1;
+    };
+    const WriteResult changed = replaceFileContents(target, "new\n");
+    const WriteResult created = replaceFileContents(dir / "new.ani", "new\n");
+    setFileMode = fchmod;
+    for (const WriteResult& result : {changed, created}) {
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.reason, "Operation not permitted");
+    }
+    EXPECT_EQ(readFile(target), "precious\n");
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(entries(dir.path()), 1) << "no temporary file left";
+}
+
+// A killed save leaves its temporary file. The next save into the folder removes the program's
+// own temporary files that are older than a minute and that no process holds open; it leaves
+// everything else alone.
+TEST(ReplaceFileContents, TheNextSaveRemovesStaleTemporaryFiles) {
+    TempFolder dir;
+    auto make = [&](const std::string& name, int ageSeconds) {
+        const fs::path file = dir / name;
+        std::ofstream(file) << "partial";
+        const struct timespec times[2] = {{std::time(nullptr) - ageSeconds, 0},
+                                          {std::time(nullptr) - ageSeconds, 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << name;
+    };
+    make(".korvel-save-aB3xYz", 3600);
+    make(".korvel-frame-Qw12e9", 120);
+    make(".korvel-save-fresh1", 10);
+    make(".korvel-save-held01", 3600);
+    make(".korvel-save-longer-name", 3600);
+    make("notes.txt", 3600);
+    const int held = open((dir / ".korvel-save-held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+
+    ASSERT_TRUE(replaceFileContents(dir / "anim.ani", "saved\n"));
+    close(held);
+
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.insert(e.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{".korvel-save-fresh1", ".korvel-save-held01",
+                                           ".korvel-save-longer-name", "notes.txt", "anim.ani"}));
 }

@@ -128,7 +128,7 @@ TEST(RayFile, WriteErrorIsReportedWhenTheFileIsClosedAndKeepsThePreviousFile) {
         return std::fopen(temporaryName.c_str(), "w");
     };
     testing::internal::CaptureStderr();
-    const bool opened = state->openRayFile(previous.path.c_str());
+    const bool opened = state->openRayFile(previous.path.c_str()).ok;
     temporaryFileOpener = openTemporaryBeside;
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(opened);

@@ -19,6 +19,7 @@
 #include "curve.h"
 #include "korvelCli.h"
 #include "linearCurveEvaluator.h"
+#include "namedPipe.h"
 #include "properties.h"
 #include "tempFolder.h"
 
@@ -308,6 +309,24 @@ TEST_F(KorvelCli, UnreadableOrRefusedScriptsFailWithOneLine) {
     const CliResult r = run({"curves", missing, "--points"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "korvel-cli: " + missing + ": No such file or directory\n");
+}
+
+// A folder or a pipe given as the script: refused at once, saying what it is.
+TEST_F(KorvelCli, ScriptsThatAreNoFilesAreRefusedAtOnce) {
+    fs::create_directory(dir / "folder.ani");
+    NamedPipe pipe((dir / "pipe.ani").string());
+    ASSERT_TRUE(pipe.created());
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"folder.ani", "is a folder"}, {"pipe.ani", "is a named pipe, not a file"}};
+    for (const auto& c : cases) {
+        const std::string path = (dir / c.name).string();
+        const CliResult r = run({"curves", path});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, "korvel-cli: " + path + ": " + c.reason + "\n");
+    }
+    EXPECT_FALSE(pipe.callReturned()) << "korvel-cli waited for a writer on the pipe";
 }
 
 // ---- Wrong usage: exit 2, one line; help and version on standard output

@@ -15,6 +15,7 @@
 #include "cliRun.h"
 #include "decodedImage.h"
 #include "korvelCli.h"
+#include "outputFile.h"
 #include "swingScript.h"
 #include "tempFolder.h"
 
@@ -269,4 +270,30 @@ TEST_F(RenderCommand, RayFilesGoThroughLinksAndNeverOntoOtherThings) {
     EXPECT_TRUE(fs::is_directory(dir / "out" / "folder.ray"));
     EXPECT_EQ(filesIn(dir / "out"),
               (std::vector<std::string>{"folder.ray", "link.ray", "real.ray"}));
+}
+
+// A run of 32 or more # still numbers every frame: thirteen frames, thirteen files.
+TEST_F(RenderCommand, ALongRunOfHashesGivesEveryFrameItsOwnFile) {
+    const std::string pattern = "f" + std::string(40, '#') + ".png";
+    const CliResult r =
+        run({"render", script, "--quiet", "--size", "8x8", "--output", out(pattern)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> files = filesIn(dir / "out");
+    ASSERT_EQ(files.size(), 13u);
+    EXPECT_EQ(files.front(), "f" + std::string(40, '0') + ".png");
+    EXPECT_EQ(files.back(), "f" + std::string(38, '0') + "12.png");
+}
+
+// When the written file cannot be given its permissions, the ray file is not put in place and
+// the command fails, naming the file and the reason.
+TEST_F(RenderCommand, ARayFileWhosePermissionsCannotBeSetFails) {
+    setFileMode = [](int, mode_t) {
+        errno = EPERM;
+        return -1;
+    };
+    const CliResult r = run({"ray", script, "--frame", "3", "--output", out("scene.ray")});
+    setFileMode = fchmod;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvel-cli: " + out("scene.ray") + ": Operation not permitted\n");
+    EXPECT_TRUE(filesIn(dir / "out").empty());
 }

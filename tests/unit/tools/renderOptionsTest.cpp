@@ -124,6 +124,19 @@ TEST(OutputNames, TheLastRunOfHashesInTheNameIsTheNumber) {
     EXPECT_FALSE(OutputPattern("d#/f.png").hasNumber());
 }
 
+// However long the run of #, every frame gets its own name, padded to the run's length.
+TEST(OutputNames, LongRunsOfHashesKeepEveryDigit) {
+    for (std::size_t run : {31u, 32u, 33u, 64u, 300u}) {
+        const OutputPattern p("out/f" + std::string(run, '#') + ".png");
+        for (int frame : {0, 11, 12345, 2147483000}) {
+            const std::string digits = std::to_string(frame);
+            EXPECT_EQ(p.nameOf(frame),
+                      "out/f" + std::string(run - digits.size(), '0') + digits + ".png")
+                << run << " # for frame " << frame;
+        }
+    }
+}
+
 TEST(DrawStateNames, NamesMapToTheViewMenusChoices) {
     EXPECT_EQ(drawModeNamed("normal"), NORMAL);
     EXPECT_EQ(drawModeNamed("flat"), FLATSHADE);

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A named pipe where a script should be, as a person meets it: on the command line and in
+# "Open Recent". Korvel shows its window and an alert instead of waiting for a writer, and stays
+# usable. Also: at start, stale temporary files of killed saves in the recent scripts' folders
+# are removed, and nothing else there.
+set -euo pipefail
+# A private display: other tests' windows must not be mistaken for ours.
+if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
+  KORVEL_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
+fi
+bin=$(cd "$1" && pwd)
+source "$(dirname "$0")/support/korvelWindow.bash"
+
+mkdir "$out/scripts"
+mkfifo "$out/scripts/pipe.ani"
+
+# dismiss NAME: an alert shows up; Return closes it.
+dismiss() {
+  an_alert "$1"
+  sleep 0.3
+  retry xdotool key Return
+  windows_closed "$1: the alert"
+}
+
+# ---- On the command line: the window comes up with the alert over it.
+(cd "$bin" && exec ./korvel "$out/scripts/pipe.ani") >"$out/cli.stdout" 2>"$out/cli.stderr" &
+pid=$!
+wid=""
+for _ in $(seq 300); do
+  wid=$(xdotool search --onlyvisible --name '^Korvel' 2>/dev/null | head -n 1 || true)
+  [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "korvel exited early: $(cat "$out/cli.stderr")"
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "korvel pipe.ani shows no window"
+eval "$(retry xdotool getwindowgeometry --shell "$wid")"
+dismiss "korvel pipe.ani"
+exit_through_menu cli
+
+# ---- At start: the recent script's folder loses its stale temporary files only.
+printf 'x' >"$out/scripts/.korvel-save-Ab12Cd"  # a killed save, two minutes ago
+touch -d '-2 minutes' "$out/scripts/.korvel-save-Ab12Cd"
+printf 'x' >"$out/scripts/.korvel-save-Ef34Gh"  # a save running now
+printf 'x' >"$out/scripts/notes.txt"
+touch -d '-2 minutes' "$out/scripts/notes.txt"
+mkdir -p "$HOME/.fltk/korvel"
+printf '; FLTK preferences file format 1.0\n[.]\n\nrecentScript1:%s\n' "$out/scripts/pipe.ani" \
+  >"$HOME/.fltk/korvel/korvel.prefs"
+start_korvel "$bin/korvel" "$bin" recent
+[ ! -e "$out/scripts/.korvel-save-Ab12Cd" ] || fail "the stale temporary file is still there"
+[ -e "$out/scripts/.korvel-save-Ef34Gh" ] || fail "a fresh temporary file was removed"
+[ -e "$out/scripts/notes.txt" ] || fail "another file was removed"
+
+# ---- "Open Recent" (the ninth item of "File"), its first entry: the alert, then a usable window.
+retry xdotool mousemove --sync $((X + 15)) $((Y + 12))
+xdotool mousedown 1
+sleep 0.15
+xdotool mouseup 1
+sleep 0.5
+for _ in $(seq 9); do retry xdotool key Down; done
+retry xdotool key Right
+sleep 0.3
+retry xdotool key Return
+dismiss "Open Recent pipe.ani"
+exit_through_menu recent
+echo "PASS"
