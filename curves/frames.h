@@ -15,3 +15,11 @@ float snapToFrame(float t, int fps);
 // The time one whole frame after (direction > 0) or before (direction < 0) t, within 0..length.
 // A time between frames steps to the neighbouring whole frame in that direction.
 float stepFrame(float t, int fps, int direction, float length);
+
+// ---- The frames of an animation
+
+// Frame k is at time k / fps, computed in single precision from the integer k so that times do
+// not drift.
+float frameTime(int k, int fps);
+// The last k with frameTime(k, fps) <= length (0 for any length below 1 / fps).
+int lastFrame(float length, int fps);

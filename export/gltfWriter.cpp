@@ -75,7 +75,8 @@ Trs decompose(const Mat4& m) {
         double len = 0;
         for (int i = 0; i < 3; ++i) len += double(m(i, j)) * m(i, j);
         len = std::sqrt(len);
-        trs.s[j] = static_cast<float>(len);
+        // Rotations leave a column a rounding error away from unit length; that is no scale.
+        trs.s[j] = std::abs(len - 1.0) < 1e-6 ? 1.0f : static_cast<float>(len);
         for (int i = 0; i < 3; ++i) c[j][i] = len > 0 ? m(i, j) / len : (i == j ? 1.0 : 0.0);
     }
     quaternionOf(c, trs.r);
