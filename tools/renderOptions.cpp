@@ -8,6 +8,8 @@
 
 #include "drawState.h"
 
+// ---- Frames ---------------------------------------------------------------------
+
 std::optional<long> parseInteger(const std::string& text, long min, long max) {
     if (text.empty()) return std::nullopt;
     const std::size_t digits = text[0] == '-' ? 1 : 0;

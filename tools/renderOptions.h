@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "frames.h"  // frameTime, lastFrame
+#include "frames.h"
+
+// ---- Frames of an animation
 
 struct FrameRange {
     int first = 0;

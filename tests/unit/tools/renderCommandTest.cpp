@@ -15,29 +15,12 @@
 #include "cliRun.h"
 #include "decodedImage.h"
 #include "korvelCli.h"
+#include "swingScript.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// One second at 12 frames per second (frames 0 to 12), the arm turning and the camera circling;
-// movie size 64 x 48.
-std::string swingScript() {
-    AnimationSession session;
-    std::ostringstream text;
-    text << "1\n64\n48\n12\n" << session.curvePaths().size() << "\n";
-    for (const std::string& path : session.curvePaths()) {
-        if (path == "Robot Arm/base rotation (theta)")
-            text << "0\n2\n0\n-60\n1\n60\n";
-        else if (path == "Default Camera/Azimuth")
-            text << "0\n2\n0\n-20\n1\n20\n";
-        else
-            text << "0\n0\n";
-        text << "1\n0\n";
-    }
-    return text.str();
-}
 
 std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -122,6 +105,25 @@ TEST_F(RenderCommand, AFrameIsTheSameFileAloneInARangeOrInAWholeRun) {
     EXPECT_NE(readFile(out("seed11.png")), readFile(out("whole11.png")));
 }
 
+TEST_F(RenderCommand, AFrameNeedsNoTextureAndNoShaderProgram) {
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--frame", "3", "--output", out("built#.png")}).status,
+        0);
+    // A folder whose shader does not compile and whose texture is no image: a frame never binds
+    // either, so neither is read, and the frame is the one drawn beside the build's resources.
+    const fs::path broken = dir / "broken";
+    fs::create_directory(broken);
+    std::ofstream(broken / "shader.vert") << "void main() { this is not a shader }\n";
+    std::ofstream(broken / "checkers.png") << "not an image\n";
+    ASSERT_EQ(chdir(broken.c_str()), 0);
+    const CliResult r =
+        run({"render", script, "--quiet", "--frame", "3", "--output", out("broken#.png")});
+    ASSERT_EQ(chdir(KORVEL_BIN_DIR), 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(out("broken3.png")), readFile(out("built3.png")));
+}
+
 TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
     fs::path file = dir / "plain";
     std::ofstream(file) << "x";
@@ -136,7 +138,7 @@ TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
         {{"--size", "100000x48"},
          "korvel-cli: size 100000x48 is out of range (1 to 8192 on each side)"},
         {{"--output", out("f##.bmp")},
-         "korvel-cli: " + out("f##.bmp") + ": unknown image extension (use .png, .jpg or .jpeg)"},
+         "korvel-cli: " + out("f##.bmp") + ": unknown extension (use .png, .jpg, .jpeg or .mp4)"},
         {{"--output", out("still.png")},
          "korvel-cli: " + out("still.png") +
              ": no # for the frame number, but 13 frames are "
