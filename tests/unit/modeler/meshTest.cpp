@@ -25,7 +25,9 @@ TEST(CylinderMesh, NormalsPointOutwardsAndVerticesLieOnTheRims) {
                 if (f.count == 4) {
                     // On a rim, with the normal facing away from the axis.
                     EXPECT_NEAR(r, p.z == 0 ? c.bottom : c.top, 1e-6);
-                    if (r > 0) EXPECT_GT(p.x * n.x + p.y * n.y, 0.0f);
+                    if (r > 0) {
+                        EXPECT_GT(p.x * n.x + p.y * n.y, 0.0f);
+                    }
                 } else {
                     // Caps face away from the solid: down at the bottom, up at the top.
                     EXPECT_EQ(n.z, p.z == 0 ? -1.0f : 1.0f);
