@@ -29,6 +29,7 @@
 #include "dialogs.h"
 #include "drawState.h"
 #include "frameWriter.h"
+#include "gltfMenuCommand.h"
 #include "graphWidget.h"
 #include "helpWindow.h"
 #include "imageExport.h"
@@ -39,6 +40,7 @@
 #include "poseKeys.h"
 #include "preferences.h"
 #include "properties.h"
+#include "scene.h"
 #include "timeText.h"
 #include "videoWriter.h"
 
@@ -64,6 +66,12 @@ void onExit(Fl_Widget* w, void*) {
 }
 void onSaveRaytracer(Fl_Widget* w, void*) {
     controllerOf(w).saveRaytracerFile();
+}
+void onExportGltf(Fl_Widget* w, void*) {
+    AppController& controller = controllerOf(w);
+    auto* scene = dynamic_cast<Scene*>(controller.scene());
+    if (scene && controller.defaultCamera())
+        exportGltf(controller.animation(), *scene, *controller.defaultCamera());
 }
 void onSaveImage(Fl_Widget* w, void*) {
     controllerOf(w).saveImage();
@@ -339,6 +347,7 @@ const char* const NO_RECENT_SCRIPTS = "No Recent Scripts";
 const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("File", nullptr, FL_SUBMENU),
     KORVEL_ITEM("Save Raytracer File", onSaveRaytracer, 0),
+    KORVEL_ITEM("Export glTF", onExportGltf, 0),
     KORVEL_ITEM("Save Image", onSaveImage, FL_MENU_DIVIDER),
     KORVEL_ITEM("Reload Textures and Shaders", onReload, FL_MENU_DIVIDER),
     KORVEL_ITEM("Save Movie Frames", onSaveMovie, 0),

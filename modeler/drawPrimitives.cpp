@@ -6,6 +6,7 @@
 #include <string>
 
 #include "drawState.h"
+#include "mesh.h"
 
 namespace {
 
@@ -132,6 +133,22 @@ void drawCylinder(double height, double bottomRadius, double topRadius) {
         drawDisk(topRadius, n, GLU_OUTSIDE);
         glPopMatrix();
         glMatrixMode(static_cast<GLenum>(savedMode));
+    }
+}
+
+void drawMesh(const Mesh& mesh) {
+    size_t i = 0;
+    while (i < mesh.faces.size()) {
+        const int count = mesh.faces[i].count;
+        glBegin(count == 4 ? GL_QUADS : GL_TRIANGLES);
+        for (; i < mesh.faces.size() && mesh.faces[i].count == count; ++i) {
+            const MeshFace& face = mesh.faces[i];
+            for (int k = 0; k < count; ++k) {
+                glNormal3f(face.v[k].normal.x, face.v[k].normal.y, face.v[k].normal.z);
+                glVertex3f(face.v[k].position.x, face.v[k].position.y, face.v[k].position.z);
+            }
+        }
+        glEnd();
     }
 }
 

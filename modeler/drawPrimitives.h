@@ -14,6 +14,11 @@ int divisionsFor(int quality);
 // written there instead of drawn.
 void drawCylinder(double height, double bottomRadius, double topRadius);
 
+// The mesh's faces as filled polygons with their normals: triangles and quadrilaterals as they
+// come, each run of one kind in one batch.
+struct Mesh;
+void drawMesh(const Mesh& mesh);
+
 // Axes of length 5 from the origin in red, green and blue, labelled "X", "Y" and "Z". Leaves
 // flat shading selected.
 void drawAxes();

@@ -45,20 +45,34 @@ void SimpleCameraModel::onPropertyChanged(SignalDispatcher*, void* userData, int
 
 // ---- View ------------------------------------------------------------------
 
-void SimpleCameraModel::getView(Vec3& eye, Vec3& lookAt, Vec3& up, float& fieldOfView) {
-    fieldOfView = fov.value();
-    lookAt = Vec3(lookAtX.value(), lookAtY.value(), lookAtZ.value());
+CameraView cameraView(float azimuth, float elevation, float dolly, float twist, const Vec3& lookAt,
+                      float fov) {
+    CameraView view;
+    view.fov = fov;
+    view.lookAt = lookAt;
 
-    double a = radians(azimuth.value()), e = radians(elevation.value());
-    double d = dolly.value();
+    double a = radians(azimuth), e = radians(elevation);
+    double d = dolly;
     Vec3 back(static_cast<float>(-std::sin(a) * std::cos(e)), static_cast<float>(std::sin(e)),
               static_cast<float>(std::cos(a) * std::cos(e)));
-    eye = lookAt + back * static_cast<float>(d);
+    view.eye = lookAt + back * static_cast<float>(d);
 
     Vec3 up0(static_cast<float>(std::sin(a) * std::sin(e)), static_cast<float>(std::cos(e)),
              static_cast<float>(-std::cos(a) * std::sin(e)));
-    double t = radians(twist.value());
-    up = up0 * static_cast<float>(std::cos(t)) + cross(back, up0) * static_cast<float>(std::sin(t));
+    double t = radians(twist);
+    view.up =
+        up0 * static_cast<float>(std::cos(t)) + cross(back, up0) * static_cast<float>(std::sin(t));
+    return view;
+}
+
+void SimpleCameraModel::getView(Vec3& eye, Vec3& lookAt, Vec3& up, float& fieldOfView) {
+    const CameraView view =
+        cameraView(azimuth.value(), elevation.value(), dolly.value(), twist.value(),
+                   Vec3(lookAtX.value(), lookAtY.value(), lookAtZ.value()), fov.value());
+    eye = view.eye;
+    lookAt = view.lookAt;
+    up = view.up;
+    fieldOfView = view.fov;
 }
 
 void SimpleCameraModel::setView(const Vec3& eye, const Vec3& lookAt, const Vec3& up,

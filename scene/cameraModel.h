@@ -42,6 +42,15 @@ class SimpleCameraModel : public Model, public ICamera {
     float aspect_ = 1.0f;
 };
 
+// The view of a camera with these parameters (angles and field of view in degrees): what getView
+// reports, for any values, so that exports can place the camera without setting its properties.
+struct CameraView {
+    Vec3 eye, lookAt, up;
+    float fov;
+};
+CameraView cameraView(float azimuth, float elevation, float dolly, float twist, const Vec3& lookAt,
+                      float fov);
+
 // Eye, end points of the frustum's four corner rays (P1..P4: top left, top right, bottom left,
 // bottom right) of the marker of a camera with this view.
 struct CameraMarker {

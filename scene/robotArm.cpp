@@ -19,3 +19,15 @@ RobotArm::RobotArm()
           &upperLength, &particleCount, &dirtLifetime, &dirtMass, &smokeLifetime, &restitution})
         properties_.add(p);
 }
+
+ArmPose RobotArm::pose() const {
+    ArmPose p;
+    p.theta = baseRotation.value();
+    p.phi = lowerTilt.value();
+    p.psi = upperTilt.value();
+    p.cr = clawRotation.value();
+    p.h1 = baseHeight.value();
+    p.h2 = lowerLength.value();
+    p.h3 = upperLength.value();
+    return p;
+}

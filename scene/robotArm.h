@@ -2,6 +2,7 @@
 // and a scoop that throws dirt while the exhaust emits smoke.
 #pragma once
 
+#include "armGeometry.h"
 #include "model.h"
 #include "properties.h"
 
@@ -10,6 +11,8 @@ class RobotArm : public Model {
     RobotArm();
 
     void draw() override;
+    // The joint values of the current property values.
+    ArmPose pose() const;
 
     RangeProperty baseRotation;   // theta, degrees about y
     RangeProperty lowerTilt;      // phi, degrees about z

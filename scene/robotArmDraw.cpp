@@ -1,8 +1,10 @@
 // The robot arm's drawing: ground, base with wheels, turret with cabin and exhaust pipe, the
-// two arm segments and the claw, plus the particle emitters and the floor's restitution.
+// two arm segments and the claw, plus the particle emitters and the floor's restitution. Where
+// each shape goes comes from armGeometry, which the file exports read too.
 #include <GL/gl.h>
 
 #include "armEmitters.h"
+#include "armGeometry.h"
 #include "drawPrimitives.h"
 #include "drawState.h"
 #include "forces.h"
@@ -11,77 +13,49 @@
 
 namespace {
 
-void quad(float nx, float ny, float nz, const float v[4][3]) {
-    glNormal3f(nx, ny, nz);
-    for (int i = 0; i < 4; ++i) glVertex3fv(v[i]);
+void applyPlacement(const Placement& placement) {
+    for (const TransformStep& s : placement) {
+        switch (s.kind) {
+            case TransformStep::TRANSLATE:
+                glTranslatef(s.x, s.y, s.z);
+                break;
+            case TransformStep::ROTATE:
+                glRotatef(s.angle, s.x, s.y, s.z);
+                break;
+            case TransformStep::SCALE:
+                glScalef(s.x, s.y, s.z);
+                break;
+        }
+    }
 }
 
-// A 0.5 x 0.5 box standing on the origin, h tall.
-void drawColumn(float h) {
-    const float px[4][3] = {
-        {0.25f, 0, 0.25f}, {0.25f, 0, -0.25f}, {0.25f, h, -0.25f}, {0.25f, h, 0.25f}};
-    const float nz[4][3] = {
-        {0.25f, 0, -0.25f}, {-0.25f, 0, -0.25f}, {-0.25f, h, -0.25f}, {0.25f, h, -0.25f}};
-    const float nx[4][3] = {
-        {-0.25f, 0, -0.25f}, {-0.25f, 0, 0.25f}, {-0.25f, h, 0.25f}, {-0.25f, h, -0.25f}};
-    const float pz[4][3] = {
-        {-0.25f, 0, 0.25f}, {0.25f, 0, 0.25f}, {0.25f, h, 0.25f}, {-0.25f, h, 0.25f}};
-    const float top[4][3] = {
-        {0.25f, h, 0.25f}, {0.25f, h, -0.25f}, {-0.25f, h, -0.25f}, {-0.25f, h, 0.25f}};
-    const float bottom[4][3] = {
-        {0.25f, 0, 0.25f}, {-0.25f, 0, 0.25f}, {-0.25f, 0, -0.25f}, {0.25f, 0, -0.25f}};
-    glBegin(GL_QUADS);
-    quad(1, 0, 0, px);
-    quad(0, 0, -1, nz);
-    quad(-1, 0, 0, nx);
-    quad(0, 0, 1, pz);
-    quad(0, 1, 0, top);
-    quad(0, -1, 0, bottom);
-    glEnd();
+void drawShape(const ArmShape& shape) {
+    if (shape.kind == ArmShape::CYLINDER)
+        drawCylinder(shape.length, shape.bottomRadius, shape.topRadius);
+    else
+        drawMesh(armShapeMesh(shape, DrawState::instance()->quality));
 }
 
-// The scoop: an open wedge whose slanted face is left out.
-void drawClaw(float a) {
-    glBegin(GL_TRIANGLES);
-    glNormal3f(0, 0, 1);
-    glVertex3f(0.5f, 0, 0.5f);
-    glVertex3f(-0.5f, 0, 0.5f);
-    glVertex3f(0.5f, a, 0.5f);
-    glNormal3f(0, 0, -1);
-    glVertex3f(0.5f, 0, -0.5f);
-    glVertex3f(-0.5f, 0, -0.5f);
-    glVertex3f(0.5f, a, -0.5f);
-    glEnd();
-
-    const float side[4][3] = {{0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {0.5f, a, 0.5f}, {0.5f, a, -0.5f}};
-    const float floor[4][3] = {
-        {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}};
-    glBegin(GL_QUADS);
-    quad(1, 0, 0, side);
-    quad(0, -1, 0, floor);
-    glEnd();
-}
-
-void setMaterial(float dr, float dg, float db, float ar, float ag, float ab) {
-    DrawState* state = DrawState::instance();
-    state->setDiffuseColor(dr, dg, db);
-    state->setAmbientColor(ar, ag, ab);
-}
-
-void setMaterial(float r, float g, float b) {
-    setMaterial(r, g, b, r, g, b);
+void drawPiece(const ArmPiece& piece) {
+    if (piece.lit) {
+        DrawState* state = DrawState::instance();
+        state->setDiffuseColor(piece.diffuse[0], piece.diffuse[1], piece.diffuse[2]);
+        state->setAmbientColor(piece.ambient[0], piece.ambient[1], piece.ambient[2]);
+    } else {
+        glDisable(GL_LIGHTING);
+        glColor3f(piece.diffuse[0], piece.diffuse[1], piece.diffuse[2]);
+    }
+    glPushMatrix();
+    applyPlacement(piece.placement);
+    drawShape(piece.shape);
+    glPopMatrix();
+    if (!piece.lit) glEnable(GL_LIGHTING);
 }
 
 }  // namespace
 
 void RobotArm::draw() {
-    const float theta = baseRotation.value();
-    const float phi = lowerTilt.value();
-    const float psi = upperTilt.value();
-    const float cr = clawRotation.value();
-    const float h1 = baseHeight.value();
-    const float h2 = lowerLength.value();
-    const float h3 = upperLength.value();
+    const ArmPose pose = this->pose();
     const float pc = particleCount.value();
     const float dl = dirtLifetime.value();
     const float dm = dirtMass.value();
@@ -89,81 +63,24 @@ void RobotArm::draw() {
     const float rf = restitution.value();
 
     const Mat4 cameraMatrix = readGLMatrix(GL_MODELVIEW_MATRIX);
+    const std::vector<ArmPiece> pieces = armPieces(pose);
 
-    // Ground: a flattened column, unlit.
-    glDisable(GL_LIGHTING);
-    glColor3f(0.65f, 0.45f, 0.2f);
-    glPushMatrix();
-    glScalef(30.0f, 0.0f, 30.0f);
-    drawColumn(-0.2f);
-    glPopMatrix();
-    glEnable(GL_LIGHTING);
-
-    // Base with its four wheels.
-    const float b = 0.8f;
-    setMaterial(0.25f, 0.25f, 0.25f);
-    glPushMatrix();
-    const float wheels[4][2] = {{1.0f, 0.75f}, {1.0f, -1.0f}, {-1.0f, 0.75f}, {-1.0f, -1.0f}};
-    for (const auto& w : wheels) {
-        glPushMatrix();
-        glTranslatef(w[0], b / 2, w[1]);
-        drawCylinder(0.25, b / 2, b / 2);
-        glPopMatrix();
+    // The floor lies in the world; each part then moves the frame on for the next, and the
+    // claw's frame stays on the matrix when the arm is done.
+    for (const ArmPiece& piece : pieces)
+        if (piece.part < 0) drawPiece(piece);
+    for (int part = 0; part < ARM_PART_COUNT; ++part) {
+        applyPlacement(armPartPlacement(part, pose));
+        for (const ArmPiece& piece : pieces)
+            if (piece.part == part) drawPiece(piece);
+        if (part == ARM_TURRET) {
+            glPushMatrix();
+            applyPlacement(smokeEmitterPlacement(pose));
+            runSmokeEmitter(cameraMatrix, sl);
+            glPopMatrix();
+        }
     }
-    glScalef(4.0f, b, 4.0f);
-    drawColumn(1.0f);
-    glPopMatrix();
 
-    glTranslatef(0.0f, 0.8f, 0.0f);
-    glRotatef(theta, 0.0f, 1.0f, 0.0f);
-
-    // Turret, cabin and exhaust pipe.
-    setMaterial(0.85f, 0.75f, 0.25f, 0.95f, 0.75f, 0.25f);
-    glPushMatrix();
-    glPushMatrix();
-    glScalef(4.0f, h1, 4.0f);
-    drawColumn(1.0f);
-    glPopMatrix();
-    setMaterial(0.15f, 0.15f, 0.65f);
-    glPushMatrix();
-    glTranslatef(-0.5f, h1, -0.6f);
-    glScalef(2.0f, h1, 1.6f);
-    drawColumn(1.0f);
-    glPopMatrix();
-    setMaterial(0.65f, 0.65f, 0.65f);
-    glPushMatrix();
-    glTranslatef(0.5f, h1, 0.6f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    drawCylinder(h1, 0.05, 0.05);
-    glPopMatrix();
-    glPopMatrix();
-
-    glTranslatef(0.0f, h1, 0.0f);
-
-    // Smoke from the top of the pipe.
-    glPushMatrix();
-    glTranslatef(0.5f, h1, 0.6f);
-    runSmokeEmitter(cameraMatrix, sl);
-    glPopMatrix();
-
-    // Lower and upper arm.
-    glRotatef(phi, 0.0f, 0.0f, 1.0f);
-    glTranslatef(-0.1f, 0.0f, 0.4f);
-    setMaterial(0.85f, 0.75f, 0.25f, 0.95f, 0.75f, 0.25f);
-    drawColumn(h2);
-    glTranslatef(0.0f, h2, 0.0f);
-    glRotatef(psi, 0.0f, 0.0f, 1.0f);
-    setMaterial(0.85f, 0.75f, 0.25f, 0.95f, 0.75f, 0.25f);
-    glPushMatrix();
-    glScalef(1.0f, 1.0f, 0.7f);
-    drawColumn(h3);
-    glPopMatrix();
-    glTranslatef(0.0f, h3, 0.0f);
-    glRotatef(cr, 0.0f, 0.0f, 1.0f);
-
-    // Claw, then the dirt it throws.
-    setMaterial(0.25f, 0.25f, 0.85f);
-    drawClaw(1.0f);
     if (floorForce) floorForce->setRestitution(rf);
     runDirtEmitter(cameraMatrix, pc, dl, dm);
 }

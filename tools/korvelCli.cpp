@@ -23,6 +23,7 @@
 #include "dialogs.h"
 #include "drawState.h"
 #include "frameFile.h"
+#include "gltfCommand.h"
 #include "korvelVersion.h"
 #include "offscreenContext.h"
 #include "paths.h"
@@ -42,6 +43,7 @@ const char* const USAGE =
     "  render   render the animation as PNG or JPEG frames or an MP4 video, without a display\n"
     "  ray      write the \".ray\" scene of one frame\n"
     "  curves   print every curve's values as CSV\n"
+    "  gltf     write the animated scene as a glTF 2.0 file (.glb or .gltf)\n"
     "\n"
     "  korvel-cli COMMAND --help   the options of a command\n"
     "  korvel-cli --version        the version\n";
@@ -772,6 +774,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (command == "curves") return runCurves(argc - 1, argv + 1, out, err);
     if (command == "render") return runRender(argc - 1, argv + 1, out, err);
     if (command == "ray") return runRay(argc - 1, argv + 1, out, err);
+    if (command == "gltf") return runGltf(argc - 1, argv + 1, out, err);
     err << "korvel-cli: unknown command '" << command << "' (see korvel-cli --help)\n";
     return 2;
 }

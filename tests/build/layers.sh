@@ -48,8 +48,8 @@ editor='^korvel_curveedit$|^korvel_curveview$'
 
 # Nothing below the window links the toolkit, however far down the link.
 for lib in korvel_ground korvel_curves korvel_curveedit korvel_particles korvel_gfx korvel_scene \
-           korvel_view korvel_animation korvel_offscreen korvel_imagewriter korvel_video korvel_tools \
-           korvel_testsupport korvel-cli; do
+           korvel_view korvel_animation korvel_export korvel_offscreen korvel_imagewriter korvel_video \
+           korvel_tools korvel_testsupport korvel-cli; do
   present "$lib" || { echo "$lib is missing from the dependency graph"; fail=1; continue; }
   refuse "$lib" "$toolkit" "links the toolkit"
 done
@@ -91,7 +91,8 @@ check_includes() {
   done
 }
 for lib in korvel_ground korvel_curves korvel_curveedit korvel_particles korvel_gfx korvel_scene \
-           korvel_view korvel_animation korvel_offscreen korvel_imagewriter korvel_video korvel_tools; do
+           korvel_view korvel_animation korvel_export korvel_offscreen korvel_imagewriter korvel_video \
+           korvel_tools; do
   check_includes "$lib" "FL/" "a toolkit header"
 done
 for lib in korvel_curves korvel_curveedit korvel_animation; do

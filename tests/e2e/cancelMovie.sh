@@ -19,17 +19,17 @@ wait_for_scene movie "$out/start.png"
 # is would never be reported.)
 click_at $((X + 20)) $((Y + 12))
 sleep 0.5
-for _ in $(seq 7); do retry xdotool key Down; done
+for _ in $(seq 8); do retry xdotool key Down; done
 retry xdotool key Return
 an_alert "movie length prompt"
 sleep 0.3
 retry xdotool key BackSpace BackSpace 2 0 0 Return
 windows_closed "movie length prompt"
 
-# "File" > "Save Movie Frames", the fourth item.
+# "File" > "Save Movie Frames", the fifth item.
 click_at $((X + 15)) $((Y + 12))
 sleep 0.5
-for _ in $(seq 4); do retry xdotool key Down; done
+for _ in $(seq 5); do retry xdotool key Down; done
 retry xdotool key Return
 window_named 'Save Movie As' >/dev/null || fail "no file chooser"
 sleep 0.5

@@ -70,8 +70,8 @@ fileMenuItem() {
   retry xdotool key Return
 }
 
-# An edit: "Set Movie Length" (the seventh item) to 5 s; the prompt offers 20.
-fileMenuItem 7
+# An edit: "Set Movie Length" (the eighth item) to 5 s; the prompt offers 20.
+fileMenuItem 8
 waitFor dialogShown || fail "no movie length prompt"
 sleep 0.3
 retry xdotool key BackSpace BackSpace 5 Return

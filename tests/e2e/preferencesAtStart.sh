@@ -41,12 +41,12 @@ start_korvel "$bin/korvel" "$bin" recent
 wait_for_scene recent "$out/start.png"
 
 top_windows() { xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | sort; }
-# "File" > "Open Recent" (the ninth item), its submenu opened with Right.
+# "File" > "Open Recent" (the tenth item), its submenu opened with Right.
 top_windows >"$out/closed.txt"
 click_at $((X + 20)) $((Y + 12))
 sleep 0.5
 top_windows >"$out/file.txt"
-for _ in $(seq 9); do retry xdotool key Down; done
+for _ in $(seq 10); do retry xdotool key Down; done
 retry xdotool key Right
 sleep 0.5
 top_windows >"$out/recent.txt"

@@ -135,6 +135,7 @@ TEST_F(MainWindowLayout, InitialStates) {
         int shortcut;
     } menuItems[] = {
         {"File/Save Raytracer File", 0},
+        {"File/Export glTF", 0},
         {"File/Save Image", 0},
         {"File/Reload Textures and Shaders", 0},
         {"File/Save Movie Frames", 0},

@@ -14,6 +14,7 @@
 #include "drawPrimitives.h"
 #include "drawState.h"
 #include "glTestWindow.h"
+#include "mesh.h"
 
 namespace {
 
@@ -105,6 +106,60 @@ TEST_F(PrimitivesDraw, CylinderTessellationFollowsTheQuality) {
         Primitives p = feedback([] { smallCylinder(0.5, 0.5); });
         int n = c.divisions;
         EXPECT_EQ(p.polygons, sideTriangles(n) + 2 * capTriangles(n)) << "quality " << c.quality;
+    }
+}
+
+// The file exports take the cylinder's polygons from cylinderMesh; they must be the ones drawn.
+TEST_F(PrimitivesDraw, CylinderMeshHoldsThePolygonsTheCylinderDraws) {
+    const struct {
+        int quality, slices;
+        double bottom, top;
+    } cases[] = {
+        {HIGH, 32, 0.8, 0.8}, {MEDIUM, 20, 0.8, 0.8}, {POOR, 8, 0.8, 0.3}, {LOW, 12, 0.0, 0.6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        DrawState::instance()->setQuality(c.quality);
+        glViewport(0, 0, 120, 60);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glScalef(0.5f, 0.5f, 0.5f);
+        glTranslatef(0, 0, -1);
+        std::vector<GLfloat> buffer(1 << 16);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        drawCylinder(1.6, c.bottom, c.top);
+        const GLint size = glRenderMode(GL_RENDER);
+        ASSERT_GT(size, 0);
+        // Window coordinates back to the cylinder's own.
+        std::vector<Vec3> drawn;
+        int drawnTriangles = 0;
+        for (GLint i = 0; i < size;) {
+            ASSERT_EQ(static_cast<GLint>(buffer[i++]), GL_POLYGON_TOKEN);
+            const int n = static_cast<int>(buffer[i++]);
+            drawnTriangles += n - 2;
+            for (int k = 0; k < n; ++k, i += 3)
+                drawn.push_back(Vec3((buffer[i] / 60.0f - 1) * 2, (buffer[i + 1] / 30.0f - 1) * 2,
+                                     (buffer[i + 2] * 2 - 1) * 2 + 1));
+        }
+        const Mesh mesh = cylinderMesh(1.6, c.bottom, c.top, c.slices);
+        std::vector<Vec3> built;
+        int builtTriangles = 0;
+        for (const MeshFace& f : mesh.faces) {
+            builtTriangles += f.count - 2;
+            for (int k = 0; k < f.count; ++k) built.push_back(f.v[k].position);
+        }
+        EXPECT_EQ(drawnTriangles, builtTriangles);
+        auto near = [](const std::vector<Vec3>& in, const Vec3& p) {
+            for (const Vec3& q : in)
+                if ((q - p).length() < 1e-3f) return true;
+            return false;
+        };
+        for (const Vec3& p : drawn)
+            EXPECT_TRUE(near(built, p)) << "drawn " << p.x << " " << p.y << " " << p.z;
+        for (const Vec3& p : built)
+            EXPECT_TRUE(near(drawn, p)) << "built " << p.x << " " << p.y << " " << p.z;
     }
 }
 
