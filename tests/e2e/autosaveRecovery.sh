@@ -77,12 +77,12 @@ answer() {
 exists() { [ -e "$1" ]; }
 gone() { [ ! -e "$1" ]; }
 
-# An edit with real clicks: "File" > "Set Movie Length" (the seventh item, the menu opened with a
+# An edit with real clicks: "File" > "Set Movie Length" (the eighth item, the menu opened with a
 # held click), 5 s typed in the prompt.
 editLength() {
   click_at $((X + 20)) $((Y + 12))
   sleep 0.5
-  for _ in $(seq 7); do retry xdotool key Down; done
+  for _ in $(seq 8); do retry xdotool key Down; done
   retry xdotool key Return
   an_alert "movie length prompt"
   sleep 0.3

@@ -60,14 +60,14 @@ answer() {
   retry xdotool key "$@"
 }
 
-# The movie: 300 x 200 ("Set Movie Dimensions", the fifth item), 1 s long ("Set Movie Length",
-# the seventh; its prompt offers 20).
-fileItem 5
+# The movie: 300 x 200 ("Set Movie Dimensions", the sixth item), 1 s long ("Set Movie Length",
+# the eighth; its prompt offers 20).
+fileItem 6
 answer 3 0 0 Return
 sleep 0.5
 answer 2 0 0 Return
 waitFor closed || fail "the movie dimensions prompt stayed"
-fileItem 7
+fileItem 8
 answer BackSpace BackSpace 1 Return
 waitFor closed || fail "the movie length prompt stayed"
 sleep 0.5
@@ -100,19 +100,19 @@ pictures before
 grep -q '^window 800x625$' "$out/before.txt" || fail "the window starts as $(head -n 1 "$out/before.txt")"
 
 for take in 1 2 3; do
-  # "Save Movie Frames", the fourth item.
-  fileItem 4
+  # "Save Movie Frames", the fifth item.
+  fileItem 5
   window_named 'Save Movie As' >/dev/null || fail "export $take: no file chooser"
   sleep 0.5
   retry xdotool type --delay 20 "$out/take$take.png"
   retry xdotool key Return
-  # 23 frames (1/24 s to 23/24 s), then the window comes back.
+  # 25 frames (0 s to 24/24 s), then the window comes back.
   for _ in $(seq 300); do
-    [ -e "$out/take${take}0022.png" ] && break
+    [ -e "$out/take${take}0024.png" ] && break
     sleep 0.1
   done
-  [ -e "$out/take${take}0022.png" ] || fail "export $take: the frames were not written: $(cat "$out/narrow.stderr")"
-  [ ! -e "$out/take${take}0023.png" ] || fail "export $take: more than 23 frames"
+  [ -e "$out/take${take}0024.png" ] || fail "export $take: the frames were not written: $(cat "$out/narrow.stderr")"
+  [ ! -e "$out/take${take}0025.png" ] || fail "export $take: more than 25 frames"
   for _ in $(seq 100); do
     geometry_of "$wid"
     [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] && break

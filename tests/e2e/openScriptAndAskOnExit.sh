@@ -78,8 +78,8 @@ retry xdotool key BackSpace BackSpace 5 Return
 waitFor dialogGone || fail "the prompt stayed"
 waitFor titleIs "Korvel - some.ani *" || fail "after an edit the title is '$(title)'"
 
-# "Exit" (the thirteenth item) asks; Escape answers "Cancel": the program stays, nothing is written.
-fileMenuItem 13
+# "Exit" (the fourteenth item) asks; Escape answers "Cancel": the program stays, nothing is written.
+fileMenuItem 14
 waitFor dialogShown || fail "Exit did not ask about the unsaved change"
 sleep 0.3
 retry xdotool key Escape
@@ -90,7 +90,7 @@ kill -0 "$pid" 2>/dev/null || fail "korvel exited although the question was canc
 titleIs "Korvel - some.ani *" || fail "after Cancel the title is '$(title)'"
 
 # Again, and Enter answers "Save": the file gets the change and the program ends.
-fileMenuItem 13
+fileMenuItem 14
 waitFor dialogShown || fail "the second Exit did not ask"
 sleep 0.3
 retry xdotool key Return

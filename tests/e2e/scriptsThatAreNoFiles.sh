@@ -51,13 +51,13 @@ start_korvel "$bin/korvel" "$bin" recent
 [ -e "$out/scripts/.korvel-save-Ef34Gh" ] || fail "a fresh temporary file was removed"
 [ -e "$out/scripts/notes.txt" ] || fail "another file was removed"
 
-# ---- "Open Recent" (the ninth item of "File"), its first entry: the alert, then a usable window.
+# ---- "Open Recent" (the tenth item of "File"), its first entry: the alert, then a usable window.
 retry xdotool mousemove --sync $((X + 15)) $((Y + 12))
 xdotool mousedown 1
 sleep 0.15
 xdotool mouseup 1
 sleep 0.5
-for _ in $(seq 9); do retry xdotool key Down; done
+for _ in $(seq 10); do retry xdotool key Down; done
 retry xdotool key Right
 sleep 0.3
 retry xdotool key Return

@@ -212,7 +212,7 @@ fi
 # random input has usually changed the animation, so Exit asks whether to save it: Shift+Tab moves
 # the focus from "Save" to "Don't Save", and Space presses it.
 close_others
-menu_item 15 13
+menu_item 15 14
 # (the menu's own window needs a moment to go)
 sleep 1
 for _ in $(seq 50); do

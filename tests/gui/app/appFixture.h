@@ -192,14 +192,28 @@ class AppFixture : public ::testing::Test {
                                     std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
-    // Opens "File" with a real click and chooses its n-th item with the arrow keys and Return.
-    // The keys come while the menu runs its own loop, so they go from a process of their own;
-    // the caller runs the event loop until the command shows.
-    void chooseFromFileMenu(int n) {
+    // The place of an item in the "File" menu, counted from 1 as the Down key reaches it.
+    int fileMenuPosition(const char* label) {
+        const Fl_Menu_Item* file = window().menuBar->find_item("File");
+        int n = 0;
+        for (const Fl_Menu_Item* m = file ? file + 1 : nullptr; m && m->label(); m = m->next()) {
+            ++n;
+            if (std::strcmp(m->label(), label) == 0) return n;
+        }
+        ADD_FAILURE() << "no \"" << label << "\" in the File menu";
+        return 0;
+    }
+    // Opens "File" with a real click and chooses the item with the arrow keys and Return. The
+    // keys come while the menu runs its own loop, so they go from a process of their own; the
+    // caller runs the event loop until the command shows.
+    void chooseFromFileMenu(const char* label) {
+        const int n = fileMenuPosition(label);
         const int x = window().window->x_root() + 15;
         const int y = window().window->y_root() + 12;
+        // First away from the menu: a move onto where the pointer already is goes unreported.
         std::string command = "(xdotool windowraise " + std::to_string(fl_xid(window().window)) +
-                              " mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+                              " mousemove --sync 5 5 sleep 0.1 mousemove --sync " +
+                              std::to_string(x) + " " + std::to_string(y) +
                               " mousedown 1 sleep 0.15 mouseup 1 sleep 0.5";
         for (int i = 0; i < n; ++i) command += " key Down";
         command += " key Return) >/dev/null 2>&1 &";

@@ -90,7 +90,7 @@ TEST_F(RunningCommandLine, TheWindowsMovieIsTheCommandLinesFrameForFrameWithPart
     const int last = lastFrame(animation().length(), animation().framesPerSecond());
 
     dialogs->answerFile((dir / "win.png").string(), 0);
-    chooseFromFileMenu(4);
+    chooseFromFileMenu("Save Movie Frames");
     runUntil([&] { return animation().isRendering(); }, 1000);
     ASSERT_TRUE(animation().isRendering());
     size_t mostParticles = 0;

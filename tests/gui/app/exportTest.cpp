@@ -399,7 +399,7 @@ TEST_F(RunningExport, AnOpenedScriptsLengthIsTheSlidersGoToEndsAndTheMoviesLast)
     // "File" > "Save Movie Frames", chosen with the mouse and the keys.
     animation().setMovieSize(480, 320);
     dialogs->answerFile((dir / "end.png").string(), 0);
-    chooseFromFileMenu(4);
+    chooseFromFileMenu("Save Movie Frames");
     runUntil([&] { return animation().isRendering(); }, 1000);
     ASSERT_TRUE(animation().isRendering());
     runUntil([&] { return !animation().isRendering(); }, 6000);

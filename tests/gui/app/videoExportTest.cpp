@@ -127,16 +127,17 @@ class RunningVideoExport : public VideoExport {
     void runUntil(Done done, int passes = 6000) {
         for (int i = 0; i < passes && !done(); ++i) Fl::wait(0.01);
     }
-    // "File" > "Save Movie Frames" (its fourth item) through the X server, as a person picks it:
-    // the click and keys go in the background, since the menu runs the event loop while open.
+    // "File" > "Save Movie Frames" through the X server, as a person picks it: the click and keys
+    // go in the background, since the menu runs the event loop while open.
     void pickSaveMovieFrames() {
         const int x = window().window->x_root() + 15, y = window().window->y_root() + 12;
         // First away from the menu: a move onto where the pointer already is goes unreported.
-        const std::string command = "(xdotool mousemove --sync 5 5 sleep 0.1 mousemove --sync " +
-                                    std::to_string(x) + " " + std::to_string(y) +
-                                    " mousedown 1 sleep 0.15 mouseup 1 sleep 0.5 key Down sleep 0.1"
-                                    " key Down sleep 0.1 key Down sleep 0.1 key Down sleep 0.1"
-                                    " key Return) >/dev/null 2>&1 &";
+        std::string command = "(xdotool mousemove --sync 5 5 sleep 0.1 mousemove --sync " +
+                              std::to_string(x) + " " + std::to_string(y) +
+                              " mousedown 1 sleep 0.15 mouseup 1 sleep 0.5";
+        for (int i = fileMenuPosition("Save Movie Frames"); i > 0; --i)
+            command += " key Down sleep 0.1";
+        command += " key Return) >/dev/null 2>&1 &";
         ASSERT_EQ(std::system(command.c_str()), 0);
         runUntil([&] { return animation().isRendering(); }, 1000);
     }
