@@ -118,27 +118,37 @@ PendingTemporary::PendingTemporary() {
     // Checked after taking the slot: a handler that started earlier has set the flag and this
     // writer creates nothing; one that starts later waits for the slot.
     mayCreate_ = !interrupted;
-    if (!mayCreate_) abandoned();
+    if (!mayCreate_) {
+        pendingState[slot_] = FREE;
+        slot_ = -1;
+        // The program is ending by the signal: this writer waits for that end instead of
+        // reporting a failed write, which would end it another way first. The interrupting
+        // signals stay held here, so the handler runs on another thread.
+        for (;;) pause();
+    }
 }
 
 PendingTemporary::~PendingTemporary() {
-    if (pendingState[slot_] == CREATING) abandoned();
-    pendingState[slot_] = FREE;
+    // Only a slot still this writer's own: one given up in abandoned() may be another's by now.
+    if (slot_ >= 0) pendingState[slot_] = FREE;
+    release();
 }
 
 void PendingTemporary::named(const std::string& name) {
-    if (pendingState[slot_] != CREATING) return;
+    if (slot_ < 0) return;
     if (name.size() < sizeof pendingNames[0]) {
         std::memcpy(pendingNames[slot_], name.c_str(), name.size() + 1);
         pendingState[slot_] = NAMED;
     } else {
         pendingState[slot_] = FREE;  // no such names in a folder one can write to
+        slot_ = -1;
     }
     release();
 }
 
 void PendingTemporary::abandoned() {
-    if (pendingState[slot_] == CREATING) pendingState[slot_] = FREE;
+    if (slot_ >= 0) pendingState[slot_] = FREE;
+    slot_ = -1;
     release();
 }
 
