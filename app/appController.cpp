@@ -15,6 +15,7 @@
 #include "cameraModel.h"
 #include "dialogs.h"
 #include "drawState.h"
+#include "finiteValues.h"
 #include "graphWidget.h"
 #include "helpText.h"
 #include "imageExport.h"
@@ -272,6 +273,14 @@ void AppController::saveRaytracerFile() {
                                          Preferences::instance().chooserFolder(title));
     if (!chosen) return;
     Preferences::instance().rememberChooserFolder(title, chosen->name);
+    // A scene with "nan" or "inf" in it is refused before it is drawn, naming the curve.
+    const float t = animation_->currentTime();
+    const std::vector<std::string> paths = curvePaths(*scene_, defaultCamera_.get());
+    const std::string nonFinite = nonFiniteCurveReason(*animation_, paths, t);
+    if (!nonFinite.empty()) {
+        showAlert("Error writing file.\n" + chosen->name + ": " + nonFinite);
+        return;
+    }
     DrawState& state = *DrawState::instance();
     // The first line as it always was; the file and the reason on the next.
     if (!state.openRayFile(chosen->name.c_str())) {
@@ -282,7 +291,9 @@ void AppController::saveRaytracerFile() {
     view->make_current();
     view->draw();
     if (!state.closeRayFile())
-        showAlert("Error writing file.\n" + chosen->name + ": " + state.rayFileError());
+        showAlert("Error writing file.\n" + chosen->name + ": " +
+                  (state.rayFileHeldNonFinite() ? overflowReason(*animation_, paths, t)
+                                                : state.rayFileError()));
 }
 
 // ---- Images and movie frames ------------------------------------------------------

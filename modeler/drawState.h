@@ -14,6 +14,9 @@ enum Quality { HIGH = 0, MEDIUM = 1, LOW = 2, POOR = 3 };
 
 // ---- Text of the ".ray" blocks (no OpenGL, no file) ------------------------
 
+// Whether the text holds a number that is not finite, as printf writes one ("nan", "-inf").
+bool holdsNonFiniteNumber(const std::string& text);
+
 std::string rayHeaderText();
 // aspect is the view's width over its height; fov is the vertical angle in degrees.
 std::string rayCameraText(double eyeX, double eyeY, double eyeZ, double lookX, double lookY,
@@ -56,14 +59,17 @@ class DrawState {
     void applyDrawMode() const;
 
     // ---- ".ray" scene file
-    // Always warns on standard error first. Closes a file still open, then opens the named one
-    // and writes the header; false when it cannot be opened (nothing is open then). The blocks
-    // go to a temporary file beside the named one, which takes its place at a good close.
+    // Closes a file still open, then opens the named one and writes the header; false when it
+    // cannot be opened (nothing is open then). The blocks go to a temporary file beside the named
+    // one, which takes its place at a good close.
     bool openRayFile(const char* name);
     // Closes the open file and puts it in place. False when anything written since openRayFile
-    // failed to reach the file, including the final flush: the named file is then left as it was
+    // failed to reach the file, including the final flush, or when a block held a number that is
+    // not finite (a ray tracer cannot read "nan" or "inf"): the named file is then left as it was
     // before openRayFile.
     bool closeRayFile();
+    // Whether the last close refused the file for a number that is not finite.
+    bool rayFileHeldNonFinite() const { return rayFileNonFinite_; }
     bool rayFileOpen() const { return rayFile_ != nullptr; }
     // Why the last open or close failed (the system's text), or empty.
     const std::string& rayFileError() const { return rayFileError_; }
@@ -85,4 +91,5 @@ class DrawState {
 
     std::unique_ptr<OutputFile> rayFile_;
     std::string rayFileError_;
+    bool rayFileNonFinite_ = false;
 };

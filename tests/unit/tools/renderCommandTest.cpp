@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "cliRun.h"
 #include "decodedImage.h"
 #include "korvelCli.h"
+#include "renderOptions.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -22,13 +24,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // One second at 12 frames per second (frames 0 to 12), the arm turning and the camera circling;
-// movie size 64 x 48.
-std::string swingScript() {
+// movie size 64 x 48. Curves named in `constant` hold that value all through.
+std::string swingScript(const std::map<std::string, float>& constant = {}) {
     AnimationSession session;
     std::ostringstream text;
     text << "1\n64\n48\n12\n" << session.curvePaths().size() << "\n";
     for (const std::string& path : session.curvePaths()) {
-        if (path == "Robot Arm/base rotation (theta)")
+        const auto held = constant.find(path);
+        if (held != constant.end())
+            text << "0\n1\n0\n" << held->second << "\n";
+        else if (path == "Robot Arm/base rotation (theta)")
             text << "0\n2\n0\n-60\n1\n60\n";
         else if (path == "Default Camera/Azimuth")
             text << "0\n2\n0\n-20\n1\n20\n";
@@ -141,9 +146,9 @@ TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
          "korvel-cli: " + out("still.png") +
              ": no # for the frame number, but 13 frames are "
              "asked for"},
-        {{"--output", (dir / "missing" / "f#.png").string()},
-         "korvel-cli: " + (dir / "missing" / "f#.png").string() + ": folder " +
-             (dir / "missing").string() + ": No such file or directory"},
+        {{"--output", (file / "deeper" / "f#.png").string()},
+         "korvel-cli: " + (file / "deeper" / "f#.png").string() + ": cannot create folder " +
+             (file / "deeper").string() + ": Not a directory"},
         {{"--output", (file / "f#.png").string()},
          "korvel-cli: " + (file / "f#.png").string() + ": " + file.string() + " is not a folder"},
         {{"--quality", "101", "--output", out("f#.jpg")},
@@ -161,6 +166,12 @@ TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
         EXPECT_EQ(r.err, c.line + "\n");
         EXPECT_TRUE(filesIn(dir / "out").empty()) << c.line;
     }
+    // A missing folder is made, with the folders above it.
+    const fs::path made = dir / "made" / "deeper";
+    const CliResult r = run(
+        {"render", script, "--quiet", "--frames", "2-3", "--output", (made / "f#.png").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(filesIn(made), (std::vector<std::string>{"f2.png", "f3.png"}));
     // One frame needs no # in its name.
     ASSERT_EQ(
         run({"render", script, "--quiet", "--frame", "3", "--output", out("still.png")}).status, 0);
@@ -267,4 +278,36 @@ TEST_F(RenderCommand, RayFilesGoThroughLinksAndNeverOntoOtherThings) {
     EXPECT_TRUE(fs::is_directory(dir / "out" / "folder.ray"));
     EXPECT_EQ(filesIn(dir / "out"),
               (std::vector<std::string>{"folder.ray", "link.ray", "real.ray"}));
+}
+
+// Values that size the particle simulation's memory and work (how many particles an emission
+// makes, how long they live) take effect only within their property's range: a script keying
+// them far beyond it renders exactly what the range's end renders.
+TEST_F(RenderCommand, ParticleSettingsBeyondTheirRangeRenderAsTheRangeEnds) {
+    const struct {
+        const char* name;
+        std::map<std::string, float> beyond, atEnd;
+    } cases[] = {
+        {"count",
+         {{"Robot Arm/particle count (pc)", 1e4f}},
+         {{"Robot Arm/particle count (pc)", 5}}},
+        {"lifetimes",
+         {{"Robot Arm/dirt lifetime (dl)", -1e4f}, {"Robot Arm/smoke lifetime (sl)", -1e4f}},
+         {{"Robot Arm/dirt lifetime (dl)", 0}, {"Robot Arm/smoke lifetime (sl)", 0}}},
+    };
+    for (const auto& c : cases) {
+        const std::string beyond = (dir / (std::string(c.name) + "-beyond.ani")).string();
+        const std::string atEnd = (dir / (std::string(c.name) + "-end.ani")).string();
+        std::ofstream(beyond) << swingScript(c.beyond);
+        std::ofstream(atEnd) << swingScript(c.atEnd);
+        const std::string a = out(std::string(c.name) + "-beyond##.png");
+        const std::string b = out(std::string(c.name) + "-end##.png");
+        ASSERT_EQ(run({"render", beyond, "--quiet", "--output", a}).status, 0) << c.name;
+        ASSERT_EQ(run({"render", atEnd, "--quiet", "--output", b}).status, 0) << c.name;
+        for (int k = 0; k <= 12; ++k) {
+            const std::string frame = readFile(OutputPattern(a).nameOf(k));
+            ASSERT_FALSE(frame.empty()) << c.name << " frame " << k;
+            EXPECT_EQ(frame, readFile(OutputPattern(b).nameOf(k))) << c.name << " frame " << k;
+        }
+    }
 }
