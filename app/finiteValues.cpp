@@ -5,6 +5,7 @@
 
 #include "animation.h"
 #include "curve.h"
+#include "graphEditor.h"
 #include "properties.h"
 
 namespace {

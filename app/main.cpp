@@ -20,8 +20,8 @@
 int main(int argc, char** argv) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (commandLine.action == CommandLine::HELP) {
-        std::printf("%s\n", USAGE);
-        return 0;
+        // Help that never reached its reader (a full device, a closed pipe) is a failure.
+        return std::printf("%s\n", USAGE) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (commandLine.action == CommandLine::FAIL) {
         std::fprintf(stderr, "korvel: %s\n%s\n", commandLine.error.c_str(), USAGE);

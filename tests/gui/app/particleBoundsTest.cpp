@@ -1,6 +1,7 @@
 // A script cannot make the window's particle simulation allocate beyond what the particle
 // properties' ranges allow, however far beyond them it keys their curves.
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 
 #include <fstream>
 #include <map>
