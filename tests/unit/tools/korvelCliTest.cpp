@@ -468,7 +468,7 @@ TEST_F(KorvelCli, ANonFiniteCurveValueFailsTheCommandAndNamesTheCurve) {
         std::string time;
     } cases[] = {
         {{"curves", script}, "0"},
-        {{"curves", script, "--at", "1,0.5"}, "0.5"},
+        {{"curves", script, "--at", "2,0.5,1"}, "0.5"},
         {{"ray", script, "--frame", "2"}, "0.5"},
         {{"ray", script, "--frame", "2", "--output", rayFile.string()}, "0.5"},
     };
@@ -482,8 +482,9 @@ TEST_F(KorvelCli, ANonFiniteCurveValueFailsTheCommandAndNamesTheCurve) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
     EXPECT_EQ(readFile(rayFile), "old");
-    // Times where the curve is finite are printed as before.
-    const CliResult finite = run({"curves", script, "--at", "1"});
+    // Times where the curve is finite (before its first key, after its last) print as before.
+    const CliResult finite = run({"curves", script, "--at", "-1,2"});
     EXPECT_EQ(finite.status, 0) << finite.err;
+    EXPECT_NE(finite.out.find("\n-1,"), std::string::npos) << finite.out;
     EXPECT_NE(finite.out.find("3.39999995e+38"), std::string::npos) << finite.out;
 }

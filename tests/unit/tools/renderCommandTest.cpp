@@ -147,8 +147,12 @@ TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
              ": no # for the frame number, but 13 frames are "
              "asked for"},
         {{"--output", (file / "deeper" / "f#.png").string()},
-         "korvel-cli: " + (file / "deeper" / "f#.png").string() + ": cannot create folder " +
+         "korvel-cli: " + (file / "deeper" / "f#.png").string() + ": folder " +
              (file / "deeper").string() + ": Not a directory"},
+        // A folder that cannot be made: nothing can be made in /proc.
+        {{"--output", "/proc/korvel-missing/deeper/f#.png"},
+         "korvel-cli: /proc/korvel-missing/deeper/f#.png: cannot create folder "
+         "/proc/korvel-missing/deeper: No such file or directory"},
         {{"--output", (file / "f#.png").string()},
          "korvel-cli: " + (file / "f#.png").string() + ": " + file.string() + " is not a folder"},
         {{"--quality", "101", "--output", out("f#.jpg")},
