@@ -43,6 +43,12 @@ geometry_of "$wid"
 wait_for_scene huge "$out/start.png"
 no_alert huge
 
+# At the start the curve holds its first key; "Go to End" (Shift+Right) moves to where it has
+# overflowed. The key goes to the window under the pointer: a click on the "Playback" label.
+click_at $((X + 290)) $((Y + 608))
+retry xdotool key shift+Right
+sleep 0.5
+
 # "File" > "Save Raytracer File", the first item.
 click_at $((X + 15)) $((Y + 12))
 sleep 0.5
