@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "armEmitters.h"
 #include "curve.h"
 #include "frames.h"
 #include "graphEditor.h"
@@ -29,8 +30,7 @@ std::string saveChangesQuestion(const std::string& fileName) {
 
 // ---- Animation ----------------------------------------------------------------------------
 
-Animation::Animation(GraphEditor& editor)
-    : editor_(editor), shownLength_(editor.animationLength()), history_(*this) {
+Animation::Animation(GraphEditor& editor) : editor_(editor), history_(*this) {
     editor_.setSnapRate(snapToFrames_ ? framesPerSecond_ : 0);
     history_.reset();
 }
@@ -118,14 +118,21 @@ void Animation::setTime(float t) {
 
 void Animation::tick() {
     if (!playing_ || inTimeChange_) return;
-    const float step = 1.0f / static_cast<float>(framesPerSecond_);
-    const float next = editor_.currentTime() + step;
-    if (next >= editor_.animationLength()) {
-        // The end itself gets no movie frame: playback (and rendering) stop first.
+    if (rendering_ && frameCounter_ == 0) {
+        // Frame 0 is the view at time 0, drawn once the window has taken the movie's layout.
+        writeMovieFrame(editor_.currentTime());
+        return;
+    }
+    // The next frame's time from its number, never by adding steps: frame k is exactly
+    // frameTime(k), in playback as in the movie and on the command line.
+    const long next =
+        rendering_ ? frameCounter_ : frameAtOrBefore(editor_.currentTime(), framesPerSecond_) + 1;
+    const float t = frameTime(next, framesPerSecond_);
+    if (t > editor_.animationLength()) {
         stopPlayback();
         setTime(editor_.animationLength());
     } else {
-        setTime(next);
+        setTime(t);
     }
 }
 
@@ -177,8 +184,10 @@ void Animation::setFramesPerSecond(int fps) {
 }
 
 void Animation::setMovieLength(float length) {
+    // One length for the editor, the slider and the indicator: a length the editor refuses is
+    // shown nowhere either.
+    if (!(length > 0.0f)) return;
     editor_.setAnimationLength(length);
-    shownLength_ = length;
     if (view_) {
         view_->showMovieLength(length);
         view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
@@ -452,21 +461,14 @@ void Animation::resetHistory() {
 }
 
 AnimationSettings Animation::settings() const {
-    return {editor_.animationLength(), shownLength_, framesPerSecond_, movieWidth_, movieHeight_};
+    return {editor_.animationLength(), framesPerSecond_, movieWidth_, movieHeight_};
 }
 
 void Animation::restoreSettings(const AnimationSettings& s) {
-    if (editor_.animationLength() != s.length) editor_.setAnimationLength(s.length);
+    if (editor_.animationLength() != s.length) setMovieLength(s.length);
     if (framesPerSecond_ != s.framesPerSecond) setFramesPerSecond(s.framesPerSecond);
     movieWidth_ = s.movieWidth;
     movieHeight_ = s.movieHeight;
-    if (shownLength_ != s.shownLength) {
-        shownLength_ = s.shownLength;
-        if (view_) {
-            view_->showMovieLength(shownLength_);
-            view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
-        }
-    }
 }
 
 // ---- The file -----------------------------------------------------------------------------
@@ -494,7 +496,14 @@ void Animation::showDocument() {
 // ---- Movie frames ---------------------------------------------------------------------
 
 void Animation::startMovie(const MovieOutput& output) {
+    rewind();
     movie_ = output;
+    // Every movie starts the particles afresh from the same seed, as the command line does: a
+    // movie rendered twice, here or on a farm, is the same files.
+    if (particleSystem_ && particleSystem_->isSimulating()) particleSystem_->stopSimulation(0.0f);
+    simulate_ = false;
+    RandomSource::global().setSeed(particleSeed_);
+    resetEmissionState();
     setSimulate(true);
     if (view_) view_->showSimulating(true);
     rendering_ = true;

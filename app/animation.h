@@ -4,10 +4,12 @@
 // logic, the particle system and the properties, and shows itself only through AnimationView.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "animationContext.h"
+#include "random.h"
 #include "undoHistory.h"
 
 class GraphEditor;
@@ -63,12 +65,14 @@ constexpr int DEFAULT_FRAMES_PER_SECOND = 24;
 constexpr int DEFAULT_MOVIE_WIDTH = 720;
 constexpr int DEFAULT_MOVIE_HEIGHT = 480;
 
+constexpr int MOVIE_VIDEO = 2;
+
 // Where and how the frames of one rendering are written.
 struct MovieOutput {
     std::string baseName;   // the chosen name without its extension
     std::string extension;  // with its dot
-    int fileType = 0;       // 0 PNG, 1 JPEG
-    int quality = 95;
+    int fileType = 0;       // 0 PNG, 1 JPEG, 2 MP4 video (MOVIE_VIDEO): one file, the chosen name
+    int quality = 95;       // JPEG quality, or the video's rate factor (CRF)
 };
 
 // ---- The file and its unsaved changes
@@ -126,9 +130,9 @@ class Animation : public AnimationContext {
     // ---- Settings (none of these records an undo step; the commands do)
     void setFramesPerSecond(int fps);
     void setMovieLength(float length);
+    // The one length of the animation: the time slider, the indicator, the editor's time line,
+    // playback and the movie all run to it.
     float length() const;
-    // The length the time slider and the indicator run to: that of the last setMovieLength.
-    float shownLength() const { return shownLength_; }
     int movieWidth() const { return movieWidth_; }
     int movieHeight() const { return movieHeight_; }
     void setMovieSize(int width, int height) {
@@ -218,7 +222,12 @@ class Animation : public AnimationContext {
     DocumentState documentState() const;
 
     // ---- Movie frames
-    // Starts rendering: simulation on from the current time, frames numbered from 0, playback.
+    // The seed every movie's particle simulation starts from (the command line's default, or
+    // `--seed`).
+    void setParticleSeed(uint32_t seed) { particleSeed_ = seed; }
+    uint32_t particleSeed() const { return particleSeed_; }
+    // Starts rendering from time 0: the particles afresh from the seed, frame k at
+    // frameTime(k) for every k up to the length, frame 0 on the first tick.
     void startMovie(const MovieOutput& output);
     bool isRendering() const { return rendering_; }
     const MovieOutput& movieOutput() const { return movie_; }
@@ -260,10 +269,9 @@ class Animation : public AnimationContext {
     int movieWidth_ = DEFAULT_MOVIE_WIDTH;
     int movieHeight_ = DEFAULT_MOVIE_HEIGHT;
 
-    float shownLength_;
-
     bool rendering_ = false;
     MovieOutput movie_;
+    uint32_t particleSeed_ = DEFAULT_PARTICLE_SEED;
     int frameCounter_ = 0;
 
     bool snapToFrames_ = true;

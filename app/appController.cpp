@@ -7,6 +7,7 @@
 #include <FL/Fl_Tree.H>
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -19,6 +20,7 @@
 #include "graphWidget.h"
 #include "helpText.h"
 #include "imageExport.h"
+#include "korvelVersion.h"
 #include "mainWindow.h"
 #include "model.h"
 #include "modelerView.h"
@@ -35,6 +37,18 @@ AppController* theController = nullptr;
 
 const char* const IMAGE_FILTER = "PNG Image File (*.png)\t*.png\nJPEG Image File (*.jpg)\t*.jpg";
 const char* const IMAGE_EXTENSIONS = "png\tjpg";
+const char* const MOVIE_FILTER =
+    "PNG Image File (*.png)\t*.png\nJPEG Image File (*.jpg)\t*.jpg\nMP4 Video (*.mp4)\t*.mp4";
+const char* const MOVIE_EXTENSIONS = "png\tjpg\tmp4";
+
+std::vector<ScreenArea> screenAreas() {
+    std::vector<ScreenArea> screens(static_cast<size_t>(std::max(Fl::screen_count(), 0)));
+    for (size_t i = 0; i < screens.size(); ++i) {
+        ScreenArea& s = screens[i];
+        Fl::screen_xywh(s.x, s.y, s.w, s.h, static_cast<int>(i));
+    }
+    return screens;
+}
 
 void renderCallback(void* data);
 
@@ -77,7 +91,9 @@ AppController::AppController() {
     window_->showKeyToggles();
     window_->showFramesPerSecond(animation_->framesPerSecond());
     window_->showRecentScripts();
-    if (const auto placement = preferences.window())
+    // A placement off every screen (a screen since unplugged) would hide the window.
+    const auto placement = preferences.window();
+    if (placement && isOnSomeScreen(*placement, screenAreas()))
         window_->window->resize(placement->x, placement->y, placement->w, placement->h);
 }
 
@@ -273,6 +289,12 @@ void AppController::saveRaytracerFile() {
                                          Preferences::instance().chooserFolder(title));
     if (!chosen) return;
     Preferences::instance().rememberChooserFolder(title, chosen->name);
+    // The camera's view needs a view of some size; the file is not begun without one.
+    const std::string tooSmall = viewSizeProblem(window_->modelView->w(), window_->modelView->h());
+    if (!tooSmall.empty()) {
+        showAlert("Error writing file.\n" + chosen->name + ": " + tooSmall);
+        return;
+    }
     // A scene with "nan" or "inf" in it is refused before it is drawn, naming the curve.
     const float t = animation_->currentTime();
     const std::vector<std::string> paths = curvePaths(*scene_, defaultCamera_.get());
@@ -302,7 +324,11 @@ bool AppController::writeImage(const std::string& name, int type, int quality,
                                std::string* reason) {
     std::vector<unsigned char> buffer;
     int w, h;
-    window_->drawAndReadView(buffer, w, h);
+    const WriteResult read = window_->drawAndReadView(buffer, w, h);
+    if (!read) {
+        if (reason) *reason = read.reason;
+        return false;
+    }
     try {
         saveRgbImage(name, buffer.data(), w, h, type == 1 ? ".jpg" : ".png", quality);
     } catch (const std::exception& e) {
@@ -330,7 +356,7 @@ void AppController::saveImage() {
 void AppController::startRendering() {
     if (animation_->isRendering()) return;
     std::string name;
-    int r = chooseFile("Save Movie As", IMAGE_FILTER, true, IMAGE_EXTENSIONS, name);
+    int r = chooseFile("Save Movie As", MOVIE_FILTER, true, MOVIE_EXTENSIONS, name);
     if (r == 0) return;
     MovieOutput output;
     output.fileType = r - 1;
@@ -339,6 +365,12 @@ void AppController::startRendering() {
         auto q = Dialogs::instance().askJpegQuality();
         if (!q) return;
         output.quality = *q;
+    }
+    if (output.fileType == MOVIE_VIDEO) {
+        auto crf = askVideoQuality(Preferences::instance().videoQuality());
+        if (!crf) return;
+        Preferences::instance().setVideoQuality(*crf);
+        output.quality = *crf;
     }
 
     animation_->rewind();

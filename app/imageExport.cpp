@@ -17,6 +17,12 @@ void saveRgbImage(const std::string& name, const unsigned char* buffer, int w, i
     if (!result) throw std::runtime_error(result.reason);
 }
 
+std::string viewSizeProblem(int w, int h) {
+    if (w >= 1 && h >= 1) return "";
+    return "The model view is " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels, too small for an image. Make the window larger.";
+}
+
 std::string movieFrameName(const std::string& base, int number, const std::string& extension) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", number);

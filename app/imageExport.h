@@ -9,6 +9,9 @@
 void saveRgbImage(const std::string& name, const unsigned char* buffer, int w, int h,
                   const std::string& extension, int quality);
 
+// Why a view of w x h pixels cannot be saved as an image (below 1 x 1), or "" when it can.
+std::string viewSizeProblem(int w, int h);
+
 // The frame file name: base, the number as "%04d", extension.
 std::string movieFrameName(const std::string& base, int number, const std::string& extension);
 

@@ -4,7 +4,6 @@
 #include <FL/gl.h>
 
 #include <cstdio>
-#include <ctime>
 
 #include "appController.h"
 #include "commandLine.h"
@@ -12,6 +11,7 @@
 #include "fltkDialogs.h"
 #include "fltkPreferenceStore.h"
 #include "forces.h"
+#include "korvelVersion.h"
 #include "random.h"
 #include "resourceFile.h"
 #include "sampleCurveFile.h"
@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
     if (commandLine.action == CommandLine::HELP) {
         // Help that never reached its reader (a full device, a closed pipe) is a failure.
         return std::printf("%s\n", USAGE) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (commandLine.action == CommandLine::VERSION) {
+        std::printf("korvel %s\n", KORVEL_VERSION);
+        return 0;
     }
     if (commandLine.action == CommandLine::FAIL) {
         std::fprintf(stderr, "korvel: %s\n%s\n", commandLine.error.c_str(), USAGE);
@@ -38,12 +42,16 @@ int main(int argc, char** argv) {
     Dialogs::install(&dialogs);
     // The user's preferences; a missing or unreadable file gives the defaults.
     FltkPreferenceStore preferenceFile;
+    if (!preferenceFile.ignoredReason().empty())
+        std::fprintf(stderr, "korvel: %s\n", preferenceFile.ignoredReason().c_str());
     Preferences::instance().load(&preferenceFile);
-    RandomSource::global().setSeed(static_cast<uint32_t>(std::time(nullptr)));
+    // A fixed seed, as on the command line: the same script simulates and renders the same way.
+    RandomSource::global().setSeed(commandLine.seed);
 
     int result;
     {
         AppController controller;
+        controller.animation().setParticleSeed(commandLine.seed);
         controller.setScene(new Scene());
         buildForceLists();
         if (!commandLine.scriptFile.empty()) {

@@ -23,19 +23,24 @@
 #include <FL/fl_ask.H>
 #include <FL/gl.h>
 
+#include <algorithm>
+
 #include "appController.h"
 #include "dialogs.h"
 #include "drawState.h"
 #include "frameWriter.h"
 #include "graphWidget.h"
 #include "helpWindow.h"
+#include "imageExport.h"
 #include "indicatorWindow.h"
 #include "mainWindow.h"
+#include "menuLabel.h"
 #include "modelerView.h"
 #include "poseKeys.h"
 #include "preferences.h"
 #include "properties.h"
 #include "timeText.h"
+#include "videoWriter.h"
 
 namespace {
 
@@ -281,7 +286,7 @@ void onCurveEdited(Fl_Widget* w, void*) {
     MainWindow::of(w)->showSelectedKey();
 }
 void onCancelRendering(Fl_Widget* w, void*) {
-    animationOf(w).stopPlayback();
+    MainWindow::of(w)->cancelMovie();
 }
 
 void onCurvesTree(Fl_Widget* w, void*) {
@@ -410,6 +415,11 @@ const Fl_Menu_Item CURVE_TYPES[] = {
 class MainFrame : public Fl_Double_Window {
   public:
     MainFrame(int w, int h, const char* title) : Fl_Double_Window(w, h, title) {}
+
+    void resize(int x, int y, int w, int h) override {
+        Fl_Double_Window::resize(x, y, w, h);
+        if (user_data()) MainWindow::of(this)->windowResized();
+    }
 };
 
 // Mouse presses the program has seen: panel edits made during one press (a slider dragged)
@@ -422,10 +432,88 @@ bool isTextField(const Fl_Widget* w) {
     return w && dynamic_cast<const Fl_Input_*>(w) != nullptr;
 }
 
+// ---- The whole path of a recent script, while the pointer rests on its entry ------------------
+// The toolkit's menus have no tooltips of their own and say nothing about the entry under the
+// pointer. The recent entries have a label type of their own, which draws as a normal label and
+// notes where it was drawn; the pointer's moves are compared with those places.
+
+constexpr size_t RECENT_LABEL_CHARACTERS = 60;
+const Fl_Labeltype RECENT_LABEL = FL_FREE_LABELTYPE;
+
+struct DrawnEntry {
+    const Fl_Window* menu;
+    const char* label;
+    int x, y, w, h;
+};
+std::vector<DrawnEntry> drawnRecentEntries;
+// The main windows alive, which the entries may belong to.
+std::vector<MainWindow*> mainWindows;
+
+Fl_Label asNormalLabel(const Fl_Label* label) {
+    Fl_Label normal = *label;
+    normal.type = FL_NORMAL_LABEL;
+    return normal;
+}
+
+void drawRecentLabel(const Fl_Label* label, int x, int y, int w, int h, Fl_Align align) {
+    asNormalLabel(label).draw(x, y, w, h, align);
+    const Fl_Window* menu = Fl_Window::current();
+    if (!menu) return;
+    for (DrawnEntry& e : drawnRecentEntries) {
+        if (e.menu == menu && e.label == label->value) {
+            e = {menu, label->value, x, y, w, h};
+            return;
+        }
+    }
+    drawnRecentEntries.push_back({menu, label->value, x, y, w, h});
+}
+
+void measureRecentLabel(const Fl_Label* label, int& w, int& h) {
+    asNormalLabel(label).measure(w, h);
+}
+
+bool isShownWindow(const Fl_Window* w) {
+    for (Fl_Window* shown = Fl::first_window(); shown; shown = Fl::next_window(shown))
+        if (shown == w) return true;
+    return false;
+}
+
+// The label of the recent entry under the pointer, if any.
+const char* recentEntryUnderPointer() {
+    const int px = Fl::event_x_root(), py = Fl::event_y_root();
+    for (const DrawnEntry& e : drawnRecentEntries) {
+        if (!isShownWindow(e.menu)) continue;
+        const int x = e.menu->x_root() + e.x, y = e.menu->y_root() + e.y;
+        if (px >= x && px < x + e.w && py >= y && py < y + e.h) return e.label;
+    }
+    return nullptr;
+}
+
+void followPointerOverMenus(int event) {
+    if (drawnRecentEntries.empty()) return;
+    // Menus are open while they hold the grab; once it is gone, so are their entries.
+    const bool open = Fl::grab() != nullptr;
+    const char* label = nullptr;
+    if (open && (event == FL_MOVE || event == FL_DRAG)) {
+        label = recentEntryUnderPointer();
+    } else if (open) {
+        return;
+    } else {
+        drawnRecentEntries.clear();
+    }
+    for (MainWindow* m : mainWindows) m->showRecentEntryPath(label);
+}
+
 // Every event of the program passes here first: key events of a main window go to its
 // shortcuts before the focus widget sees them, so that Space plays wherever the focus is.
 int dispatch(int event, Fl_Window* window) {
-    if (event == FL_PUSH) ++presses;
+    followPointerOverMenus(event);
+    if (event == FL_PUSH) {
+        ++presses;
+        if (window)
+            if (auto* frame = dynamic_cast<MainFrame*>(window->top_window()))
+                if (frame->user_data()) MainWindow::of(frame)->userPressed();
+    }
     if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && window) {
         auto* frame = dynamic_cast<MainFrame*>(window->top_window());
         if (frame && frame->user_data()) {
@@ -434,16 +522,6 @@ int dispatch(int event, Fl_Window* window) {
         }
     }
     return Fl::handle_(event, window);
-}
-
-// A menu label reads "&" as an underline: a file name's own "&" is doubled.
-std::string menuText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += '&';
-        out += c;
-    }
-    return out;
 }
 
 // A row of the lower panel: a group whose label sits at its left, inside, in bold.
@@ -458,12 +536,17 @@ Fl_Group* beginRow(int x, int y, int w, int h, const char* label) {
 
 MainWindow::MainWindow(AppController& controller) : controller_(controller) {
     build();
-    if (windowCount++ == 0) Fl::event_dispatch(dispatch);
+    if (windowCount++ == 0) {
+        Fl::event_dispatch(dispatch);
+        Fl::set_labeltype(RECENT_LABEL, drawRecentLabel, measureRecentLabel);
+    }
+    mainWindows.push_back(this);
 }
 
 MainWindow::~MainWindow() {
     // Nothing the widgets do while they go may lead back here.
     window->user_data(nullptr);
+    mainWindows.erase(std::remove(mainWindows.begin(), mainWindows.end(), this), mainWindows.end());
     helpWindow_.reset();
     delete window;
     if (--windowCount == 0 && Fl::event_dispatch() == dispatch) Fl::event_dispatch(nullptr);
@@ -488,6 +571,7 @@ void MainWindow::build() {
     Fl::set_color(FL_SELECTION_COLOR, 51, 153, 255);
 
     window = new MainFrame(800, 625, "Korvel");
+    window->size_range(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
     window->user_data(this);
     window->callback(onWindowClose);
 
@@ -740,7 +824,8 @@ void MainWindow::requestRedraw(int parts) {
 }
 
 void MainWindow::showDocument(const DocumentState& state) {
-    window->copy_label(state.title.c_str());
+    documentTitle_ = state.title;
+    if (!showingRecentPath_) window->copy_label(documentTitle_.c_str());
     // The items keep pointers to the texts.
     undoLabel_ = state.undoLabel;
     redoLabel_ = state.redoLabel;
@@ -817,8 +902,10 @@ void MainWindow::showRecentScripts() {
     for (size_t i = 0; i < recentLabels_.size(); ++i) {
         Fl_Menu_Item& item = items[first + static_cast<int>(i)];
         if (i < recent.size()) {
-            recentLabels_[i] = "&" + std::to_string(i + 1) + " " + menuText(recent[i]);
+            recentLabels_[i] = "&" + std::to_string(i + 1) + " " +
+                               menuText(shortenPath(recent[i], RECENT_LABEL_CHARACTERS));
             item.label(recentLabels_[i].c_str());
+            item.labeltype(RECENT_LABEL);
             item.show();
         } else {
             item.hide();
@@ -829,6 +916,22 @@ void MainWindow::showRecentScripts() {
         none.show();
     else
         none.hide();
+}
+
+void MainWindow::showRecentEntryPath(const char* label) {
+    int entry = -1;
+    for (size_t i = 0; i < shownRecent_.size() && i < recentLabels_.size(); ++i)
+        if (label && label == recentLabels_[i].c_str()) entry = static_cast<int>(i);
+    if (entry < 0) {
+        if (!showingRecentPath_) return;
+        showingRecentPath_ = false;
+        window->copy_label(documentTitle_.c_str());
+        return;
+    }
+    const std::string& path = shownRecent_[static_cast<size_t>(entry)];
+    if (showingRecentPath_ && path == window->label()) return;
+    showingRecentPath_ = true;
+    window->copy_label(path.c_str());
 }
 
 void MainWindow::showHelp() {
@@ -867,9 +970,12 @@ const Fl_Menu_Item* MainWindow::shortcutItem() const {
 
 // ---- Images of the model view --------------------------------------------------------
 
-void MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h) {
+WriteResult MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h) {
     w = modelView->w();
     h = modelView->h();
+    // A window made smaller than its parts leaves the view without pixels.
+    const std::string tooSmall = viewSizeProblem(w, h);
+    if (!tooSmall.empty()) return WriteResult::failure(tooSmall);
     modelView->make_current();
     modelView->draw();
 
@@ -879,11 +985,16 @@ void MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int
     glPixelStorei(GL_PACK_ROW_LENGTH, w);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, buffer.data());
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    return WriteResult::success();
 }
 
 void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length) {
     savedWidth = window->w();
     savedHeight = window->h();
+    layoutBeforeMovie_.take(window);
+    inMovieLayout_ = true;
+    // Nothing scales meanwhile, whatever size the window manager allows.
+    window->resizable(nullptr);
     window->resize(window->x(), window->y(), movieWidth, movieHeight + 25);
     menuBar->hide();
     leftPanel->hide();
@@ -908,18 +1019,25 @@ void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length)
 
     window->init_sizes();
     rightTile->init_sizes();
-    window->resizable(nullptr);
 
     if (!frameWriter) frameWriter = std::make_unique<FrameWriter>();
 }
 
 bool MainWindow::captureMovieFrame(const std::string& name, float t) {
-    // A frame written in the background failed: stop; ending the rendering reports it.
-    if (!frameWriter->firstFailure().empty()) return false;
     const MovieOutput& output = animation_->movieOutput();
-    std::vector<unsigned char> buffer = frameWriter->takeBuffer();
+    const bool video = output.fileType == MOVIE_VIDEO;
+    // A frame written in the background failed: stop; ending the rendering reports it.
+    if (video ? videoWriter && !videoWriter->status() : !frameWriter->firstFailure().empty())
+        return false;
+    std::vector<unsigned char> buffer =
+        video ? (videoWriter ? videoWriter->takeBuffer() : std::vector<unsigned char>())
+              : frameWriter->takeBuffer();
     int w, h;
-    drawAndReadView(buffer, w, h);
+    const WriteResult read = drawAndReadView(buffer, w, h);
+    if (!read) {
+        movieFailure_ = "Error saving movie frame " + name + ".\n" + read.reason;
+        return false;
+    }
     // Frames render faster than a screen shows them: putting each one on the screen would only
     // cost time, so the view shows one at most every sixtieth of a second.
     const auto now = std::chrono::steady_clock::now();
@@ -927,8 +1045,17 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
         modelView->swap_buffers();
         movieFrameShown = now;
     }
-    frameWriter->submit(name, std::move(buffer), w, h, output.fileType == 1 ? ".jpg" : ".png",
-                        output.quality);
+    if (video) {
+        // The size is the one the view really got, known with the first frame.
+        if (!videoWriter)
+            videoWriter = std::make_unique<VideoWriter>(
+                output.baseName + output.extension,
+                VideoSettings{w, h, animation_->framesPerSecond(), output.quality});
+        if (!videoWriter->submit(std::move(buffer))) return false;
+    } else {
+        frameWriter->submit(name, std::move(buffer), w, h, output.fileType == 1 ? ".jpg" : ".png",
+                            output.quality);
+    }
     progressBar->value(t);
     progressBar->redraw();
     return true;
@@ -938,21 +1065,58 @@ void MainWindow::flushMovieFrames() {
     if (frameWriter) frameWriter->finish();
 }
 
+void MainWindow::cancelMovie() {
+    movieCancelled = true;
+    animation_->stopPlayback();
+    movieCancelled = false;
+}
+
 void MainWindow::endMovie() {
     frameWriter->finish();
     std::string failed = frameWriter->firstFailure();
     std::string reason = frameWriter->firstFailureReason();
     frameWriter->resetFailure();
-    window->resizable(rightTile);
+    if (videoWriter) {
+        if (movieCancelled) {
+            videoWriter->cancel();
+        } else if (const WriteResult written = videoWriter->finish(); !written) {
+            const MovieOutput& output = animation_->movieOutput();
+            failed = output.baseName + output.extension;
+            reason = written.reason;
+        }
+        videoWriter.reset();
+    }
+    inMovieLayout_ = false;
+    // Back to the size from before, with nothing scaled on the way, then every widget to its
+    // place: scaling back from the size the window manager allowed would lose pixels each time.
+    window->resize(window->x(), window->y(), savedWidth, savedHeight);
     menuBar->show();
-    modelView->resize(250, 25, window->w() - 250, lowerPanel->y() - 25);
     modelView->activate();
     leftPanel->show();
     lowerPanel->show();
-    rightTile->init_sizes();
-    window->init_sizes();
-    window->resize(window->x(), window->y(), savedWidth, savedHeight);
-    if (!failed.empty()) showAlert("Error saving movie frame " + failed + ".\n" + reason);
+    window->resizable(rightTile);
+    layoutBeforeMovie_.restore();
+    if (!failed.empty())
+        showAlert((animation_->movieOutput().fileType == MOVIE_VIDEO
+                       ? "Error saving movie "
+                       : "Error saving movie frame ") +
+                  failed + ".\n" + reason);
+    else if (!movieFailure_.empty())
+        showAlert(movieFailure_);
+    movieFailure_.clear();
+}
+
+void MainWindow::windowResized() {
+    // The window manager may answer the rendering layout's sizes after the rendering ended: when
+    // the window is back at its size, so is every widget.
+    if (inMovieLayout_ || !layoutBeforeMovie_.taken()) return;
+    if (window->w() == layoutBeforeMovie_.width() && window->h() == layoutBeforeMovie_.height())
+        layoutBeforeMovie_.restore();
+}
+
+void MainWindow::userPressed() {
+    // From now on the layout is the user's (a border dragged must stay where it was dragged).
+    if (!inMovieLayout_) layoutBeforeMovie_.clear();
 }
 
 void MainWindow::removeProgressRowIfDone() {

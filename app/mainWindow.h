@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "animation.h"
+#include "layoutSnapshot.h"
+#include "outputFile.h"
 #include "preferences.h"
 
 class AppController;
@@ -33,6 +35,7 @@ class Fl_Slider;
 class Fl_Tree;
 class Fl_Tree_Item;
 class FrameWriter;
+class VideoWriter;
 class GraphWidget;
 class GroupProperty;
 class HelpWindow;
@@ -87,8 +90,12 @@ class MainWindow : public AnimationView {
     void setKey();
     // The "Snap to Frames" and "Auto Key" toggles show the animation's.
     void showKeyToggles();
-    // "File" > "Open Recent" lists the recent scripts of the preferences.
+    // "File" > "Open Recent" lists the recent scripts of the preferences, long names shortened
+    // in the middle.
     void showRecentScripts();
+    // The title shows the whole path of the recent entry with this label while the pointer rests
+    // on it (menus have no tooltips); null, or another label, gives the document's title back.
+    void showRecentEntryPath(const char* label);
     // "Help" > "Keyboard and Mouse".
     void showHelp();
     HelpWindow* helpWindow() const { return helpWindow_.get(); }
@@ -100,12 +107,19 @@ class MainWindow : public AnimationView {
     int handleKey(int event);
 
     // ---- Images of the model view
-    // Draws the model view into its back buffer and reads it back (RGB, bottom row first).
-    void drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h);
+    // Draws the model view into its back buffer and reads it back (RGB, bottom row first); a
+    // view smaller than 1 x 1 is refused with the reason.
+    WriteResult drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h);
     // Switches into the rendering layout; the frames then come through captureMovieFrame.
     void beginMovieLayout(int movieWidth, int movieHeight, float length);
+    // The main window changed its size (the user, the window manager, or the program).
+    void windowResized();
+    // The user pressed a mouse button somewhere in the program.
+    void userPressed();
     // Waits until the movie frames handed to the background writer are on disk.
     void flushMovieFrames();
+    // "Cancel" in the progress row: the rendering stops, and a video being written goes.
+    void cancelMovie();
     Fl_Group* progressRow() const { return progressGroup; }
     // The progress row stays until the tick after the rendering ended.
     void removeProgressRowIfDone();
@@ -178,6 +192,8 @@ class MainWindow : public AnimationView {
     std::string undoLabel_, redoLabel_;
     std::vector<std::string> shownRecent_;
     std::array<std::string, Preferences::RECENT_SCRIPTS> recentLabels_;
+    std::string documentTitle_ = "Korvel";
+    bool showingRecentPath_ = false;
     unsigned panelEditPress_ = 0;
     std::unique_ptr<HelpWindow> helpWindow_;
 
@@ -185,7 +201,15 @@ class MainWindow : public AnimationView {
     Fl_Group* progressGroup = nullptr;
     Fl_Progress* progressBar = nullptr;
     int savedWidth = 0, savedHeight = 0;
+    // Every widget's place before the rendering layout, put back when it ends and again whenever
+    // the window manager brings the window back to that size late, until the user next acts.
+    LayoutSnapshot layoutBeforeMovie_;
+    bool inMovieLayout_ = false;
     std::unique_ptr<FrameWriter> frameWriter;
+    std::unique_ptr<VideoWriter> videoWriter;  // from the first frame of a video on
+    bool movieCancelled = false;
+    // Why a frame could not be taken from the view, shown when the rendering has ended.
+    std::string movieFailure_;
     // When a movie frame was last put on the screen.
     std::chrono::steady_clock::time_point movieFrameShown;
 };

@@ -42,8 +42,20 @@ std::string absoluteName(const std::string& name) {
 }  // namespace
 
 bool isUsablePlacement(const WindowPlacement& p) {
-    return p.w > 0 && p.h > 0 && p.w <= MAX_COORDINATE && p.h <= MAX_COORDINATE &&
-           std::abs(p.x) <= MAX_COORDINATE && std::abs(p.y) <= MAX_COORDINATE;
+    return p.w >= MIN_WINDOW_WIDTH && p.h >= MIN_WINDOW_HEIGHT && p.w <= MAX_COORDINATE &&
+           p.h <= MAX_COORDINATE && std::abs(p.x) <= MAX_COORDINATE &&
+           std::abs(p.y) <= MAX_COORDINATE;
+}
+
+bool isOnSomeScreen(const WindowPlacement& p, const std::vector<ScreenArea>& screens) {
+    // The strip along the top that one grabs to move a window.
+    constexpr int STRIP = 25, MIN_SEEN = 100;
+    for (const ScreenArea& s : screens) {
+        if (p.y < s.y || p.y + STRIP > s.y + s.h) continue;
+        const int seen = std::min(p.x + p.w, s.x + s.w) - std::max(p.x, s.x);
+        if (seen >= std::min(MIN_SEEN, p.w)) return true;
+    }
+    return false;
 }
 
 std::string chooserKind(const std::string& title) {
@@ -69,6 +81,8 @@ void Preferences::load(PreferenceStore* store) {
 
     snapToFrames_ = parseFlag(s.get("snapToFrames"), DEFAULT_SNAP_TO_FRAMES);
     autoKey_ = parseFlag(s.get("autoKey"), DEFAULT_AUTO_KEY);
+    const auto crf = parseInt(s.get("videoQuality"));
+    if (crf && *crf >= MIN_VIDEO_CRF && *crf <= MAX_VIDEO_CRF) videoQuality_ = *crf;
 
     for (std::size_t i = 1; i <= RECENT_SCRIPTS; ++i) {
         const auto name = s.get("recentScript" + std::to_string(i));
@@ -93,6 +107,7 @@ void Preferences::save() {
     }
     s.set("snapToFrames", snapToFrames_ ? "1" : "0");
     s.set("autoKey", autoKey_ ? "1" : "0");
+    s.set("videoQuality", std::to_string(videoQuality_));
     for (std::size_t i = 0; i < RECENT_SCRIPTS; ++i)
         s.set("recentScript" + std::to_string(i + 1),
               i < recentScripts_.size() ? recentScripts_[i] : std::string());
@@ -113,6 +128,12 @@ void Preferences::setSnapToFrames(bool on) {
 
 void Preferences::setAutoKey(bool on) {
     autoKey_ = on;
+    save();
+}
+
+void Preferences::setVideoQuality(int crf) {
+    if (crf < MIN_VIDEO_CRF || crf > MAX_VIDEO_CRF) return;
+    videoQuality_ = crf;
     save();
 }
 

@@ -1,5 +1,6 @@
 // What Korvel keeps between runs: the window's place and size, the last folder of each file
-// chooser, the five recently used scripts, and the "Snap to Frames" and "Auto Key" toggles.
+// chooser, the five recently used scripts, the "Snap to Frames" and "Auto Key" toggles, and the
+// quality last asked for a video.
 // Plain logic over a store of named texts; the program's store is a small file in the user's
 // configuration folder (fltkPreferenceStore.h), and nothing is kept until one is given.
 #pragma once
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "videoWriter.h"
 
 // ---- Where the values are kept
 
@@ -31,8 +34,22 @@ struct WindowPlacement {
     }
 };
 
-// A placement a screen can show: positive sizes up to 16384, positions within +-16384.
+// The main window's smallest size: below it the model view and the curve editor have no room.
+constexpr int MIN_WINDOW_WIDTH = 350;
+constexpr int MIN_WINDOW_HEIGHT = 400;
+
+// A placement the window can take: at least its smallest size, at most 16384, positions within
+// +-16384.
 bool isUsablePlacement(const WindowPlacement& p);
+
+// A screen's area on the desktop.
+struct ScreenArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Whether a window placed there can be seen and moved: its top edge (the title bar and the menu
+// bar) lies on one of the screens for at least 100 pixels, or its whole width.
+bool isOnSomeScreen(const WindowPlacement& p, const std::vector<ScreenArea>& screens);
 
 // The folder a file chooser remembers, by what it is for: the script choosers share one, and so
 // on; a title of no known chooser is its own kind.
@@ -60,6 +77,9 @@ class Preferences {
     void setSnapToFrames(bool on);
     bool autoKey() const { return autoKey_; }
     void setAutoKey(bool on);
+    // The video's constant rate factor (0 to 51; others are ignored).
+    int videoQuality() const { return videoQuality_; }
+    void setVideoQuality(int crf);
 
     // Most recent first, absolute names, each once, at most RECENT_SCRIPTS.
     const std::vector<std::string>& recentScripts() const { return recentScripts_; }
@@ -76,6 +96,7 @@ class Preferences {
     std::optional<WindowPlacement> window_;
     bool snapToFrames_ = DEFAULT_SNAP_TO_FRAMES;
     bool autoKey_ = DEFAULT_AUTO_KEY;
+    int videoQuality_ = DEFAULT_VIDEO_CRF;
     std::vector<std::string> recentScripts_;
     std::map<std::string, std::string> folders_;
 };

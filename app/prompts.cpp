@@ -5,6 +5,7 @@
 #include "animation.h"
 #include "dialogs.h"
 #include "preferences.h"
+#include "videoWriter.h"
 
 ExtensionCheck checkSaveExtension(const std::string& name, int n, const std::string& extensions) {
     ExtensionCheck result;
@@ -82,6 +83,17 @@ std::optional<int> parseMovieHeight(const std::string& answer) {
     int h = std::atoi(answer.c_str());
     if (h < 200 || h > 2500) return std::nullopt;
     return h;
+}
+
+std::optional<int> parseVideoQuality(const std::string& answer) {
+    // Strictly a number: 0 is the best quality, so text that is none must not become 0.
+    const char* text = answer.c_str();
+    char* end = nullptr;
+    const long crf = std::strtol(text, &end, 10);
+    if (end == text) return std::nullopt;
+    while (*end == ' ') ++end;
+    if (*end || crf < MIN_VIDEO_CRF || crf > MAX_VIDEO_CRF) return std::nullopt;
+    return static_cast<int>(crf);
 }
 
 std::string movieLengthDefault(float length) {
@@ -171,4 +183,13 @@ void askMovieDimensions(Animation& animation) {
     }
     ChangeScope change(animation, "Set Movie Dimensions");
     animation.setMovieSize(*width, *height);
+}
+
+std::optional<int> askVideoQuality(int shown) {
+    for (;;) {
+        auto answer = Dialogs::instance().input(
+            "Video quality (constant rate factor, 0 best ~ 51 smallest)", std::to_string(shown));
+        if (!answer) return std::nullopt;
+        if (auto crf = parseVideoQuality(*answer)) return crf;
+    }
 }

@@ -35,6 +35,8 @@ std::optional<float> parseMovieLength(const std::string& answer);    // 1 to 600
 std::optional<int> parseMovieWidth(const std::string& answer);       // 300 to 2500
 std::optional<int> parseMovieHeight(const std::string& answer);      // 200 to 2500
 
+std::optional<int> parseVideoQuality(const std::string& answer);  // 0 to 51
+
 // The default offered by the movie length prompt: the length truncated to an integer.
 std::string movieLengthDefault(float length);
 
@@ -49,3 +51,5 @@ int chooseFile(const std::string& title, const std::string& filter, bool save,
 void askFramesPerSecond(Animation& animation);
 void askMovieLength(Animation& animation);
 void askMovieDimensions(Animation& animation);
+// The video's rate factor, offering `shown`; no value when cancelled.
+std::optional<int> askVideoQuality(int shown);

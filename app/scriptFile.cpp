@@ -74,7 +74,8 @@ bool applyScript(Animation& animation, const AnimationScript& script, std::strin
                               " curves, the scene has " + std::to_string(editor.curveCount()));
         return false;
     }
-    editor.setAnimationLength(script.length);
+    // The script's length is the animation's: the time slider and the indicator follow it too.
+    animation.setMovieLength(script.length);
     animation.setMovieSize(script.movieWidth, script.movieHeight);
     animation.setFramesPerSecond(script.framesPerSecond);
     for (int i = 0; i < editor.curveCount(); ++i) {

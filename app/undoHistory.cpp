@@ -54,7 +54,7 @@ bool identical(const CurveState& a, const CurveState& b) {
 }
 
 bool identical(const AnimationSettings& a, const AnimationSettings& b) {
-    return sameBits(a.length, b.length) && sameBits(a.shownLength, b.shownLength) &&
+    return sameBits(a.length, b.length) &&
            a.framesPerSecond == b.framesPerSecond && a.movieWidth == b.movieWidth &&
            a.movieHeight == b.movieHeight;
 }

@@ -36,8 +36,7 @@ bool identical(const CurveState& a, const CurveState& b);
 
 // The animation's settings that commands change.
 struct AnimationSettings {
-    float length = 0.0f;       // the curve editor's animation length
-    float shownLength = 0.0f;  // the length the time slider and the indicator run to
+    float length = 0.0f;  // the animation's length
     int framesPerSecond = 0;
     int movieWidth = 0;
     int movieHeight = 0;

@@ -83,7 +83,6 @@ int main() {
             std::exit(1);
         }
         SceneRenderer renderer(session, *context);
-        renderer.loadResources();
         long bytes = 0;
         auto t0 = Clock::now();
         {
@@ -116,7 +115,7 @@ int main() {
     dup2(null, 1);
     close(null);
 
-    timedRun(true);  // warm-up: shaders compiled, files created once
+    timedRun(true);  // warm-up: the driver's variants built, files created once
     std::vector<double> ratios, renderRates, ceilingRates;
     for (int r = 0; r < rounds; ++r) {
         // Alternate which side goes first, so that neither always follows the other.

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+// The seed when none is given, in the window and on the command line alike.
+constexpr uint32_t DEFAULT_PARTICLE_SEED = 1;
+
 class RandomSource {
   public:
     static constexpr int MAX = 32767;
 
-    explicit RandomSource(uint32_t seed = 1) { setSeed(seed); }
+    explicit RandomSource(uint32_t seed = DEFAULT_PARTICLE_SEED) { setSeed(seed); }
 
     void setSeed(uint32_t seed) { state_ = seed; }
     // Uniform integer from 0 to MAX.

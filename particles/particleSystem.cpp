@@ -57,6 +57,10 @@ void ParticleSystem::updateSimulation(float t) {
         stopSimulation(t);
         return;
     }
+    // The view is drawn again at the same time whenever the window needs it (an expose, a layout
+    // change): that must not step the run again, or the bake would depend on how often the
+    // window happened to redraw, and no two renders would agree.
+    if (t == currentTime_ && !bake_vector.empty()) return;
     step(t);
 }
 

@@ -27,15 +27,15 @@
 #include "finiteValues.h"
 #include "frameFile.h"
 #include "infoCommand.h"
+#include "korvelVersion.h"
 #include "offscreenContext.h"
 #include "random.h"
 #include "renderOptions.h"
 #include "sceneRenderer.h"
+#include "videoWriter.h"
 
 namespace {
 
-const char* const VERSION = "korvel-cli 1.0\n";
-constexpr uint32_t DEFAULT_SEED = 1;
 constexpr int DEFAULT_QUALITY = 95;
 
 const char* const RENDER_USAGE =
@@ -49,8 +49,10 @@ const char* const RENDER_USAGE =
     "  --frame N              frame N only\n"
     "  --size WxH             frame size (default: the script's movie size)\n"
     "  --output PATTERN       file names; the last run of # becomes the zero-padded frame\n"
-    "                         number (default: frame####.png); .png, .jpg or .jpeg\n"
+    "                         number (default: frame####.png); .png, .jpg or .jpeg;\n"
+    "                         or one video FILE.mp4 (H.264) of the frames in order\n"
     "  --quality Q            JPEG quality, 0 to 100 (default: 95)\n"
+    "  --crf N                video quality, 0 (best) to 51 (default: 18)\n"
     "  --seed S               seed of the particle simulation (default: 1)\n"
     "  --quality-level LEVEL  poor, low, medium or high (default: medium)\n"
     "  --mode MODE            normal, flat or wireframe (default: normal)\n"
@@ -60,8 +62,9 @@ const char* const RENDER_USAGE =
     "Particles are simulated from time 0 (with \"Simulate\" on, as the movie export does), so a\n"
     "range starting at A simulates the frames before A without writing them: frame k is the\n"
     "same file whether rendered alone, in a range or in one whole run. Each frame is written to\n"
-    "a temporary file and renamed, so no truncated frame is ever left behind. A missing output\n"
-    "folder is made.\n"
+    "a temporary file and renamed, so no truncated frame is ever left behind; so is a video,\n"
+    "whose sides are made even by repeating the last column or row when the size is odd. A\n"
+    "missing output folder is made.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or a frame that could not be written, 2 wrong usage.\n";
 
@@ -146,6 +149,7 @@ enum OptionCode {
     OPT_QUALITY_LEVEL,
     OPT_MODE,
     OPT_QUIET,
+    OPT_CRF,
 };
 
 // A comma-separated list of finite times, none empty.
@@ -353,6 +357,58 @@ class Progress {
     int done_ = 0;
 };
 
+// The frames in order as one video file at the animation's frame rate.
+int renderVideo(AnimationSession& session, const FrameRange& frames, const FrameSize& size,
+                const std::string& path, int crf, uint32_t seed, int drawMode, int qualityLevel,
+                bool quiet, std::ostream& err) {
+    std::string problem = folderMade(OutputPattern(path).folder());
+    if (problem.empty()) problem = folderProblem(OutputPattern(path).folder());
+    if (!problem.empty()) {
+        err << fileError(path, problem);
+        return 1;
+    }
+    auto context = offscreenContext(size.width, size.height, err);
+    if (!context) return 1;
+    WarningDialogs warnings(err);
+    DialogsInstalled installed(warnings);
+    DrawState& state = *DrawState::instance();
+    state.setDrawMode(drawMode);
+    state.setQuality(qualityLevel);
+    state.showMarkers = false;
+    RandomSource::global().setSeed(seed);
+    resetEmissionState();
+
+    SceneRenderer renderer(session, *context);
+    renderer.loadResources();
+    VideoWriter video(path, {context->width(), context->height(), session.framesPerSecond(), crf});
+    if (!video.status()) {
+        err << fileError(path, video.status().reason);
+        return 1;
+    }
+    StandardOutputSilenced diagnostics;
+    Progress progress(err, quiet, frames.last - frames.first + 1);
+    const bool drawn = renderer.render(frames, [&](int k, const std::vector<unsigned char>& rgb) {
+        std::vector<unsigned char> buffer = video.takeBuffer();
+        buffer.assign(rgb.begin(), rgb.end());
+        if (!video.submit(std::move(buffer))) return false;
+        progress.frameDone(k);
+        return true;
+    });
+    progress.finish();
+    if (!drawn) {
+        const WriteResult failed = video.status();
+        video.cancel();
+        if (!failed) err << fileError(path, failed.reason);
+        return 1;
+    }
+    const WriteResult written = video.finish();
+    if (!written) {
+        err << fileError(path, written.reason);
+        return 1;
+    }
+    return 0;
+}
+
 int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const option options[] = {{"frames", required_argument, nullptr, OPT_FRAMES},
                               {"frame", required_argument, nullptr, OPT_FRAME},
@@ -363,6 +419,7 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
                               {"quality-level", required_argument, nullptr, OPT_QUALITY_LEVEL},
                               {"mode", required_argument, nullptr, OPT_MODE},
                               {"quiet", no_argument, nullptr, OPT_QUIET},
+                              {"crf", required_argument, nullptr, OPT_CRF},
                               {"help", no_argument, nullptr, OPT_HELP},
                               {nullptr, 0, nullptr, 0}};
     std::vector<Parsed> found;
@@ -376,9 +433,10 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::optional<FrameSize> size;
     std::string pattern = "frame####.png";
     long quality = DEFAULT_QUALITY;
-    uint32_t seed = DEFAULT_SEED;
+    uint32_t seed = DEFAULT_PARTICLE_SEED;
     int drawMode = NORMAL, qualityLevel = MEDIUM;
     bool quiet = false;
+    std::optional<long> crf;
     for (const Parsed& p : found) {
         switch (p.code) {
             case OPT_FRAMES:
@@ -429,6 +487,11 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
             case OPT_QUIET:
                 quiet = true;
                 break;
+            case OPT_CRF:
+                crf = parseInteger(p.value, MIN_VIDEO_CRF, MAX_VIDEO_CRF);
+                if (!crf)
+                    return usageError(err, command, "--crf needs a whole number from 0 to 51");
+                break;
         }
     }
     std::string problem;
@@ -456,10 +519,18 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     const auto frameSizeOk = frameSize(size, session, file, err);
     if (!frameSizeOk) return 1;
+    if (isVideoName(pattern))
+        return renderVideo(session, frames, *frameSizeOk, pattern,
+                           crf ? static_cast<int>(*crf) : DEFAULT_VIDEO_CRF, seed, drawMode,
+                           qualityLevel, quiet, err);
+    if (crf) {
+        err << fileError(pattern, "--crf is for a video (.mp4)");
+        return 1;
+    }
     const OutputPattern output(pattern);
     const auto format = imageFormatOf(pattern);
     if (!format) {
-        err << fileError(pattern, "unknown image extension (use .png, .jpg or .jpeg)");
+        err << fileError(pattern, "unknown extension (use .png, .jpg, .jpeg or .mp4)");
         return 1;
     }
     if (!output.hasNumber() && frames.last > frames.first) {
@@ -488,11 +559,10 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     state.setDrawMode(drawMode);
     state.setQuality(qualityLevel);
     state.showMarkers = false;
-    RandomSource::global().setSeed(seed);
-    resetEmissionState();
+    // The movie reseeds the particles from it as it starts, as the window's does.
+    session.animation().setParticleSeed(seed);
 
     SceneRenderer renderer(session, *context);
-    renderer.loadResources();
     InterruptCleanup cleanup;
     StandardOutputSilenced diagnostics;
     Progress progress(err, quiet, frames.last - frames.first + 1);
@@ -652,7 +722,8 @@ struct CommandEntry {
 };
 
 const CommandEntry COMMANDS[] = {
-    {"render", "render the animation's frames as PNG or JPEG files, without a display", runRender},
+    {"render", "render the animation as PNG or JPEG frames or an MP4 video, without a display",
+     runRender},
     {"ray", "write the \".ray\" scene of one frame", runRay},
     {"curves", "print every curve's values as CSV", runCurves},
     {"info", "print the length, frame rate, frame count and movie size", runInfo},
@@ -687,7 +758,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return flushed(out, err) ? 0 : 1;
     }
     if (command == "--version") {
-        out << VERSION;
+        out << "korvel-cli " << KORVEL_VERSION << '\n';
         return flushed(out, err) ? 0 : 1;
     }
     for (const CommandEntry& c : COMMANDS)

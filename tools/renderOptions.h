@@ -5,13 +5,9 @@
 #include <optional>
 #include <string>
 
-// ---- Frames of an animation
+#include "frames.h"
 
-// Frame k is at time k / fps, computed in single precision from the integer k so that times do
-// not drift.
-float frameTime(int k, int fps);
-// The last k with frameTime(k, fps) <= length (0 for any length below 1 / fps).
-int lastFrame(float length, int fps);
+// ---- Frames of an animation
 
 struct FrameRange {
     int first = 0;

@@ -24,10 +24,6 @@ SceneRenderer::~SceneRenderer() {
     camera_->setCameraModel(nullptr);
 }
 
-bool SceneRenderer::loadResources() {
-    return !content_.reloadResources || content_.reloadResources();
-}
-
 void SceneRenderer::drawFrame() {
     drawFrameAt(context_.width(), context_.height());
 }

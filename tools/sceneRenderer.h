@@ -2,6 +2,9 @@
 // view (drawViewFrame of sceneViewContent, the view camera linked to the camera the window looks
 // through) into an offscreen context. It is the session's AnimationView while it renders, so the
 // time changes, the particle simulation and the draws come in the movie export's own order.
+// It loads no texture and builds no shader program: the window builds them to show that they
+// compile, but no frame binds them, so a frame drawn here needs none and a one-frame farm task
+// does not pay for compiling eight programs.
 #pragma once
 
 #include <functional>
@@ -26,11 +29,6 @@ class SceneRenderer : public AnimationView {
     // Draws into the context (current on this thread) at the context's size.
     SceneRenderer(AnimationSession& session, OffscreenContext& context);
     ~SceneRenderer() override;
-
-    // Loads the scene's textures and shaders, found as the window finds them, as the window
-    // loads them on its first frame. False when a load failed (the loader has said what through
-    // the dialogs); the frames are drawn all the same.
-    bool loadResources();
 
     // Renders frames 0 .. range.last of a session at time 0, as the movie export runs from time 0:
     // the simulation starts, frame 0 is the view drawn at time 0, each later frame is one time

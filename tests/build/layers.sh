@@ -26,7 +26,7 @@ fi
 
 # Nothing below the window links the toolkit.
 for lib in korvel_ground korvel_curves korvel_particles korvel_gfx korvel_scene korvel_view \
-           korvel_animation korvel_offscreen korvel_tools; do
+           korvel_animation korvel_offscreen korvel_video korvel_tools; do
   if awk -v lib="$lib" '$1 == lib' "$tmp/edges" | grep -q ' korvel_fltk$'; then
     echo "$lib links the toolkit"; fail=1
   fi

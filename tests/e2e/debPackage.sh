@@ -2,8 +2,9 @@
 # Builds the Debian package with `cpack -G DEB`, unpacks it into a scratch root and checks it as
 # an installed system would use it: the package depends on the package of every library the
 # programs load, the desktop entry validates and names an installed icon, the manual pages
-# format cleanly, korvel-cli runs on an installed sample, and korvel started from an unrelated
-# folder shows the build's scene without an alert.
+# format cleanly, lintian reports no errors, the copyright file states the licence, korvel-cli
+# runs on an installed sample, and korvel started from an unrelated folder shows the build's
+# scene without an alert.
 set -euo pipefail
 if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
   KORVEL_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
@@ -17,6 +18,16 @@ deb=$(ls "$out"/package/korvel_*_amd64.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no korvel_*_amd64.deb: $(ls "$out/package")"
 root=$out/root
 dpkg-deb -x "$deb" "$root"
+
+# ---- The build's one version.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version), not $version"
+[ "$("$root/usr/bin/korvel-cli" --version)" = "korvel-cli $version" ] || fail "the installed korvel-cli --version disagrees"
+
+# ---- What Debian's own checker finds: no errors (warnings are listed in the log).
+lintian --fail-on error "$deb" >"$out/lintian.log" 2>&1 || fail "lintian: $(grep -v '^[WIN]: ' "$out/lintian.log")"
+grep -q '^License: GPL-3+' "$root/usr/share/doc/korvel/copyright" || fail "the copyright file states no GPL-3+ licence"
+zcat "$root/usr/share/doc/korvel/changelog.gz" | head -n 1 | grep -q '^korvel (' || fail "no package changelog"
 
 # ---- Dependencies: the package of every library either program links directly.
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -5,6 +5,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Tree.H>
+#include <FL/x.H>
 
 // The X headers define None and Bool as macros; the test framework uses both as names.
 #undef None
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -174,6 +176,34 @@ class AppFixture : public ::testing::Test {
         w->handle(event);
         w->redraw();
         settle();
+    }
+
+    // ---- Input through the X server, as a user gives it, while the event loop runs
+    // Runs the event loop for up to `passes` passes, until `done` holds.
+    template <typename Done>
+    static void runUntil(Done done, int passes = 3000) {
+        for (int i = 0; i < passes && !done(); ++i) Fl::wait(0.01);
+    }
+    // A real click on the screen, through the X server (pressed for 150 ms), as a user makes it.
+    static void clickOnScreen(Fl_Widget* w) {
+        const int x = w->window()->x_root() + w->x() + w->w() / 2;
+        const int y = w->window()->y_root() + w->y() + w->h() / 2;
+        const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
+                                    std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    // Opens "File" with a real click and chooses its n-th item with the arrow keys and Return.
+    // The keys come while the menu runs its own loop, so they go from a process of their own;
+    // the caller runs the event loop until the command shows.
+    void chooseFromFileMenu(int n) {
+        const int x = window().window->x_root() + 15;
+        const int y = window().window->y_root() + 12;
+        std::string command = "(xdotool windowraise " + std::to_string(fl_xid(window().window)) +
+                              " mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+                              " mousedown 1 sleep 0.15 mouseup 1 sleep 0.5";
+        for (int i = 0; i < n; ++i) command += " key Down";
+        command += " key Return) >/dev/null 2>&1 &";
+        ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
     // The first widget under g (depth first) whose label is `label`.

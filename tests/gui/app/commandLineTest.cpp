@@ -4,6 +4,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "appFixture.h"
-#include "armEmitters.h"
 #include "cameraModel.h"
 #include "decodedImage.h"
+#include "frames.h"
+#include "particleSystem.h"
+#include "scriptFile.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -65,47 +68,62 @@ class CommandLine : public AppFixture {
     TempFolder dir;
 };
 
-// Particles off, as they must be for this comparison: the window's particles lag by as many
-// simulation steps as the event loop happens to redraw the view at time 0 after the layout change
-// (twice here), which the command line cannot know. The emitters first emit once 0.1 s have
-// passed, so an animation of 0.1 s has none. 256 frames per second: 1/256 is exact in binary, so
-// the window's time, which adds one frame step per tick, is exactly k/256 at its k-th step, as the
-// command line computes it. The window's movie frame n shows time (n + 1) / fps; the command
-// line's frame k shows k / fps.
-TEST_F(CommandLine, RenderedFramesEqualTheWindowsMovieFrames) {
-    const int fps = 256, width = 200, height = 150;
-    const float length = 0.1f;  // 25 frame steps before the end
-    keyAndSave(fps, length, width, height);
-
-    resetEmissionState();
-    dialogs->answerFile((dir / "win.png").string(), 0);
-    pick("File/Save Movie Frames");
-    ASSERT_TRUE(animation().isRendering());
-    for (int i = 0; i < 100 && animation().isRendering(); ++i) controller->tick();
-    ASSERT_FALSE(animation().isRendering());
-    ASSERT_TRUE(fs::exists(dir / frameName("win", 24)));
-    ASSERT_FALSE(fs::exists(dir / frameName("win", 25)));
-    ASSERT_TRUE(scene->particleSystem()->particles().empty());
-
-    ASSERT_EQ(korvelCli("render '" + script().string() + "' --quiet --output '" +
-                        (dir / "cli####.png").string() + "'"),
-              0);
-    ASSERT_TRUE(fs::exists(dir / frameName("cli", 25)));
-    ASSERT_FALSE(fs::exists(dir / frameName("cli", 26)));
-
-    for (int n = 0; n <= 24; ++n) {
-        DecodedImage window, cli;
-        ASSERT_TRUE(readPng(dir / frameName("win", n), window)) << n;
-        ASSERT_TRUE(readPng(dir / frameName("cli", n + 1), cli)) << n;
-        ASSERT_EQ(cli.width, width);
-        ASSERT_EQ(cli.height, height);
-        EXPECT_TRUE(window.rgb == cli.rgb)
-            << "window frame " << n << ", command-line frame " << n + 1;
+// The window's "Save Movie Frames", chosen with real input while the event loop runs, and the
+// command line write the same files: the same numbers, frame k at time k / fps from 0000, the
+// same pixels, with the particles on from the same seed.
+class RunningCommandLine : public CommandLine {
+  protected:
+    void SetUp() override {
+        CommandLine::SetUp();
+        // Apart from the other tests' windows that click on the screen.
+        window().window->position(0, 560);
+        settle();
+        controller->startTimer();
     }
-    DecodedImage first, last;
-    ASSERT_TRUE(readPng(dir / frameName("cli", 1), first));
-    ASSERT_TRUE(readPng(dir / frameName("cli", 25), last));
-    EXPECT_FALSE(first.rgb == last.rgb) << "the animation moves";
+};
+
+TEST_F(RunningCommandLine, TheWindowsMovieIsTheCommandLinesFrameForFrameWithParticles) {
+    // The arm digs, and dirt flies, at a small size to keep the test short.
+    ASSERT_TRUE(openScript(animation(), std::string(KORVEL_BIN_DIR) + "/samples/armReach.ani"));
+    animation().setMovieSize(400, 300);
+    ASSERT_TRUE(saveScript(animation(), script().string()));
+    const int last = lastFrame(animation().length(), animation().framesPerSecond());
+
+    dialogs->answerFile((dir / "win.png").string(), 0);
+    chooseFromFileMenu(4);
+    runUntil([&] { return animation().isRendering(); }, 1000);
+    ASSERT_TRUE(animation().isRendering());
+    size_t mostParticles = 0;
+    runUntil(
+        [&] {
+            mostParticles = std::max(mostParticles, scene->particleSystem()->particles().size());
+            return !animation().isRendering();
+        },
+        20000);
+    ASSERT_FALSE(animation().isRendering());
+    window().flushMovieFrames();
+    EXPECT_GT(mostParticles, 0u) << "the comparison must hold particles";
+
+    const std::string cli = "render '" + script().string() + "' --quiet --output '";
+    ASSERT_EQ(korvelCli(cli + (dir / "cli####.png").string() + "'"), 0);
+    ASSERT_EQ(korvelCli(cli + (dir / "other####.png").string() + "' --seed 2"), 0);
+
+    int framesWithOtherParticles = 0;
+    for (int k = 0; k <= last + 1; ++k) {
+        const bool exists = fs::exists(dir / frameName("win", k));
+        ASSERT_EQ(exists, fs::exists(dir / frameName("cli", k))) << "frame " << k;
+        ASSERT_EQ(exists, k <= last) << "frame " << k;
+        if (!exists) break;
+        DecodedImage window, command, other;
+        ASSERT_TRUE(readPng(dir / frameName("win", k), window)) << k;
+        ASSERT_TRUE(readPng(dir / frameName("cli", k), command)) << k;
+        ASSERT_TRUE(readPng(dir / frameName("other", k), other)) << k;
+        ASSERT_EQ(command.width, 400);
+        ASSERT_EQ(command.height, 300);
+        EXPECT_TRUE(window.rgb == command.rgb) << "frame " << k;
+        framesWithOtherParticles += other.rgb != command.rgb;
+    }
+    EXPECT_GT(framesWithOtherParticles, 0) << "another seed throws other dirt";
 }
 
 TEST_F(CommandLine, RayFileEqualsTheWindowsExportAtThatFrame) {

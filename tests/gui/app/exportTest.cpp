@@ -21,7 +21,9 @@
 #include "appFixture.h"
 #include "decodedImage.h"
 #include "drawState.h"
+#include "frames.h"
 #include "imageExport.h"
+#include "indicatorWindow.h"
 #include "modelerView.h"
 #include "tempFolder.h"
 
@@ -205,6 +207,31 @@ TEST_F(Export, SaveImageReportsAFileThatCannotBeWritten) {
               "Error saving the image.\n" + missing + ": No such file or directory");
 }
 
+// A window made smaller than its parts (a window manager that ignores the size hints) leaves the
+// model view without pixels: every export says so instead of writing or failing on the way.
+TEST_F(Export, AViewWithoutPixelsIsRefusedWithAReason) {
+    window().window->resize(window().window->x(), window().window->y(), 240, 40);
+    settle();
+    ASSERT_LT(window().modelView->w(), 1);
+    const std::string expected = "The model view is " + std::to_string(window().modelView->w()) +
+                                 " x " + std::to_string(window().modelView->h()) +
+                                 " pixels, too small for an image. Make the window larger.";
+    dialogs->answerFile((dir / "shot.png").string(), 0);
+    controller->saveImage();
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0],
+              "Error saving the image.\n" + (dir / "shot.png").string() + ": " + expected);
+    dialogs->answerFile((dir / "scene.ray").string(), 0);
+    controller->saveRaytracerFile();
+    ASSERT_EQ(dialogs->alerts.size(), 2u);
+    EXPECT_EQ(dialogs->alerts[1],
+              "Error writing file.\n" + (dir / "scene.ray").string() + ": " + expected);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    std::string reason;
+    EXPECT_FALSE(controller->writeImage((dir / "direct.png").string(), 0, 95, &reason));
+    EXPECT_EQ(reason, expected);
+}
+
 TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     AppController& c = *controller;
     window().menuBar->picked(window().menuBar->find_item("View/Show Light/Camera Markers"));
@@ -225,14 +252,15 @@ TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     renderAll();
     EXPECT_FALSE(animation().isRendering());
     EXPECT_EQ(c.currentTime(), 20.0f);
+    // Frame k at time k / 24, from 0000 at time 0 to 0480 on the end itself.
     EXPECT_TRUE(fs::exists(dir / "take0000.png"));
-    EXPECT_TRUE(fs::exists(dir / "take0479.png"));
-    EXPECT_FALSE(fs::exists(dir / "take0480.png"));
+    EXPECT_TRUE(fs::exists(dir / "take0480.png"));
+    EXPECT_FALSE(fs::exists(dir / "take0481.png"));
     int count = 0;
     for (auto& e : fs::directory_iterator(dir.path())) count += e.path().extension() == ".png";
-    EXPECT_EQ(count, 480);
+    EXPECT_EQ(count, 481);
     EXPECT_EQ(identify(dir / "take0000.png"), "720x480");
-    EXPECT_EQ(identify(dir / "take0479.png"), "720x480");
+    EXPECT_EQ(identify(dir / "take0480.png"), "720x480");
 
     // Layout restored; the tick that reached the end also removed the progress row; the markers
     // stay off while the menu item still shows them on.
@@ -244,12 +272,12 @@ TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     EXPECT_FALSE(DrawState::instance()->showMarkers);
     EXPECT_TRUE(window().menuBar->find_item("View/Show Light/Camera Markers")->value());
 
-    // Frame 0000 shows time 1/24: the view drawn again at that time gives the same pixels.
+    // Frame 0001 shows time 1/24: the view drawn again at that time gives the same pixels.
     window().modelView->resize(window().modelView->x(), window().modelView->y(), 720, 480);
     animation().setTime(1.0f / 24.0f);
     ASSERT_TRUE(c.writeImage((dir / "again.png").string(), 0, 95));
     DecodedImage frame, again;
-    ASSERT_TRUE(readPng(dir / "take0000.png", frame));
+    ASSERT_TRUE(readPng(dir / "take0001.png", frame));
     ASSERT_TRUE(readPng(dir / "again.png", again));
     EXPECT_TRUE(frame.rgb == again.rgb);
 }
@@ -312,19 +340,6 @@ class RunningExport : public Export {
         settle();
         controller->startTimer();
     }
-    // Runs the event loop for up to `passes` passes, until `done` holds.
-    template <typename Done>
-    void runUntil(Done done, int passes = 3000) {
-        for (int i = 0; i < passes && !done(); ++i) Fl::wait(0.01);
-    }
-    // A real click on the screen, through the X server (pressed for 150 ms), as a user makes it.
-    static void clickOnScreen(Fl_Widget* w) {
-        const int x = w->window()->x_root() + w->x() + w->w() / 2;
-        const int y = w->window()->y_root() + w->y() + w->h() / 2;
-        const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
-                                    std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
 };
 
 TEST_F(RunningExport, CancelIsClickableWhileFramesRenderAndTheProgressRowAdvances) {
@@ -363,4 +378,43 @@ TEST_F(RunningExport, CancelIsClickableWhileFramesRenderAndTheProgressRowAdvance
     EXPECT_EQ(window().window->h(), 625);
     EXPECT_TRUE(window().menuBar->visible());
     EXPECT_EQ(window().progressRow(), nullptr);
+}
+
+// A script of another length is the animation's one length: the time slider, the indicator, Go
+// to End and the movie's last frame all stop at it.
+TEST_F(RunningExport, AnOpenedScriptsLengthIsTheSlidersGoToEndsAndTheMoviesLast) {
+    ASSERT_EQ(window().timeSlider->maximum(), 20.0);
+    const std::string script = std::string(KORVEL_BIN_DIR) + "/samples/turretSwing.ani";
+    dialogs->answerFile(script, 0);
+    key('o', FL_CTRL);
+    ASSERT_EQ(animation().fileName(), script);
+    const float length = animation().length();
+    ASSERT_EQ(length, 6.0f);
+    EXPECT_EQ(window().timeSlider->maximum(), length);
+    EXPECT_EQ(window().indicator->rangeMaximum(), length);
+
+    Fl_Widget* end = find("@>|");
+    ASSERT_NE(end, nullptr);
+    clickOnScreen(end);
+    runUntil([&] { return animation().currentTime() == length; }, 500);
+    EXPECT_EQ(animation().currentTime(), window().timeSlider->maximum());
+
+    // "File" > "Save Movie Frames", chosen with the mouse and the keys.
+    animation().setMovieSize(480, 320);
+    dialogs->answerFile((dir / "end.png").string(), 0);
+    chooseFromFileMenu(4);
+    runUntil([&] { return animation().isRendering(); }, 1000);
+    ASSERT_TRUE(animation().isRendering());
+    runUntil([&] { return !animation().isRendering(); }, 6000);
+    ASSERT_FALSE(animation().isRendering());
+    window().flushMovieFrames();
+    const int fps = animation().framesPerSecond();
+    const int last = lastFrame(length, fps);
+    EXPECT_EQ(frameTime(last, fps), length);
+    char name[32];
+    std::snprintf(name, sizeof name, "end%04d.png", last);
+    EXPECT_TRUE(fs::exists(dir / name)) << name;
+    std::snprintf(name, sizeof name, "end%04d.png", last + 1);
+    EXPECT_FALSE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(animation().currentTime(), length);
 }

@@ -14,6 +14,7 @@
 #include "appFixture.h"
 #include "helpText.h"
 #include "helpWindow.h"
+#include "korvelVersion.h"
 #include "indicatorWindow.h"
 
 using Help = AppFixture;
@@ -72,7 +73,7 @@ TEST_F(Help, AboutNamesTheVersionAndTheLibraries) {
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].title, "About Korvel");
     const std::string& text = dialogs->messages[0].text;
-    EXPECT_EQ(text.rfind(std::string("Korvel ") + KORVEL_VERSION_TEXT, 0), 0u) << text;
+    EXPECT_EQ(text.rfind(std::string("Korvel ") + KORVEL_VERSION, 0), 0u) << text;
     for (const char* library : {"FLTK 1.3", "OpenGL ", "GLEW ", "libpng ", "libjpeg ", "zlib "})
         EXPECT_NE(text.find(library), std::string::npos) << library << " in " << text;
 }

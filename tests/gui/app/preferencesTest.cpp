@@ -71,8 +71,66 @@ INSTANTIATE_TEST_SUITE_P(
                               "recentScript1:\n";
                    }},
         BrokenFile{"AFolderInItsPlace",
-                   [](const fs::path& f) { fs::create_directory(f / "korvel.prefs"); }}),
+                   [](const fs::path& f) { fs::create_directory(f / "korvel.prefs"); }},
+        // Far larger than korvel ever writes (80,000 entries, 2.4 MB): not read at all, so its
+        // usable window size is not taken either.
+        BrokenFile{"FarLargerThanKorvelWrites",
+                   [](const fs::path& f) {
+                       std::ofstream file(f / "korvel.prefs");
+                       file << "; FLTK preferences file format 1.0\n[.]\n\nwindowX:40\n"
+                               "windowY:60\nwindowWidth:900\nwindowHeight:700\n";
+                       for (int i = 0; i < 80000; ++i)
+                           file << "entry" << i << ":some value of twenty\n";
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Placements that would give an unusable window
+
+struct StoredPlacement {
+    const char* name;
+    int x, y, w, h;
+};
+
+class UnusablePlacements : public AppFixture,
+                           public ::testing::WithParamInterface<StoredPlacement> {
+  protected:
+    void SetUp() override {
+        const StoredPlacement& p = GetParam();
+        {
+            FltkPreferenceStore file(preferenceFolder.path().string());
+            file.set("windowX", std::to_string(p.x));
+            file.set("windowY", std::to_string(p.y));
+            file.set("windowWidth", std::to_string(p.w));
+            file.set("windowHeight", std::to_string(p.h));
+            file.flush();
+        }
+        AppFixture::SetUp();
+    }
+};
+
+TEST_P(UnusablePlacements, GiveTheDefaultWindow) {
+    const Fl_Double_Window* w = window().window;
+    EXPECT_EQ(w->w(), 800);
+    EXPECT_EQ(w->h(), 625);
+    // On a screen, with every view of some size.
+    int sx, sy, sw, sh;
+    Fl::screen_xywh(sx, sy, sw, sh, w->x(), w->y());
+    EXPECT_LT(w->x(), sx + sw);
+    EXPECT_LT(w->y(), sy + sh);
+    EXPECT_GT(w->x() + w->w(), sx);
+    EXPECT_GE(w->y(), sy);
+    EXPECT_EQ(window().modelView->w(), 550);
+    EXPECT_EQ(window().curveEditor->h(), 115);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, UnusablePlacements,
+                         ::testing::Values(StoredPlacement{"OnePixel", 40, 60, 1, 1},
+                                           StoredPlacement{"SmallerThanItsParts", 40, 60, 240, 40},
+                                           StoredPlacement{"RightOfEveryScreen", 5000, 60, 900,
+                                                           700},
+                                           StoredPlacement{"BelowEveryScreen", 40, 4000, 900, 700},
+                                           StoredPlacement{"AboveTheScreen", 40, -690, 900, 700}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- What comes back
 // -----------------------------------------------------------------------------
@@ -160,4 +218,68 @@ TEST_F(SavedPreferences, ChangesAreWrittenForTheNextRun) {
     window().menuBar->picked(window().menuBar->find_item("File/Exit"));
     EXPECT_EQ(stored(folder, "windowWidth"), std::string("1000"));
     EXPECT_EQ(stored(folder, "windowHeight"), std::string("720"));
+}
+
+// ---- Long names in "Open Recent"
+
+class LongRecentPaths : public AppFixture {
+  protected:
+    void SetUp() override {
+        fs::path folder = scripts.path();
+        for (int i = 0; i < 10; ++i)
+            folder /= "a folder with a rather long name, number " + std::to_string(i);
+        fs::create_directories(folder);
+        script = folder / "walk.ani";
+        std::ofstream(script) << emptyScript();
+        {
+            FltkPreferenceStore file(preferenceFolder.path().string());
+            file.set("recentScript1", script.string());
+            // Longer than the toolkit's reader takes back (it cuts it).
+            file.set("recentScript2", "/" + std::string(100000, 'x') + "/far.ani");
+            file.flush();
+        }
+        AppFixture::SetUp();
+    }
+    static std::string emptyScript() {
+        std::string text = "20\n720\n480\n24\n47\n";
+        for (int i = 0; i < 47; ++i) text += "0\n0\n20\n0\n";
+        return text;
+    }
+    // Characters, not bytes: the ellipsis is one.
+    static size_t characters(const std::string& s) {
+        size_t n = 0;
+        for (unsigned char c : s) n += (c & 0xc0) != 0x80;
+        return n;
+    }
+    TempFolder scripts;
+    fs::path script;
+};
+
+TEST_F(LongRecentPaths, AreShortenedInTheMiddleAndOpenInFull) {
+    const Fl_Menu_Item* recent = window().menuBar->find_item("File/Open Recent");
+    ASSERT_NE(recent, nullptr);
+    int sx, sy, sw, sh;
+    Fl::screen_xywh(sx, sy, sw, sh, 0, 0);
+    for (int i = 1; i <= 2; ++i) {
+        const Fl_Menu_Item* item = recent + i;
+        ASSERT_TRUE(item->visible()) << i;
+        ASSERT_NE(item->label(), nullptr);
+        const std::string label = item->label();
+        const std::string prefix = "&" + std::to_string(i) + " ";
+        ASSERT_EQ(label.rfind(prefix, 0), 0u) << label;
+        const std::string text = label.substr(prefix.size());
+        EXPECT_LE(characters(text), 60u) << text;
+        EXPECT_NE(text.find("\u2026"), std::string::npos) << text;
+        int h = 0;
+        EXPECT_LT(item->measure(&h, window().menuBar), sw / 2) << text;
+    }
+    const std::string first = (recent + 1)->label();
+    EXPECT_EQ(first.substr(first.size() - 9), "/walk.ani");
+    EXPECT_EQ(first.substr(0, 8), "&1 /tmp/");
+
+    // Choosing it opens the whole path.
+    window().menuBar->picked(recent + 1);
+    EXPECT_TRUE(dialogs->alerts.empty());
+    EXPECT_EQ(animation().fileName(), script.string());
+    EXPECT_STREQ(window().window->label(), "Korvel - walk.ani");
 }

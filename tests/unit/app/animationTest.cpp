@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 
 #include "animationFixture.h"
 #include "particleSystem.h"
@@ -16,47 +17,91 @@ using AnimationRules = AnimationFixture;
 
 // ---- Playback ------------------------------------------------------------------------
 
-struct PlaybackCase {
+// Frame k is at exactly frameTime(k) = k / fps in single precision, however it is reached:
+// playback, a frame step, or the movie (which also writes the frame on the end itself when the
+// length falls on a frame).
+struct ClockCase {
     int fps;
-    int steps;       // ticks that advance before the one that stops at the end
-    float lastTime;  // the time after those steps, summed in single precision
+    float length;
+    int lastFrame;  // the last k with k / fps <= length
 };
 
-class Playback : public AnimationFixture, public ::testing::WithParamInterface<PlaybackCase> {};
+class Clock : public AnimationFixture, public ::testing::WithParamInterface<ClockCase> {
+  protected:
+    void SetUp() override {
+        animation.setFramesPerSecond(GetParam().fps);
+        animation.setMovieLength(GetParam().length);
+    }
+    float at(int k) const { return static_cast<float>(k) / static_cast<float>(GetParam().fps); }
+};
 
-TEST_P(Playback, StepsOneFrameEachTickAndStopsExactlyAtTheEnd) {
-    const PlaybackCase& c = GetParam();
-    animation.setFramesPerSecond(c.fps);
+TEST_P(Clock, PlaybackReachesEveryFrameExactlyAndStopsAtTheEnd) {
+    const ClockCase& c = GetParam();
     animation.startPlayback();
     ASSERT_EQ(view.playing, std::vector<bool>{true});
-
-    float expected = 0.0f;
-    const float step = 1.0f / static_cast<float>(c.fps);
-    for (int i = 0; i < c.steps; ++i) {
+    for (int k = 1; k <= c.lastFrame; ++k) {
         animation.tick();
-        expected += step;
-        ASSERT_EQ(animation.currentTime(), expected) << "tick " << i + 1;
-        ASSERT_TRUE(animation.isPlaying()) << "tick " << i + 1;
+        ASSERT_EQ(animation.currentTime(), at(k)) << "tick " << k;
+        ASSERT_TRUE(animation.isPlaying()) << "tick " << k;
     }
-    EXPECT_NEAR(animation.currentTime(), c.lastTime, 2e-6f);
-
-    animation.tick();  // the next one stops at exactly the end
+    animation.tick();  // past the last frame: stops at exactly the end
     EXPECT_FALSE(animation.isPlaying());
-    EXPECT_EQ(animation.currentTime(), 20.0f);
+    EXPECT_EQ(animation.currentTime(), c.length);
     EXPECT_EQ(view.playing.back(), false);
-    EXPECT_EQ(view.times.back(), 20.0f);
 
     const size_t shown = view.times.size();
     animation.tick();  // stopped: nothing moves
-    EXPECT_EQ(animation.currentTime(), 20.0f);
+    EXPECT_EQ(animation.currentTime(), c.length);
     EXPECT_EQ(view.times.size(), shown);
+
+    // From a time between frames, playback goes on from the next whole frame.
+    animation.setTime(at(3) + 0.4f * at(1));
+    animation.startPlayback();
+    animation.tick();
+    EXPECT_EQ(animation.currentTime(), at(4));
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, Playback,
-                         ::testing::Values(PlaybackCase{24, 480, 19.99998665f},
-                                           PlaybackCase{30, 599, 19.9667053f},
-                                           PlaybackCase{50, 999, 19.9802666f}),
-                         [](const auto& info) { return std::to_string(info.param.fps) + "fps"; });
+TEST_P(Clock, FrameStepsLandOnExactFrameTimesBothWays) {
+    const ClockCase& c = GetParam();
+    for (int k = 1; k <= c.lastFrame; ++k) {
+        animation.stepFrame(1);
+        ASSERT_EQ(animation.currentTime(), at(k)) << "step " << k;
+    }
+    animation.stepFrame(1);
+    EXPECT_EQ(animation.currentTime(), c.length) << "the end stops the steps";
+    animation.setTime(at(c.lastFrame));
+    for (int k = c.lastFrame - 1; k >= 0; --k) {
+        animation.stepFrame(-1);
+        ASSERT_EQ(animation.currentTime(), at(k)) << "step back to " << k;
+    }
+}
+
+TEST_P(Clock, TheMovieWritesFrameKAtKOverFpsFromFrameZero) {
+    const ClockCase& c = GetParam();
+    animation.setTime(at(5));  // a movie always starts at time 0
+    MovieOutput out;
+    out.baseName = "/tmp/shot";
+    out.extension = ".png";
+    animation.startMovie(out);
+    while (animation.isPlaying()) animation.tick();
+    ASSERT_EQ(view.frames.size(), static_cast<size_t>(c.lastFrame + 1));
+    EXPECT_EQ(view.frames.front(), "/tmp/shot0000.png");
+    char last[32];
+    std::snprintf(last, sizeof last, "/tmp/shot%04d.png", c.lastFrame);
+    EXPECT_EQ(view.frames.back(), last);
+    for (int k = 0; k <= c.lastFrame; ++k) ASSERT_EQ(view.frameTimes[k], at(k)) << "frame " << k;
+    EXPECT_FALSE(animation.isRendering());
+    EXPECT_EQ(view.moviesEnded, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, Clock,
+                         ::testing::Values(ClockCase{24, 20.0f, 480}, ClockCase{30, 20.0f, 600},
+                                           ClockCase{50, 20.0f, 1000}, ClockCase{30, 1.99f, 59},
+                                           ClockCase{24, 6.0f, 144}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.fps) + "fps_" +
+                                    std::to_string(info.param.lastFrame) + "frames";
+                         });
 
 TEST_F(AnimationRules, PlayAtTheEndRewindsFirstAndTheSliderTimeCarriesOn) {
     animation.goToEnd();
@@ -148,8 +193,9 @@ TEST_F(AnimationRules, MovieLengthIsShownButTheTimeStays) {
     EXPECT_FLOAT_EQ(animation.length(), 10.0f);
     EXPECT_EQ(view.lengths, std::vector<float>{10.0f});
     EXPECT_EQ(animation.currentTime(), 15.0f);
-    animation.setMovieLength(0.0f);  // ignored by the editor, still shown as asked
+    animation.setMovieLength(0.0f);  // refused, and so shown nowhere
     EXPECT_FLOAT_EQ(animation.length(), 10.0f);
+    EXPECT_EQ(view.lengths, std::vector<float>{10.0f});
 }
 
 // ---- Curve edits ---------------------------------------------------------------------------
@@ -218,27 +264,25 @@ TEST_F(AnimationRules, SimulateOffStopsTheRunWithoutTouchingTheToggle) {
 
 // ---- Movie frames ----------------------------------------------------------------------------
 
-TEST_F(AnimationRules, AMovieWritesOneNumberedFramePerStepAndNoneForTheEnd) {
+TEST_F(AnimationRules, AMovieSimulatesAfreshAndRedrawsOnlyTheModel) {
     animation.setMovieLength(1.0f);
     animation.setTime(0.5f);
-    animation.rewind();
     MovieOutput out;
     out.baseName = "/tmp/shot";
     out.extension = ".png";
     animation.startMovie(out);
     EXPECT_TRUE(animation.isRendering());
+    EXPECT_EQ(animation.currentTime(), 0.0f);
     EXPECT_TRUE(scene.particleSystem()->isSimulating());
+    EXPECT_FLOAT_EQ(scene.particleSystem()->bakeStartTime(), 0.0f);
     EXPECT_EQ(view.simulating.back(), true);
     EXPECT_DOUBLE_EQ(animation.tickDelay(), 0.0);
+    // The particles' numbers start from the seed again, whatever was drawn before.
+    RandomSource expected(animation.particleSeed());
+    EXPECT_EQ(RandomSource::global().next(), expected.next());
 
     while (animation.isPlaying()) animation.tick();
-    // 24 steps reach the end: frames for 1/24 .. 23/24, none for the end itself.
-    ASSERT_EQ(view.frames.size(), 23u);
-    EXPECT_EQ(view.frames.front(), "/tmp/shot0000.png");
-    EXPECT_EQ(view.frames.back(), "/tmp/shot0022.png");
-    EXPECT_FLOAT_EQ(view.frameTimes.front(), 1.0f / 24.0f);
-    EXPECT_FALSE(animation.isRendering());
-    EXPECT_EQ(view.moviesEnded, 1);
+    EXPECT_EQ(view.frames.size(), 25u);
     EXPECT_EQ(animation.currentTime(), 1.0f);
     // While rendering only the model view is redrawn.
     EXPECT_EQ(view.redraws[view.redraws.size() - 2], REDRAW_MODEL);

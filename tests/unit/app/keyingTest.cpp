@@ -76,10 +76,8 @@ TEST_F(Keying, WithNothingChangedSetKeyKeysTheCurrentCurve) {
 }
 
 TEST_F(Keying, SetKeyLandsOnTheFrameAndReplacesTheKeyThere) {
-    // 98 ticks of playback: a time a hair away from frame 98.
-    animation.startPlayback();
-    for (int i = 0; i < 98; ++i) animation.tick();
-    animation.stopPlayback();
+    // A time a hair away from frame 98, as a slider or a script may leave it.
+    animation.setTime(98.0f / 24 + 1e-5f);
     ASSERT_NE(animation.currentTime(), 98.0f / 24);
     slide(scene.arm.baseRotation, 30);
     ASSERT_TRUE(animation.setKey(arm()));

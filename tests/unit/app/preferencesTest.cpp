@@ -66,6 +66,22 @@ TEST_F(PreferencesTest, ValuesComeBackFromTheStore) {
     EXPECT_EQ(preferences.chooserFolder("Save Movie As"), "");  // a chooser of its own
 }
 
+TEST_F(PreferencesTest, TheVideoQualityIsKeptWithinItsRange) {
+    MemoryStore store;
+    preferences.load(&store);
+    EXPECT_EQ(preferences.videoQuality(), 18);
+    preferences.setVideoQuality(51);
+    preferences.setVideoQuality(52);  // out of range: ignored
+    EXPECT_EQ(store.values["videoQuality"], "51");
+    preferences.load(&store);
+    EXPECT_EQ(preferences.videoQuality(), 51);
+    for (const char* stored : {"-1", "52", "best", ""}) {
+        store.values["videoQuality"] = stored;
+        preferences.load(&store);
+        EXPECT_EQ(preferences.videoQuality(), 18) << stored;
+    }
+}
+
 TEST_F(PreferencesTest, ValuesThatAreNotUsableGiveTheDefaults) {
     struct Case {
         const char* name;
@@ -79,12 +95,27 @@ TEST_F(PreferencesTest, ValuesThatAreNotUsableGiveTheDefaults) {
         v[key] = value;
         return v;
     };
+    auto with2 = [&](const char* key1, const char* value1, const char* key2, const char* value2) {
+        auto v = with(key1, value1);
+        v[key2] = value2;
+        return v;
+    };
     const Case cases[] = {
         {"good", good, true, true, false},
         {"a size of zero", with("windowWidth", "0"), false, true, false},
         {"a negative height", with("windowHeight", "-700"), false, true, false},
         {"a huge width", with("windowWidth", "99999"), false, true, false},
         {"far off screen", with("windowX", "-40000"), false, true, false},
+        // The window's smallest size is 350 x 400: below it the views have no room.
+        {"one pixel", with2("windowWidth", "1", "windowHeight", "1"), false, true, false},
+        {"smaller than its parts", with2("windowWidth", "240", "windowHeight", "40"), false, true,
+         false},
+        {"the smallest window", with2("windowWidth", "350", "windowHeight", "400"), true, true,
+         false},
+        {"one pixel too narrow", with2("windowWidth", "349", "windowHeight", "400"), false, true,
+         false},
+        {"one pixel too low", with2("windowWidth", "350", "windowHeight", "399"), false, true,
+         false},
         {"not a number", with("windowY", "top"), false, true, false},
         {"a number and more", with("windowWidth", "900px"), false, true, false},
         {"a missing part",
@@ -142,10 +173,36 @@ TEST(ChooserKinds, ScriptChoosersShareAFolder) {
 
 TEST(WindowPlacement, UsablePlacements) {
     EXPECT_TRUE(isUsablePlacement({0, 0, 800, 625}));
-    EXPECT_TRUE(isUsablePlacement({-100, 2000, 1, 1}));
+    // Where it stands is for the screens to judge; its size must leave the views room.
+    EXPECT_TRUE(isUsablePlacement({-100, 2000, 350, 400}));
+    EXPECT_FALSE(isUsablePlacement({-100, 2000, 1, 1}));
     EXPECT_FALSE(isUsablePlacement({0, 0, 0, 625}));
     EXPECT_FALSE(isUsablePlacement({0, 0, 800, 20000}));
     EXPECT_FALSE(isUsablePlacement({20000, 0, 800, 625}));
+}
+
+TEST(WindowPlacement, OnSomeScreen) {
+    // Two screens side by side: 1600 x 1200, and 1280 x 1024 to its right.
+    const std::vector<ScreenArea> screens = {{0, 0, 1600, 1200}, {1600, 0, 1280, 1024}};
+    struct Case {
+        const char* name;
+        WindowPlacement p;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"on the first", {40, 60, 900, 700}, true},
+        {"on the second", {2000, 60, 900, 700}, true},
+        {"across both", {1200, 60, 900, 700}, true},
+        {"right of both", {2880, 60, 900, 700}, false},
+        {"only 99 pixels of it seen", {-801, 60, 900, 700}, false},
+        {"100 pixels of it seen", {-800, 60, 900, 700}, true},
+        {"below the second, beside the first", {2000, 1100, 900, 700}, false},
+        {"its top edge above the screen", {40, -1, 900, 700}, false},
+        {"its top edge on the screen's last rows", {40, 1175, 900, 700}, true},
+        {"its top edge below the screen", {40, 1176, 900, 700}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isOnSomeScreen(c.p, screens), c.seen) << c.name;
+    EXPECT_FALSE(isOnSomeScreen({40, 60, 900, 700}, {})) << "no screen";
 }
 
 // ---- The choosers and the recent list in use ----------------------------------------------

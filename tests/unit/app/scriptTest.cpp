@@ -143,8 +143,8 @@ TEST_F(Scripts, RefusedScriptsChangeNothing) {
         EXPECT_FALSE(animation.history().canUndo()) << b.name;  // a refused load is no step
     }
 
-    // The same script, well-formed, loads; sizes outside the prompt's bounds are accepted and
-    // the slider keeps its range.
+    // The same script, well-formed, loads; sizes outside the prompt's bounds are accepted, and
+    // the slider runs to the script's length.
     dialogs.alerts.clear();
     load(write("good.ani", valid));
     EXPECT_TRUE(dialogs.alerts.empty());
@@ -152,7 +152,7 @@ TEST_F(Scripts, RefusedScriptsChangeNothing) {
     EXPECT_EQ(animation.movieHeight(), 100);
     EXPECT_EQ(animation.framesPerSecond(), 12);
     EXPECT_FLOAT_EQ(editor.animationLength(), 10.0f);
-    EXPECT_TRUE(view.lengths.empty());  // the slider keeps its range
+    EXPECT_EQ(view.lengths, std::vector<float>{10.0f});
     EXPECT_EQ(editor.curveType(5), 1);
     EXPECT_FLOAT_EQ(editor.curve(5)->valueAt(7.0f), 0.5f);
 

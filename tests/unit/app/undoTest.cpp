@@ -42,12 +42,11 @@ Snapshot take(const Animation& animation) {
 std::string difference(const Snapshot& a, const Snapshot& b) {
     std::ostringstream out;
     const AnimationSettings &x = a.settings, &y = b.settings;
-    if (x.length != y.length || x.shownLength != y.shownLength ||
-        x.framesPerSecond != y.framesPerSecond || x.movieWidth != y.movieWidth ||
-        x.movieHeight != y.movieHeight) {
-        out << "settings " << x.length << '/' << x.shownLength << '/' << x.framesPerSecond << '/'
-            << x.movieWidth << 'x' << x.movieHeight << " vs " << y.length << '/' << y.shownLength
-            << '/' << y.framesPerSecond << '/' << y.movieWidth << 'x' << y.movieHeight;
+    if (x.length != y.length || x.framesPerSecond != y.framesPerSecond ||
+        x.movieWidth != y.movieWidth || x.movieHeight != y.movieHeight) {
+        out << "settings " << x.length << '/' << x.framesPerSecond << '/' << x.movieWidth << 'x'
+            << x.movieHeight << " vs " << y.length << '/' << y.framesPerSecond << '/'
+            << y.movieWidth << 'x' << y.movieHeight;
         return out.str();
     }
     for (size_t i = 0; i < a.types.size(); ++i) {

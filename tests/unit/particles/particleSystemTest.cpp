@@ -157,16 +157,24 @@ TEST(ParticleSystemStart, KeepsItsFrameRateWithoutAController) {
     EXPECT_FLOAT_EQ(system.bakeFps(), 12.0f);
 }
 
-TEST_F(RunningSystem, TwoRedrawsAtOneTimeTakeTwoSteps) {
+// The window redraws as often as it needs to; the bake must not count those redraws, or the
+// frame drawn for a time (and so every render) would depend on them.
+TEST_F(RunningSystem, RedrawsAtOneTimeTakeOneStep) {
     system.startSimulation(0.0f);
     Particle* p = add(Vec3(0, 5, 0), Vec3(1, 0, 0), 1.0f, 0.0f, 10.0f, &gravityOnly);
+    system.updateSimulation(0.0f);
+    system.updateSimulation(0.0f);
+    ASSERT_EQ(system.bakedFrames().size(), 1u) << "the first draw at the start time bakes once";
     system.updateSimulation(0.5f);
     Vec3 after = p->position;
     system.updateSimulation(0.5f);
+    system.updateSimulation(0.5f);
     ASSERT_EQ(system.bakedFrames().size(), 2u);
-    EXPECT_EQ(p->position, after) << "a step with dt 0 moves nothing";
+    EXPECT_EQ(p->position, after);
     EXPECT_EQ(system.bakedFrames()[1][0], after);
     EXPECT_FLOAT_EQ(system.currentTime(), 0.5f);
+    system.updateSimulation(1.0f);
+    EXPECT_EQ(system.bakedFrames().size(), 3u) << "a new time steps again";
 }
 
 TEST_F(RunningSystem, TimeGoingBackStopsTheRunAndKeepsTheFrames) {

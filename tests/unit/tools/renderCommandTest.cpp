@@ -17,6 +17,7 @@
 #include "decodedImage.h"
 #include "korvelCli.h"
 #include "renderOptions.h"
+#include "swingScript.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // One second at 12 frames per second (frames 0 to 12), the arm turning and the camera circling;
-// movie size 64 x 48. Curves named in `constant` hold that value all through.
-std::string swingScript(const std::map<std::string, float>& constant = {}) {
+// movie size 64 x 48, as swingScript; the curves named in `constant` hold that value all
+// through.
+std::string heldSwingScript(const std::map<std::string, float>& constant) {
     AnimationSession session;
     std::ostringstream text;
     text << "1\n64\n48\n12\n" << session.curvePaths().size() << "\n";
@@ -127,6 +129,25 @@ TEST_F(RenderCommand, AFrameIsTheSameFileAloneInARangeOrInAWholeRun) {
     EXPECT_NE(readFile(out("seed11.png")), readFile(out("whole11.png")));
 }
 
+TEST_F(RenderCommand, AFrameNeedsNoTextureAndNoShaderProgram) {
+    ASSERT_EQ(
+        run({"render", script, "--quiet", "--frame", "3", "--output", out("built#.png")}).status,
+        0);
+    // A folder whose shader does not compile and whose texture is no image: a frame never binds
+    // either, so neither is read, and the frame is the one drawn beside the build's resources.
+    const fs::path broken = dir / "broken";
+    fs::create_directory(broken);
+    std::ofstream(broken / "shader.vert") << "void main() { this is not a shader }\n";
+    std::ofstream(broken / "checkers.png") << "not an image\n";
+    ASSERT_EQ(chdir(broken.c_str()), 0);
+    const CliResult r =
+        run({"render", script, "--quiet", "--frame", "3", "--output", out("broken#.png")});
+    ASSERT_EQ(chdir(KORVEL_BIN_DIR), 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(out("broken3.png")), readFile(out("built3.png")));
+}
+
 TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
     fs::path file = dir / "plain";
     std::ofstream(file) << "x";
@@ -141,7 +162,7 @@ TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
         {{"--size", "100000x48"},
          "korvel-cli: size 100000x48 is out of range (1 to 8192 on each side)"},
         {{"--output", out("f##.bmp")},
-         "korvel-cli: " + out("f##.bmp") + ": unknown image extension (use .png, .jpg or .jpeg)"},
+         "korvel-cli: " + out("f##.bmp") + ": unknown extension (use .png, .jpg, .jpeg or .mp4)"},
         {{"--output", out("still.png")},
          "korvel-cli: " + out("still.png") +
              ": no # for the frame number, but 13 frames are "
@@ -302,8 +323,8 @@ TEST_F(RenderCommand, ParticleSettingsBeyondTheirRangeRenderAsTheRangeEnds) {
     for (const auto& c : cases) {
         const std::string beyond = (dir / (std::string(c.name) + "-beyond.ani")).string();
         const std::string atEnd = (dir / (std::string(c.name) + "-end.ani")).string();
-        std::ofstream(beyond) << swingScript(c.beyond);
-        std::ofstream(atEnd) << swingScript(c.atEnd);
+        std::ofstream(beyond) << heldSwingScript(c.beyond);
+        std::ofstream(atEnd) << heldSwingScript(c.atEnd);
         const std::string a = out(std::string(c.name) + "-beyond##.png");
         const std::string b = out(std::string(c.name) + "-end##.png");
         ASSERT_EQ(run({"render", beyond, "--quiet", "--output", a}).status, 0) << c.name;

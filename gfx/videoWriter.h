@@ -1,0 +1,92 @@
+// A movie written as one video file: H.264 in yuv420p, in an MP4 container, through FFmpeg's
+// libraries. Frames arrive as read back from OpenGL and are converted and encoded on a worker
+// thread of its own, so that drawing the next frame overlaps with encoding the last one.
+//
+// The file is written whole or not at all: the bytes go to a temporary file beside the target
+// (OutputFile), which takes the target's name only when finish has ended the stream and every
+// byte is on the device. A failure, a cancel or a writer that is simply dropped leaves no video
+// behind and the file that was there before untouched.
+//
+// The frames' times are the caller's: frame n of the stream is shown at n / fps, whatever time of
+// the animation it was drawn at.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "outputFile.h"
+
+// ---- Settings
+
+// The constant rate factor: lower is better and larger; 18 is close to what the eye can tell.
+constexpr int DEFAULT_VIDEO_CRF = 18;
+constexpr int MIN_VIDEO_CRF = 0;
+constexpr int MAX_VIDEO_CRF = 51;
+
+struct VideoSettings {
+    int width = 0;  // of the frames given; the video's own is evenPadded
+    int height = 0;
+    int framesPerSecond = 24;
+    int crf = DEFAULT_VIDEO_CRF;
+};
+
+// yuv420p halves the colour planes, so a video's sides are even: an odd side gets one more
+// pixel, a copy of the last column or row.
+int evenPadded(int side);
+
+// Whether the file name asks for a video: ".mp4" in any case.
+bool isVideoName(const std::string& name);
+
+// ---- VideoWriter
+
+class VideoWriter {
+  public:
+    // Opens the temporary file and the encoder; a failure shows in status() and every later call
+    // does nothing.
+    VideoWriter(const std::string& path, const VideoSettings& settings);
+    // Without finish, the same as cancel.
+    ~VideoWriter();
+    VideoWriter(const VideoWriter&) = delete;
+    VideoWriter& operator=(const VideoWriter&) = delete;
+
+    // A buffer for the next frame's pixels, one an encoded frame gave back when there is one.
+    std::vector<unsigned char> takeBuffer();
+    // Queues the next frame: width x height RGB bytes, rows packed, bottom row first. Waits while
+    // the worker is still busy with earlier frames. False, queueing nothing, once anything failed.
+    bool submit(std::vector<unsigned char> rgb);
+    // Encodes what is queued, ends the stream and puts the file in place of the target. The
+    // first failure, or success.
+    WriteResult finish();
+    // Stops at once: the temporary file goes, the target stays as it was.
+    void cancel();
+    // The first failure so far (opening, encoding, writing), or success.
+    WriteResult status();
+    // Frames encoded so far.
+    int framesEncoded();
+
+  private:
+    struct Encoder;
+    void run();
+    void fail(const std::string& reason);
+    void stop();
+
+    VideoSettings settings_;
+    std::unique_ptr<OutputFile> file_;
+    std::unique_ptr<Encoder> encoder_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<unsigned char>> queue_;
+    std::vector<std::vector<unsigned char>> spare_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    bool done_ = false;
+    int encoded_ = 0;
+    WriteResult result_;
+    std::thread worker_;
+};
