@@ -379,7 +379,6 @@ int renderVideo(AnimationSession& session, const FrameRange& frames, const Frame
     resetEmissionState();
 
     SceneRenderer renderer(session, *context);
-    renderer.loadResources();
     VideoWriter video(path, {context->width(), context->height(), session.framesPerSecond(), crf});
     if (!video.status()) {
         err << fileError(path, video.status().reason);
