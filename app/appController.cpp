@@ -17,6 +17,7 @@
 #include "cameraModel.h"
 #include "dialogs.h"
 #include "drawState.h"
+#include "finiteValues.h"
 #include "graphWidget.h"
 #include "helpText.h"
 #include "imageExport.h"
@@ -308,6 +309,14 @@ void AppController::saveRaytracerFile() {
         showAlert("Error writing file.\n" + chosen->name + ": " + tooSmall);
         return;
     }
+    // A scene with "nan" or "inf" in it is refused before it is drawn, naming the curve.
+    const float t = animation_->currentTime();
+    const std::vector<std::string> paths = curvePaths(*scene_, defaultCamera_.get());
+    const std::string nonFinite = nonFiniteCurveReason(*animation_, paths, t);
+    if (!nonFinite.empty()) {
+        showAlert("Error writing file.\n" + chosen->name + ": " + nonFinite);
+        return;
+    }
     DrawState& state = *DrawState::instance();
     // The first line as it always was; the file and the reason on the next.
     const Result opened = state.openRayFile(chosen->name.c_str());
@@ -319,7 +328,10 @@ void AppController::saveRaytracerFile() {
     view->make_current();
     view->draw();
     const Result written = state.closeRayFile();
-    if (!written) showAlert("Error writing file.\n" + chosen->name + ": " + written.reason);
+    if (!written)
+        showAlert("Error writing file.\n" + chosen->name + ": " +
+                  (state.rayFileHeldNonFinite() ? overflowReason(*animation_, paths, t)
+                                                : written.reason));
 }
 
 // ---- Images and movie frames ------------------------------------------------------

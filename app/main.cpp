@@ -41,8 +41,8 @@ void onEndSignal(FL_SOCKET, void* data) {
 int main(int argc, char** argv) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (commandLine.action == CommandLine::HELP) {
-        std::printf("%s\n", USAGE);
-        return 0;
+        // Help that never reached its reader (a full device, a closed pipe) is a failure.
+        return std::printf("%s\n", USAGE) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (commandLine.action == CommandLine::VERSION) {
         std::printf("korvel %s\n", KORVEL_VERSION);

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -31,6 +32,20 @@ std::string format(const char* fmt, ...) {
 }  // namespace
 
 // ---- Text of the ".ray" blocks ---------------------------------------------
+
+bool holdsNonFiniteNumber(const std::string& text) {
+    std::string word;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (word == "nan" || word == "inf" || word == "infinity") return true;
+        word.clear();
+    }
+    return false;
+}
 
 std::string rayHeaderText() {
     return "JWQ-raytracer 1.0\n\n";
@@ -120,7 +135,7 @@ void DrawState::applyDrawMode() const {
 }
 
 Result DrawState::openRayFile(const char* name) {
-    std::fputs("Warning: Ray file may render differently.\n", stderr);
+    rayFileNonFinite_ = false;
     if (!name) return Result::failure("no file name");
     if (rayFile_) closeRayFile();
     auto file = std::make_unique<OutputFile>(name);
@@ -132,6 +147,10 @@ Result DrawState::openRayFile(const char* name) {
 
 Result DrawState::closeRayFile() {
     if (!rayFile_) return Result::success();
+    if (rayFileNonFinite_) {
+        rayFile_.reset();  // the temporary file goes, the named one stays as it was
+        return Result::failure("a number in it is not finite");
+    }
     const Result result = rayFile_->commit();
     rayFile_.reset();
     return result;
@@ -145,6 +164,7 @@ bool DrawState::requireRayFile() const {
 }
 
 void DrawState::writeBlock(const std::string& text) {
+    if (holdsNonFiniteNumber(text)) rayFileNonFinite_ = true;
     rayFile_->write(text.data(), text.size());
 }
 

@@ -16,6 +16,9 @@ enum Quality { HIGH = 0, MEDIUM = 1, LOW = 2, POOR = 3 };
 
 // ---- Text of the ".ray" blocks (no OpenGL, no file) ------------------------
 
+// Whether the text holds a number that is not finite, as printf writes one ("nan", "-inf").
+bool holdsNonFiniteNumber(const std::string& text);
+
 std::string rayHeaderText();
 // aspect is the view's width over its height; fov is the vertical angle in degrees.
 std::string rayCameraText(double eyeX, double eyeY, double eyeZ, double lookX, double lookY,
@@ -58,14 +61,17 @@ class DrawState {
     void applyDrawMode() const;
 
     // ---- ".ray" scene file
-    // Always warns on standard error first. Closes a file still open, then opens the named one
-    // and writes the header; false when it cannot be opened (nothing is open then). The blocks
-    // go to a temporary file beside the named one, which takes its place at a good close.
+    // Closes a file still open, then opens the named one and writes the header; a failure when
+    // it cannot be opened (nothing is open then). The blocks go to a temporary file beside the
+    // named one, which takes its place at a good close.
     Result openRayFile(const char* name);
-    // Closes the open file and puts it in place. False when anything written since openRayFile
-    // failed to reach the file, including the final flush: the named file is then left as it was
-    // before openRayFile. Nothing open is success.
+    // Closes the open file and puts it in place. A failure when anything written since
+    // openRayFile failed to reach the file, including the final flush, or when a block held a
+    // number that is not finite (a ray tracer cannot read "nan" or "inf"): the named file is then
+    // left as it was before openRayFile. Nothing open is success.
     Result closeRayFile();
+    // Whether the last close refused the file for a number that is not finite.
+    bool rayFileHeldNonFinite() const { return rayFileNonFinite_; }
     bool rayFileOpen() const { return rayFile_ != nullptr; }
     // The current model-view matrix as a transform block. With no file open both this and
     // writeMaterial only complain on standard error.
@@ -84,4 +90,5 @@ class DrawState {
     void writeBlock(const std::string& text);
 
     std::unique_ptr<OutputFile> rayFile_;
+    bool rayFileNonFinite_ = false;
 };

@@ -5,6 +5,11 @@ void GroupProperty::setCollapsed(bool collapsed) {
     notify(0);
 }
 
+float RangeProperty::boundedValue() const {
+    if (!(value_ >= min_)) return min_;  // below, or not a number
+    return value_ > max_ ? max_ : value_;
+}
+
 void RangeProperty::setValue(float value) {
     value_ = value;
     notify(0);

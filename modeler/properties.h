@@ -58,6 +58,10 @@ class RangeProperty : public Property {
         : Property(name), value_(value), min_(min), max_(max), step_(step) {}
 
     float value() const { return value_; }
+    // The value brought into [min, max] (not a number gives min): for uses whose memory or work
+    // grows with the value, so that a curve keyed far beyond the range costs no more than the
+    // range allows.
+    float boundedValue() const;
     float min() const { return min_; }
     float max() const { return max_; }
     float step() const { return step_; }

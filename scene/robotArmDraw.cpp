@@ -56,10 +56,12 @@ void drawPiece(const ArmPiece& piece) {
 
 void RobotArm::draw() {
     const ArmPose pose = this->pose();
-    const float pc = particleCount.value();
-    const float dl = dirtLifetime.value();
+    // How many particles an emission makes and how long they live size the simulation's memory
+    // and work: those take effect only within their ranges, whatever a curve holds.
+    const float pc = particleCount.boundedValue();
+    const float dl = dirtLifetime.boundedValue();
     const float dm = dirtMass.value();
-    const float sl = smokeLifetime.value();
+    const float sl = smokeLifetime.boundedValue();
     const float rf = restitution.value();
 
     const Mat4 cameraMatrix = readGLMatrix(GL_MODELVIEW_MATRIX);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -19,11 +20,14 @@
 
 #include "animationSession.h"
 #include "armEmitters.h"
+#include "cliCommand.h"
 #include "curve.h"
 #include "dialogs.h"
 #include "drawState.h"
+#include "finiteValues.h"
 #include "frameFile.h"
 #include "gltfCommand.h"
+#include "infoCommand.h"
 #include "korvelVersion.h"
 #include "offscreenContext.h"
 #include "paths.h"
@@ -35,18 +39,6 @@
 namespace {
 
 constexpr int DEFAULT_QUALITY = 95;
-
-const char* const USAGE =
-    "usage: korvel-cli COMMAND FILE.ani [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  render   render the animation as PNG or JPEG frames or an MP4 video, without a display\n"
-    "  ray      write the \".ray\" scene of one frame\n"
-    "  curves   print every curve's values as CSV\n"
-    "  gltf     write the animated scene as a glTF 2.0 file (.glb or .gltf)\n"
-    "\n"
-    "  korvel-cli COMMAND --help   the options of a command\n"
-    "  korvel-cli --version        the version\n";
 
 const char* const RENDER_USAGE =
     "usage: korvel-cli render FILE.ani [OPTIONS]\n"
@@ -73,7 +65,8 @@ const char* const RENDER_USAGE =
     "range starting at A simulates the frames before A without writing them: frame k is the\n"
     "same file whether rendered alone, in a range or in one whole run. Each frame is written to\n"
     "a temporary file and renamed, so no truncated frame is ever left behind; so is a video,\n"
-    "whose sides are made even by repeating the last column or row when the size is odd.\n"
+    "whose sides are made even by repeating the last column or row when the size is odd. A\n"
+    "missing output folder is made.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or a frame that could not be written, 2 wrong usage.\n";
 
@@ -83,6 +76,11 @@ const char* const RAY_USAGE =
     "Writes the \".ray\" scene at frame N (time N / fps), as \"Save Raytracer File\" writes it\n"
     "with \"Look Through Camera\" on; the camera's aspect ratio is the width over the height of\n"
     "--size (default: the script's movie size). Standard output unless --output is given.\n"
+    "\n"
+    "The scene holds the camera and the arm's cylinders only (its four wheels and its exhaust\n"
+    "pipe): the boxes of the base, the turret and the arm, the scoop, the ground, the lights and\n"
+    "the particles are not in it, so a ray tracer renders a different picture from the view.\n"
+    "A scene that would hold a number that is not finite is not written.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or an output that could not be written, 2 wrong usage.\n";
 
@@ -96,7 +94,8 @@ const char* const CURVES_USAGE =
     "  --at LIST     a row at each of the given times only\n"
     "  --points      every curve's evaluated points: curve,x,y\n"
     "\n"
-    "Exit status: 0 done, 1 bad input, 2 wrong usage.\n";
+    "Exit status: 0 done, 1 bad input (a value that is not a finite number included) or an\n"
+    "output that could not be written, 2 wrong usage.\n";
 
 // ---- Output helpers ------------------------------------------------------------------
 
@@ -115,10 +114,6 @@ std::string csvField(const std::string& text) {
         quoted += c;
     }
     return quoted + "\"";
-}
-
-std::string fileError(const std::string& file, const std::string& reason) {
-    return "korvel-cli: " + file + ": " + reason + "\n";
 }
 
 // Alerts of the loaders become warnings on standard error; nothing is ever asked.
@@ -144,68 +139,7 @@ class DialogsInstalled {
 
 // ---- Option parsing ------------------------------------------------------------------
 
-// What went wrong with the command line, or empty.
-struct Usage {
-    std::string problem;
-    bool help = false;
-};
-
-// One option as getopt_long reports it: its code and value.
-struct Parsed {
-    int code;
-    std::string value;
-};
-
-// Runs getopt_long over argv (argv[0] is the command's name) and collects options and operands.
-// Options may come before or after the file.
-Usage scan(int argc, char** argv, const option* options, std::vector<Parsed>& found,
-           std::vector<std::string>& operands) {
-    std::string shortOptions = ":h";
-    optind = 0;  // a fresh scan each time, also when called again in one process
-    opterr = 0;
-    Usage usage;
-    while (true) {
-        int index = -1;
-        const int code = getopt_long(argc, argv, shortOptions.c_str(), options, &index);
-        if (code == -1) break;
-        if (code == 'h') {
-            usage.help = true;
-        } else if (code == '?' || code == ':') {
-            const std::string arg = argv[optind - 1] ? argv[optind - 1] : "";
-            usage.problem =
-                code == ':' ? "option '" + arg + "' needs a value" : "unknown option '" + arg + "'";
-            return usage;
-        } else {
-            found.push_back({code, optarg ? optarg : ""});
-        }
-    }
-    for (int i = optind; i < argc; ++i) operands.push_back(argv[i]);
-    return usage;
-}
-
-int usageError(std::ostream& err, const std::string& command, const std::string& problem) {
-    err << "korvel-cli " << command << ": " << problem << " (see korvel-cli " << command
-        << " --help)\n";
-    return 2;
-}
-
-// Scans a command's arguments (scan). The exit status when the command ends there: 0 after its
-// help text, 2 after a usage error; nothing when it goes on with what was found.
-std::optional<int> scanCommand(const std::string& command, const char* usageText, int argc,
-                               char** argv, const option* options, std::ostream& out,
-                               std::ostream& err, std::vector<Parsed>& found,
-                               std::vector<std::string>& operands) {
-    const Usage usage = scan(argc, argv, options, found, operands);
-    if (usage.help) {
-        out << usageText;
-        return 0;
-    }
-    if (!usage.problem.empty()) return usageError(err, command, usage.problem);
-    return std::nullopt;
-}
-
 enum OptionCode {
-    OPT_HELP = 'h',
     OPT_AT = 256,
     OPT_POINTS,
     OPT_FRAMES,
@@ -219,13 +153,6 @@ enum OptionCode {
     OPT_QUIET,
     OPT_CRF,
 };
-
-// The single FILE operand, or a usage problem.
-std::string singleFile(const std::vector<std::string>& operands, std::string& problem) {
-    if (operands.empty()) problem = "no script file given";
-    if (operands.size() > 1) problem = "more than one script file given";
-    return operands.empty() ? "" : operands[0];
-}
 
 // A comma-separated list of finite times, none empty.
 bool parseTimes(const std::string& list, std::vector<float>& times) {
@@ -241,14 +168,6 @@ bool parseTimes(const std::string& list, std::vector<float>& times) {
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
-}
-
-// Flushes out; false (with the line on err) when the output could not be written.
-bool flushed(std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (out) return true;
-    err << "korvel-cli: cannot write the output\n";
-    return false;
 }
 
 // ---- curves --------------------------------------------------------------------------
@@ -290,6 +209,18 @@ int runCurves(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     const std::vector<std::string> names = session.curvePaths();
     const AnimationModel& model = session.animation().model();
+    std::vector<float> rowTimes = times;
+    if (!at)
+        for (int k = 0, last = session.lastFrame(); k <= last; ++k)
+            rowTimes.push_back(session.frameTime(k));
+    // Checked before the first line, so that a table is printed whole or not at all.
+    std::string nonFinite = points ? nonFinitePointReason(session.animation(), names) : "";
+    for (std::size_t r = 0; !points && r < rowTimes.size() && nonFinite.empty(); ++r)
+        nonFinite = nonFiniteCurveReason(session.animation(), names, rowTimes[r]);
+    if (!nonFinite.empty()) {
+        err << fileError(file, nonFinite);
+        return 1;
+    }
 
     if (points) {
         out << "curve,x,y\n";
@@ -308,12 +239,7 @@ int runCurves(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 line += "," + number(model.curve(i)->valueAt(t));
             out << line << '\n';
         };
-        if (at) {
-            for (float t : times) row(t);
-        } else {
-            const int last = session.lastFrame();
-            for (int k = 0; k <= last; ++k) row(session.frameTime(k));
-        }
+        for (float t : rowTimes) row(t);
     }
     return flushed(out, err) ? 0 : 1;
 }
@@ -347,6 +273,19 @@ std::string folderProblem(const std::string& folder) {
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         return "cannot write into folder " + folder + ": " + std::strerror(errno);
     return "";
+}
+
+// Makes a missing folder and the missing folders above it, as renderers do for their output; the
+// reason when one cannot be made. What is already there is left to folderProblem to judge.
+std::string folderMade(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0 || errno != ENOENT) return "";
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return "cannot create folder " + folder + ": " + std::strerror(errno);
+        if (slash == std::string::npos) return "";
+    }
 }
 
 std::unique_ptr<OffscreenContext> offscreenContext(int w, int h, std::ostream& err) {
@@ -424,7 +363,8 @@ class Progress {
 int renderVideo(AnimationSession& session, const FrameRange& frames, const FrameSize& size,
                 const std::string& path, int crf, uint32_t seed, int drawMode, int qualityLevel,
                 bool quiet, std::ostream& err) {
-    const std::string problem = folderProblem(OutputPattern(path).folder());
+    std::string problem = folderMade(OutputPattern(path).folder());
+    if (problem.empty()) problem = folderProblem(OutputPattern(path).folder());
     if (!problem.empty()) {
         err << fileError(path, problem);
         return 1;
@@ -604,7 +544,8 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "korvel-cli: JPEG quality " << quality << " is out of range (0 to 100)\n";
         return 1;
     }
-    problem = folderProblem(output.folder());
+    problem = folderMade(output.folder());
+    if (problem.empty()) problem = folderProblem(output.folder());
     if (!problem.empty()) {
         err << fileError(pattern, problem);
         return 1;
@@ -705,6 +646,13 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     const auto frameSizeOk = frameSize(size, session, file, err);
     if (!frameSizeOk) return 1;
+    const float t = session.frameTime(frame->first);
+    const std::vector<std::string> names = session.curvePaths();
+    const std::string nonFinite = nonFiniteCurveReason(session.animation(), names, t);
+    if (!nonFinite.empty()) {
+        err << fileError(file, nonFinite);
+        return 1;
+    }
     if (!outputName.empty()) {
         problem = folderProblem(folderOf(outputName));
         if (!problem.empty()) {
@@ -722,7 +670,7 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     DrawState& state = *DrawState::instance();
     state.showMarkers = false;
 
-    session.animation().setTime(session.frameTime(frame->first));
+    session.animation().setTime(t);
     // A named file is written in place safely by the ray file itself (a temporary beside it,
     // renamed when complete); standard output gets the text of a temporary file.
     const bool toStdout = outputName.empty();
@@ -739,7 +687,10 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (!written) {
         if (toStdout) unlink(target.c_str());
-        err << fileError(target, written.reason);
+        if (state.rayFileHeldNonFinite())
+            err << fileError(file, overflowReason(session.animation(), names, t));
+        else
+            err << fileError(target, written.reason);
         return 1;
     }
     if (!toStdout) return 0;
@@ -757,6 +708,42 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
+namespace {
+
+// Every command: its name, what it does in a few words for the overview, and its function.
+struct CommandEntry {
+    const char* name;
+    const char* summary;
+    CliCommand run;
+};
+
+const CommandEntry COMMANDS[] = {
+    {"render", "render the animation as PNG or JPEG frames or an MP4 video, without a display",
+     runRender},
+    {"ray", "write the \".ray\" scene of one frame", runRay},
+    {"curves", "print every curve's values as CSV", runCurves},
+    {"info", "print the length, frame rate, frame count and movie size", runInfo},
+    {"gltf", "write the animated scene as a glTF 2.0 file (.glb or .gltf)", runGltf},
+};
+
+std::string usageText() {
+    std::string text =
+        "usage: korvel-cli COMMAND FILE.ani [OPTIONS]\n"
+        "\n"
+        "Commands:\n";
+    for (const CommandEntry& c : COMMANDS) {
+        std::string name = c.name;
+        name.resize(std::max<std::size_t>(name.size() + 1, 9), ' ');
+        text += "  " + name + c.summary + "\n";
+    }
+    return text +
+           "\n"
+           "  korvel-cli COMMAND --help   the options of a command\n"
+           "  korvel-cli --version        the version\n";
+}
+
+}  // namespace
+
 int runCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (argc < 2) {
         err << "korvel-cli: no command given (see korvel-cli --help)\n";
@@ -764,17 +751,15 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
-        out << USAGE;
+        out << usageText();
         return flushed(out, err) ? 0 : 1;
     }
     if (command == "--version") {
         out << "korvel-cli " << KORVEL_VERSION << '\n';
         return flushed(out, err) ? 0 : 1;
     }
-    if (command == "curves") return runCurves(argc - 1, argv + 1, out, err);
-    if (command == "render") return runRender(argc - 1, argv + 1, out, err);
-    if (command == "ray") return runRay(argc - 1, argv + 1, out, err);
-    if (command == "gltf") return runGltf(argc - 1, argv + 1, out, err);
+    for (const CommandEntry& c : COMMANDS)
+        if (command == c.name) return c.run(argc - 1, argv + 1, out, err);
     err << "korvel-cli: unknown command '" << command << "' (see korvel-cli --help)\n";
     return 2;
 }

@@ -55,6 +55,31 @@ for size in 48 64 128 256; do
 done
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$root/usr/bin/$exec_name" ] || fail "the desktop entry starts $exec_name, which is not installed"
+# ---- A file manager opens scripts with Korvel: the entry takes the file, and the installed file
+# type claims scripts (and still leaves animated cursors, which share the extension, to theirs).
+grep -qx 'Exec=korvel %f' "$desktop" || fail "the desktop entry does not pass the file: $(grep ^Exec= "$desktop")"
+mime=$(sed -n 's/^MimeType=\([^;]*\);.*/\1/p' "$desktop")
+[ -n "$mime" ] || fail "the desktop entry names no file type"
+xml=$root/usr/share/mime/packages/korvel.xml
+grep -q "type=\"$mime\"" "$xml" 2>/dev/null || fail "no file type $mime installed in $xml"
+share=$out/share
+mkdir -p "$share/mime/packages" "$share/applications"
+cp "$xml" "$share/mime/packages/"
+cp "$desktop" "$share/applications/"
+# What the packages' triggers do on installation.
+update-mime-database "$share/mime"
+update-desktop-database "$share/applications"
+cp "$root/usr/share/korvel/samples/turretSwing.ani" "$out/shot.ani"
+printf 'RIFF\0\0\0\0ACON' >"$out/cursor.ani"
+type_of() {
+  XDG_DATA_HOME=$share XDG_DATA_DIRS=/usr/share gio info -a standard::content-type "$1" |
+    sed -n 's/^ *standard::content-type: //p'
+}
+[ "$(type_of "$out/shot.ani")" = "$mime" ] || fail "a script is of type $(type_of "$out/shot.ani")"
+[ "$(type_of "$out/cursor.ani")" != "$mime" ] || fail "an animated cursor is taken for a script"
+default=$(PATH="$root/usr/bin:$PATH" XDG_DATA_HOME=$share XDG_DATA_DIRS=/usr/share gio mime "$mime" 2>/dev/null | head -n 1)
+[[ $default == *korvel.desktop ]] || fail "scripts do not open with korvel: $default"
+
 for page in korvel korvel-cli; do
   man=$root/usr/share/man/man1/$page.1.gz
   [ -s "$man" ] || fail "no manual page $man"

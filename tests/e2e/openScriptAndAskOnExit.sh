@@ -15,6 +15,9 @@ cd "$bin"
 usage=$(./korvel --help)
 [ "$usage" = "usage: korvel [--help] [--version] [FILE.ani]" ] || fail "--help printed: $usage"
 status=0
+./korvel --help >/dev/full 2>/dev/null || status=$?
+[ "$status" = 1 ] || fail "--help onto a full device exits with $status, not 1"
+status=0
 ./korvel --bogus >/dev/null 2>"$out/error" || status=$?
 [ "$status" = 2 ] || fail "an unknown option exits with $status, not 2"
 grep -q "unknown option --bogus" "$out/error" || fail "no error message: $(cat "$out/error")"

@@ -76,10 +76,15 @@ expect 1 "$cli" render "$script" --frames 9-3 --output bad/f#.png
 expect 1 "$cli" render "$script" --frames 20-25 --output bad/f#.png
 expect 1 "$cli" render "$script" --size 0x100 --output bad/f#.png
 expect 1 "$cli" render "$script" --output bad/f#.tiff
-expect 1 "$cli" render "$script" --output no/such/folder/f#.png
+touch plain
+expect 1 "$cli" render "$script" --output plain/f#.png
+expect 1 "$cli" render "$script" --output plain/below/f#.png
 expect 1 "$cli" render no-such-script.ani --output bad/f#.png
 grep -q 'no-such-script.ani: No such file or directory' stderr.txt || fail "the file is not named"
 [ -z "$(ls -A bad)" ] || fail "bad input wrote files: $(ls -A bad)"
+# A missing output folder is made, with the folders above it.
+"$cli" render "$script" --frame 3 --output made/deeper/f#.png --quiet
+[ "$(ls made/deeper)" = f3.png ] || fail "made/deeper holds: $(ls -A made/deeper 2>&1)"
 
 # ---- An interrupted render leaves only whole frames and no temporary files
 mkdir cut

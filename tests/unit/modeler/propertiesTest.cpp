@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,22 @@ TEST(Properties, SettersStoreUnclampedThenNotifyEvenWhenUnchanged) {
     g.setCollapsed(true);
     EXPECT_TRUE(g.collapsed());
     EXPECT_EQ(log.calls.size(), 4u);
+}
+
+// The stored value stays as given; the bounded one is what sizes memory and work.
+TEST(Properties, BoundedValueStaysWithinTheRange) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float value, bounded;
+    } cases[] = {
+        {2.5f, 2.5f},  {0.0f, 0.0f}, {5.0f, 5.0f}, {1e8f, 5.0f},
+        {-3.0f, 0.0f}, {inf, 5.0f},  {-inf, 0.0f}, {std::nanf(""), 0.0f},
+    };
+    for (const auto& c : cases) {
+        RangeProperty p("particle count (pc)", 0, 5, 5, 0.1f);
+        p.setValue(c.value);
+        EXPECT_EQ(p.boundedValue(), c.bounded) << c.value;
+    }
 }
 
 TEST(Properties, RGBSetColorNotifiesComponentsFirstThenTheColour) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -64,18 +65,34 @@ TEST(RayText, TransformListsTheColumnMajorMatrixRowByRow) {
               "\t(3.000000, 7.000000, 11.000000, 15.000000),\n");
 }
 
+TEST(RayText, NumbersThatAreNotFiniteAreFoundInBlocks) {
+    const double inf = HUGE_VAL, nan = std::nan("");
+    EXPECT_TRUE(holdsNonFiniteNumber(rayConeText(inf, 1, 1)));
+    EXPECT_TRUE(holdsNonFiniteNumber(rayConeText(1, -inf, 1)));
+    EXPECT_TRUE(holdsNonFiniteNumber(rayCameraText(0, nan, 0, 0, 0, 0, 1, 40)));
+    EXPECT_TRUE(holdsNonFiniteNumber(rayCameraText(0, 0, 0, 0, 0, 0, 1, -nan)));
+    // Every word of the blocks themselves, and huge finite numbers, are not.
+    double gl[16];
+    for (int i = 0; i < 16; ++i) gl[i] = i * 1e300;
+    const float colour[4] = {1, 1, 1, 1};
+    for (const std::string& text : {rayHeaderText(), rayCameraText(1e38, 0, 0, 0, 0, 0, 1, 40),
+                                    rayTransformText(gl), rayConeText(3.4e38, 0, 0),
+                                    rayMaterialText(colour, colour, colour, 5.5f), rayCloserText()})
+        EXPECT_FALSE(holdsNonFiniteNumber(text)) << text;
+}
+
 TEST(RayText, HugeNumbersAreWrittenInFull) {
     std::string cone = rayConeText(1e30, 0, 0);
     EXPECT_EQ(cone.rfind("cone { height=1000000000000000019884624838656.000000;", 0), 0u) << cone;
 }
 
-TEST(RayFile, OpenWarnsAndWritesTheHeaderAndCloseReportsSuccess) {
+// The file says nothing on the terminal: what a ray file holds is in the manual and the help.
+TEST(RayFile, OpenWritesTheHeaderQuietlyAndCloseReportsSuccess) {
     TempFile file;
     DrawState* state = DrawState::instance();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(state->openRayFile(file.path.c_str()));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Warning: Ray file may render differently.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(state->rayFileOpen());
     state->writeMaterial();
     EXPECT_TRUE(state->closeRayFile());
@@ -84,6 +101,31 @@ TEST(RayFile, OpenWarnsAndWritesTheHeaderAndCloseReportsSuccess) {
               "JWQ-raytracer 1.0\n\nmaterial={\n\tdiffuse = (0.500000, 0.500000, 0.500000);\n"
               "\tambient = (0.000000, 0.000000, 0.000000);\n"
               "\tspecular = (1.000000, 1.000000, 1.000000);\n\tshininess = 5.500000; }\n");
+}
+
+// A block holding a number that is not finite makes the close fail and leaves the named file
+// as it was; the next file is judged afresh.
+TEST(RayFile, ANumberThatIsNotFiniteRefusesTheFile) {
+    TempFile file;
+    {
+        std::ofstream out(file.path);
+        out << "previous scene\n";
+    }
+    DrawState* state = DrawState::instance();
+    ASSERT_TRUE(state->openRayFile(file.path.c_str()));
+    state->writeRayText(rayConeText(1, std::nan(""), 1));
+    state->writeMaterial();
+    EXPECT_FALSE(state->closeRayFile());
+    EXPECT_TRUE(state->rayFileHeldNonFinite());
+    EXPECT_EQ(state->rayFileError(), "a number in it is not finite");
+    EXPECT_FALSE(state->rayFileOpen());
+    EXPECT_EQ(readFile(file.path), "previous scene\n");
+
+    ASSERT_TRUE(state->openRayFile(file.path.c_str()));
+    state->writeRayText(rayConeText(1, 2, 3));
+    EXPECT_TRUE(state->closeRayFile());
+    EXPECT_FALSE(state->rayFileHeldNonFinite());
+    EXPECT_EQ(readFile(file.path).rfind("JWQ-raytracer 1.0\n\ncone { height=1.000000;", 0), 0u);
 }
 
 TEST(RayFile, SecondOpenClosesTheFirst) {
@@ -101,14 +143,13 @@ TEST(RayFile, SecondOpenClosesTheFirst) {
     EXPECT_EQ(readFile(second.path), "JWQ-raytracer 1.0\n\nsecond\n");
 }
 
-TEST(RayFile, UnopenableNamesFailAfterTheWarningAndLeaveNothingOpen) {
+TEST(RayFile, UnopenableNamesFailAndLeaveNothingOpen) {
     DrawState* state = DrawState::instance();
     for (const char* name : {static_cast<const char*>(nullptr), "/nonexistent-korvel-dir/a.ray",
                              "/etc/passwd/inside-a-file.ray", "/dev/full"}) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(state->openRayFile(name));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Warning: Ray file may render differently.\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_FALSE(state->rayFileOpen());
     }
     EXPECT_NE(access("/nonexistent-korvel-dir", F_OK), 0);

@@ -295,7 +295,7 @@ TEST_F(KorvelCli, UnreadableOrRefusedScriptsFailWithOneLine) {
     };
     for (const auto& c : cases) {
         const std::string path = writeScript(c.name, c.text);
-        for (const char* command : {"curves", "render", "ray"}) {
+        for (const char* command : {"curves", "render", "ray", "info"}) {
             std::vector<std::string> args = {command, path};
             if (std::string(command) == "ray") args.push_back("--frame=0");
             const CliResult r = run(args);
@@ -359,6 +359,9 @@ TEST_F(KorvelCli, WrongUsageExitsTwoWithOneLine) {
         {"ray", path},
         {"ray", path, "--frame", "x"},
         {"ray", path, "--frames", "0-1"},
+        {"info"},
+        {"info", path, path},
+        {"info", path, "--frame", "1"},
     };
     for (const auto& args : cases) {
         const CliResult r = run(args);
@@ -381,6 +384,7 @@ TEST_F(KorvelCli, HelpAndVersionGoToStandardOutput) {
         {{"render", "x.ani", "--frames", "0-1", "-h"}, "usage: korvel-cli render FILE.ani"},
         {{"ray", "--help"}, "usage: korvel-cli ray FILE.ani --frame N"},
         {{"curves", "--help"}, "usage: korvel-cli curves FILE.ani"},
+        {{"info", "--help"}, "usage: korvel-cli info FILE.ani"},
         {{"--version"}, "korvel-cli "},
     };
     for (const auto& c : cases) {
@@ -390,4 +394,116 @@ TEST_F(KorvelCli, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
     }
     EXPECT_NE(run({"render", "--help"}).out.find("--quality-level"), std::string::npos);
+    // The overview lists every command.
+    for (const char* command : {"render", "ray", "curves", "info"})
+        EXPECT_NE(run({"--help"}).out.find(std::string("\n  ") + command + " "), std::string::npos)
+            << command;
+}
+
+// ---- info ------------------------------------------------------------------------------
+
+// The frame count is the number of rows "curves" prints: frames 0 to the last k with k / fps <=
+// the length.
+TEST_F(KorvelCli, InfoPrintsLengthFrameRateFrameCountAndMovieSize) {
+    const struct {
+        float length;
+        int fps;
+        const char* expected;
+    } cases[] = {
+        {2.0f, 24, "length 2\nfps 24\nframes 49\nsize 64x48\n"},
+        {0.25f, 10, "length 0.25\nfps 10\nframes 3\nsize 64x48\n"},
+        {0.01f, 24, "length 0.01\nfps 24\nframes 1\nsize 64x48\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = writeScript("info.ani", scriptText(c.length, c.fps));
+        const CliResult info = run({"info", path});
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_EQ(info.err, "");
+        EXPECT_EQ(info.out, c.expected);
+        const CliResult curves = run({"curves", path});
+        ASSERT_EQ(curves.status, 0);
+        const std::size_t rows = parseCsv(curves.out).size() - 1;
+        EXPECT_NE(info.out.find("frames " + std::to_string(rows) + "\n"), std::string::npos)
+            << info.out << " against " << rows << " rows";
+    }
+}
+
+// Standard output that takes nothing, as a full device does: every command that prints there
+// says it could not and exits 1, help texts included.
+TEST_F(KorvelCli, AnOutputThatCannotBeWrittenFailsTheCommand) {
+    struct FullDevice : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+        std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    };
+    const std::string path = writeScript("full.ani", scriptText(1.0f, 24));
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"},
+        {"--version"},
+        {"render", "--help"},
+        {"ray", "--help"},
+        {"curves", "--help"},
+        {"info", "--help"},
+        {"curves", path},
+        {"curves", path, "--points"},
+        {"ray", path, "--frame", "3"},
+        {"info", path},
+    };
+    for (std::vector<std::string> args : cases) {
+        const std::string shown = testing::PrintToString(args);
+        args.insert(args.begin(), "korvel-cli");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        FullDevice full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(runCli(static_cast<int>(args.size()), argv.data(), out, err), 1) << shown;
+        EXPECT_EQ(err.str(), "korvel-cli: cannot write the output\n") << shown;
+    }
+}
+
+// ---- Non-finite values -------------------------------------------------------------------
+
+// Keys at the ends of the float range: the linear curve between them overflows to infinity and,
+// at its first key, to not-a-number. No command passes such a value on as output.
+TEST_F(KorvelCli, ANonFiniteCurveValueFailsTheCommandAndNamesTheCurve) {
+    const std::string theta = "Robot Arm/base rotation (theta)";
+    std::ostringstream text;
+    const std::vector<std::string> paths = scenePaths();
+    text << "1\n64\n48\n4\n" << paths.size() << "\n";
+    for (const std::string& path : paths) {
+        if (path == theta)
+            text << "0\n2\n0\n-3.4e38\n1\n3.4e38\n";
+        else
+            text << "0\n0\n";
+        text << "1\n0\n";
+    }
+    const std::string script = writeScript("huge.ani", text.str());
+    const std::string named = "curve \"" + theta + "\" is not a finite number at time ";
+    const fs::path rayFile = dir / "scene.ray";
+    std::ofstream(rayFile) << "old";
+    const struct {
+        std::vector<std::string> args;
+        std::string time;
+    } cases[] = {
+        {{"curves", script}, "0"},
+        {{"curves", script, "--at", "2,0.5,1"}, "0.5"},
+        {{"ray", script, "--frame", "2"}, "0.5"},
+        {{"ray", script, "--frame", "2", "--output", rayFile.string()}, "0.5"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = run(c.args);
+        const std::string shown = testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, 1) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_EQ(r.err.rfind("korvel-cli: " + script + ": " + named + c.time, 0), 0u)
+            << shown << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+    EXPECT_EQ(readFile(rayFile), "old");
+    // Times where the curve is finite (before its first key, after its last) print as before.
+    const CliResult finite = run({"curves", script, "--at", "-1,2"});
+    EXPECT_EQ(finite.status, 0) << finite.err;
+    EXPECT_NE(finite.out.find("\n-1,"), std::string::npos) << finite.out;
+    EXPECT_NE(finite.out.find("3.39999995e+38"), std::string::npos) << finite.out;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,12 +17,35 @@
 #include "decodedImage.h"
 #include "korvelCli.h"
 #include "outputFile.h"
+#include "renderOptions.h"
 #include "swingScript.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// One second at 12 frames per second (frames 0 to 12), the arm turning and the camera circling;
+// movie size 64 x 48, as swingScript; the curves named in `constant` hold that value all
+// through.
+std::string heldSwingScript(const std::map<std::string, float>& constant) {
+    AnimationSession session;
+    std::ostringstream text;
+    text << "1\n64\n48\n12\n" << session.curvePaths().size() << "\n";
+    for (const std::string& path : session.curvePaths()) {
+        const auto held = constant.find(path);
+        if (held != constant.end())
+            text << "0\n1\n0\n" << held->second << "\n";
+        else if (path == "Robot Arm/base rotation (theta)")
+            text << "0\n2\n0\n-60\n1\n60\n";
+        else if (path == "Default Camera/Azimuth")
+            text << "0\n2\n0\n-20\n1\n20\n";
+        else
+            text << "0\n0\n";
+        text << "1\n0\n";
+    }
+    return text.str();
+}
 
 std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -144,9 +168,13 @@ TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
          "korvel-cli: " + out("still.png") +
              ": no # for the frame number, but 13 frames are "
              "asked for"},
-        {{"--output", (dir / "missing" / "f#.png").string()},
-         "korvel-cli: " + (dir / "missing" / "f#.png").string() + ": folder " +
-             (dir / "missing").string() + ": No such file or directory"},
+        {{"--output", (file / "deeper" / "f#.png").string()},
+         "korvel-cli: " + (file / "deeper" / "f#.png").string() + ": folder " +
+             (file / "deeper").string() + ": Not a directory"},
+        // A folder that cannot be made: nothing can be made in /proc.
+        {{"--output", "/proc/korvel-missing/deeper/f#.png"},
+         "korvel-cli: /proc/korvel-missing/deeper/f#.png: cannot create folder "
+         "/proc/korvel-missing/deeper: No such file or directory"},
         {{"--output", (file / "f#.png").string()},
          "korvel-cli: " + (file / "f#.png").string() + ": " + file.string() + " is not a folder"},
         {{"--quality", "101", "--output", out("f#.jpg")},
@@ -164,6 +192,12 @@ TEST_F(RenderCommand, BadInputIsRefusedBeforeAnyFrameIsWritten) {
         EXPECT_EQ(r.err, c.line + "\n");
         EXPECT_TRUE(filesIn(dir / "out").empty()) << c.line;
     }
+    // A missing folder is made, with the folders above it.
+    const fs::path made = dir / "made" / "deeper";
+    const CliResult r = run(
+        {"render", script, "--quiet", "--frames", "2-3", "--output", (made / "f#.png").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(filesIn(made), (std::vector<std::string>{"f2.png", "f3.png"}));
     // One frame needs no # in its name.
     ASSERT_EQ(
         run({"render", script, "--quiet", "--frame", "3", "--output", out("still.png")}).status, 0);
@@ -296,4 +330,36 @@ TEST_F(RenderCommand, ARayFileWhosePermissionsCannotBeSetFails) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "korvel-cli: " + out("scene.ray") + ": Operation not permitted\n");
     EXPECT_TRUE(filesIn(dir / "out").empty());
+}
+
+// Values that size the particle simulation's memory and work (how many particles an emission
+// makes, how long they live) take effect only within their property's range: a script keying
+// them far beyond it renders exactly what the range's end renders.
+TEST_F(RenderCommand, ParticleSettingsBeyondTheirRangeRenderAsTheRangeEnds) {
+    const struct {
+        const char* name;
+        std::map<std::string, float> beyond, atEnd;
+    } cases[] = {
+        {"count",
+         {{"Robot Arm/particle count (pc)", 1e4f}},
+         {{"Robot Arm/particle count (pc)", 5}}},
+        {"lifetimes",
+         {{"Robot Arm/dirt lifetime (dl)", -1e4f}, {"Robot Arm/smoke lifetime (sl)", -1e4f}},
+         {{"Robot Arm/dirt lifetime (dl)", 0}, {"Robot Arm/smoke lifetime (sl)", 0}}},
+    };
+    for (const auto& c : cases) {
+        const std::string beyond = (dir / (std::string(c.name) + "-beyond.ani")).string();
+        const std::string atEnd = (dir / (std::string(c.name) + "-end.ani")).string();
+        std::ofstream(beyond) << heldSwingScript(c.beyond);
+        std::ofstream(atEnd) << heldSwingScript(c.atEnd);
+        const std::string a = out(std::string(c.name) + "-beyond##.png");
+        const std::string b = out(std::string(c.name) + "-end##.png");
+        ASSERT_EQ(run({"render", beyond, "--quiet", "--output", a}).status, 0) << c.name;
+        ASSERT_EQ(run({"render", atEnd, "--quiet", "--output", b}).status, 0) << c.name;
+        for (int k = 0; k <= 12; ++k) {
+            const std::string frame = readFile(OutputPattern(a).nameOf(k));
+            ASSERT_FALSE(frame.empty()) << c.name << " frame " << k;
+            EXPECT_EQ(frame, readFile(OutputPattern(b).nameOf(k))) << c.name << " frame " << k;
+        }
+    }
 }

@@ -136,10 +136,10 @@ TEST_F(VideoRender, BadInputAndFaultsLeaveNoVideoAndKeepTheOldOne) {
         {{"--output", out("v.avi")},
          1,
          "korvel-cli: " + out("v.avi") + ": unknown extension (use .png, .jpg, .jpeg or .mp4)"},
-        {{"--output", (dir / "missing" / "v.mp4").string()},
+        {{"--output", "/proc/korvel-missing/v.mp4"},
          1,
-         "korvel-cli: " + (dir / "missing" / "v.mp4").string() + ": folder " +
-             (dir / "missing").string() + ": No such file or directory"},
+         "korvel-cli: /proc/korvel-missing/v.mp4: cannot create folder /proc/korvel-missing: No such "
+         "file or directory"},
         {{"--output", (file / "v.mp4").string()},
          1,
          "korvel-cli: " + (file / "v.mp4").string() + ": " + file.string() + " is not a folder"},

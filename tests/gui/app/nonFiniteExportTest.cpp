@@ -1,0 +1,50 @@
+// A ray file holding a number that is not finite is never written: the window says which curve
+// has no finite value and leaves the file as it was.
+#include <FL/Fl_Menu_Bar.H>
+
+#include <filesystem>
+#include <fstream>
+
+#include "appFixture.h"
+
+namespace fs = std::filesystem;
+
+class NonFiniteExport : public AppFixture {
+  protected:
+    void pick(const char* path) {
+        const Fl_Menu_Item* item = window().menuBar->find_item(path);
+        ASSERT_NE(item, nullptr) << path;
+        window().menuBar->picked(item);
+        settle();
+    }
+    TempFolder dir;
+};
+
+TEST_F(NonFiniteExport, SaveRaytracerFileAlertsWithTheCurveAndKeepsTheOldFile) {
+    // Keys at the ends of the float range: in between, the linear curve overflows.
+    Curve* theta = curveOf(scene->arm.baseRotation);
+    theta->addControlPoint({0.0f, -3.4e38f});
+    theta->addControlPoint({1.0f, 3.4e38f});
+    animation().setTime(0.5f);
+    const fs::path file = dir / "arm.ray";
+    std::ofstream(file) << "old";
+
+    dialogs->answerFile(file.string(), 0);
+    pick("File/Save Raytracer File");
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_NE(dialogs->alerts[0].find(
+                  "curve \"Robot Arm/base rotation (theta)\" is not a finite number at time 0.5"),
+              std::string::npos)
+        << dialogs->alerts[0];
+    EXPECT_EQ(readFile(file), "old");
+
+    // With the curve finite again, the same command writes the file.
+    theta->removeControlPointsInRange(-1.0f, 2.0f);
+    theta->addControlPoint({0.0f, 30.0f});
+    animation().setTime(0.25f);
+    dialogs->alerts.clear();
+    dialogs->answerFile(file.string(), 0);
+    pick("File/Save Raytracer File");
+    EXPECT_TRUE(dialogs->alerts.empty()) << dialogs->alerts[0];
+    EXPECT_EQ(readFile(file).rfind("JWQ-raytracer 1.0", 0), 0u);
+}

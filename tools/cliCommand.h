@@ -1,0 +1,44 @@
+// What every korvel-cli command shares: the scan of its arguments (options before or after the
+// file, --help, usage errors), its error lines and the check that its output was written. A
+// command is a function over its arguments and the two streams, listed in korvelCli.cpp.
+#pragma once
+
+#include <getopt.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// A command: argv[0] is the command's name. Returns the exit status: 0 done, 1 bad input or an
+// output that could not be written, 2 wrong usage.
+using CliCommand = int (*)(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// One option as getopt_long reports it: its code and value.
+struct Parsed {
+    int code;
+    std::string value;
+};
+
+// The code of --help in every command's option table.
+constexpr int OPT_HELP = 'h';
+
+// Scans a command's arguments. The exit status when the command ends there: 0 after its help
+// text (1 when that could not be written), 2 after a usage error; nothing when it goes on with
+// what was found.
+std::optional<int> scanCommand(const std::string& command, const char* usageText, int argc,
+                               char** argv, const option* options, std::ostream& out,
+                               std::ostream& err, std::vector<Parsed>& found,
+                               std::vector<std::string>& operands);
+
+// "korvel-cli COMMAND: problem (see korvel-cli COMMAND --help)" on err; returns 2.
+int usageError(std::ostream& err, const std::string& command, const std::string& problem);
+
+// The single FILE operand, or a usage problem.
+std::string singleFile(const std::vector<std::string>& operands, std::string& problem);
+
+// "korvel-cli: FILE: reason", one line.
+std::string fileError(const std::string& file, const std::string& reason);
+
+// Flushes out; false (with the line on err) when the output could not be written.
+bool flushed(std::ostream& out, std::ostream& err);
