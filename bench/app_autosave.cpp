@@ -15,7 +15,7 @@
 #include "autosave.h"
 #include "cameraModel.h"
 #include "curve.h"
-#include "graphEditor.h"
+#include "animationModel.h"
 #include "ratio.h"
 #include "scene.h"
 #include "sceneBinding.h"
@@ -27,17 +27,21 @@ constexpr double FRAME_SECONDS = 0.016;
 
 // The scene's curves, each with POINTS keys.
 struct Document {
-    Document() : animation(editor), camera(bindScene(animation, scene)) {
+    Document() : camera(bindScene(animation, scene)) {
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> value(-90.0f, 90.0f);
-        for (int c = 0; c < editor.curveCount(); ++c) {
-            std::vector<CurvePoint> points;
-            for (int i = 0; i < POINTS; ++i) points.emplace_back(20.0f * i / POINTS, value(rng));
-            editor.curve(c)->setBlock(points, 20.0f, false);
+        AnimationModel& model = animation.model();
+        for (int c = 0; c < model.curveCount(); ++c) {
+            CurveState state = model.curveState(c);
+            state.points.clear();
+            for (int i = 0; i < POINTS; ++i)
+                state.points.emplace_back(20.0f * i / POINTS, value(rng));
+            state.length = 20.0f;
+            state.wrap = false;
+            model.setCurveState(c, state);
         }
     }
     Scene scene;
-    GraphEditor editor;
     Animation animation;
     std::unique_ptr<SimpleCameraModel> camera;
 };
@@ -64,9 +68,9 @@ BENCHMARK(formatAndWrite)->Unit(benchmark::kMillisecond);
 // The floor: the same points copied into vectors of their own, nothing else.
 std::vector<std::vector<CurvePoint>> bareCopy() {
     std::vector<std::vector<CurvePoint>> copy;
-    const GraphEditor& editor = document().editor;
-    copy.reserve(editor.curveCount());
-    for (int c = 0; c < editor.curveCount(); ++c) copy.push_back(editor.curve(c)->controlPoints());
+    const AnimationModel& model = document().animation.model();
+    copy.reserve(model.curveCount());
+    for (int c = 0; c < model.curveCount(); ++c) copy.push_back(model.curve(c)->controlPoints());
     return copy;
 }
 

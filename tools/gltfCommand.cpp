@@ -64,9 +64,8 @@ int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 1;
     }
     AnimationSession session;
-    std::string error;
-    if (!session.load(files[0], error)) {
-        err << "korvel-cli: " << files[0] << ": " << error << '\n';
+    if (const Result loaded = session.load(files[0]); !loaded) {
+        err << "korvel-cli: " << files[0] << ": " << loaded.reason << '\n';
         return 1;
     }
     auto* camera = dynamic_cast<SimpleCameraModel*>(session.camera());

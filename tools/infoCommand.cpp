@@ -35,9 +35,8 @@ int runInfo(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     // The same checks as every other command, so that a script info accepts also renders.
     AnimationSession session;
-    std::string error;
-    if (!session.load(file, error)) {
-        err << fileError(file, error);
+    if (const Result loaded = session.load(file); !loaded) {
+        err << fileError(file, loaded.reason);
         return 1;
     }
     const Animation& animation = session.animation();

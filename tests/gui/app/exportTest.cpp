@@ -224,9 +224,9 @@ TEST_F(Export, AViewWithoutPixelsIsRefusedWithAReason) {
     EXPECT_EQ(dialogs->alerts[1],
               "Error writing file.\n" + (dir / "scene.ray").string() + ": " + expected);
     EXPECT_TRUE(fs::is_empty(dir.path()));
-    std::string reason;
-    EXPECT_FALSE(controller->writeImage((dir / "direct.png").string(), 0, 95, &reason));
-    EXPECT_EQ(reason, expected);
+    const Result direct = controller->writeImage((dir / "direct.png").string(), 0, 95);
+    EXPECT_FALSE(direct);
+    EXPECT_EQ(direct.reason, expected);
 }
 
 TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {

@@ -19,8 +19,8 @@ class ParticleBounds : public AppFixture {
     void openWithHeld(const std::map<const RangeProperty*, float>& held) {
         AnimationScript script = scriptOf(animation());
         for (const auto& [property, value] : held) {
-            ScriptCurve& curve = script.curves[animation().curveOf(*property)];
-            curve.controlPoints = {{0.0f, value}};
+            CurveState& curve = script.curves[animation().curveOf(*property)];
+            curve.points = {{0.0f, value}};
         }
         const std::string path = (folder.path() / "held.ani").string();
         std::ofstream file(path);

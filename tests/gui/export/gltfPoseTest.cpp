@@ -42,9 +42,8 @@ TEST(GltfPose, ClawAndCameraMatchTheDrawingAtSeveralFrames) {
             SCOPED_TRACE(std::string(script) + " as " + extension);
             TempFolder dir;
             AnimationSession session;
-            std::string error;
-            ASSERT_TRUE(session.load(std::string(KORVEL_BIN_DIR) + "/samples/" + script, error))
-                << error;
+            const Result loaded = session.load(std::string(KORVEL_BIN_DIR) + "/samples/" + script);
+            ASSERT_TRUE(loaded) << loaded.reason;
             auto* camera = dynamic_cast<SimpleCameraModel*>(session.camera());
             ASSERT_NE(camera, nullptr);
             const std::string file = (dir / (std::string("pose") + extension)).string();

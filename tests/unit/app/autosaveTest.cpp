@@ -189,8 +189,8 @@ TEST_F(AutosaveTest, TwoSessionsOnOneScriptWriteTwoFiles) {
     AutosaveContent a, b;
     ASSERT_TRUE(readAutosave(first.claim()->path(), a).ok);
     ASSERT_TRUE(readAutosave(second.claim()->path(), b).ok);
-    EXPECT_EQ(a.script.curves[animation.curveOf(scene.arm.baseRotation)].controlPoints.size() + 1,
-              b.script.curves[animation.curveOf(scene.arm.baseRotation)].controlPoints.size());
+    EXPECT_EQ(a.script.curves[animation.curveOf(scene.arm.baseRotation)].points.size() + 1,
+              b.script.curves[animation.curveOf(scene.arm.baseRotation)].points.size());
     // Both are in use while their sessions run, so neither is offered.
     for (const AutosaveEntry& e : listAutosaves(stateFolder.string())) EXPECT_TRUE(e.inUse);
     EXPECT_TRUE(

@@ -248,8 +248,8 @@ TEST(GltfExport, ChannelsDriveExactlyTheTransformsThatChange) {
 TEST(GltfExport, TheGltfFormPointsToItsBufferBesideIt) {
     TempFolder dir;
     AnimationSession session;
-    std::string error;
-    ASSERT_TRUE(session.load(sample("turretSwing.ani"), error)) << error;
+    const Result loaded = session.load(sample("turretSwing.ani"));
+    ASSERT_TRUE(loaded) << loaded.reason;
     const GltfFile text = exported(session, dir / "my arm.gltf");
     EXPECT_EQ(text.json["buffers"][0]["uri"].text, "my%20arm.bin");
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"my arm.bin", "my arm.gltf"}));

@@ -115,9 +115,10 @@ TEST(RayFile, ANumberThatIsNotFiniteRefusesTheFile) {
     ASSERT_TRUE(state->openRayFile(file.path.c_str()));
     state->writeRayText(rayConeText(1, std::nan(""), 1));
     state->writeMaterial();
-    EXPECT_FALSE(state->closeRayFile());
+    const Result closed = state->closeRayFile();
+    EXPECT_FALSE(closed);
     EXPECT_TRUE(state->rayFileHeldNonFinite());
-    EXPECT_EQ(state->rayFileError(), "a number in it is not finite");
+    EXPECT_EQ(closed.reason, "a number in it is not finite");
     EXPECT_FALSE(state->rayFileOpen());
     EXPECT_EQ(readFile(file.path), "previous scene\n");
 
