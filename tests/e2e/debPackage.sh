@@ -27,7 +27,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 # ---- What Debian's own checker finds: no errors (warnings are listed in the log).
 lintian --fail-on error "$deb" >"$out/lintian.log" 2>&1 || fail "lintian: $(grep -v '^[WIN]: ' "$out/lintian.log")"
 grep -q '^License: GPL-3+' "$root/usr/share/doc/korvel/copyright" || fail "the copyright file states no GPL-3+ licence"
-zcat "$root/usr/share/doc/korvel/changelog.gz" | head -n 1 | grep -q '^korvel (' || fail "no package changelog"
+zcat "$root/usr/share/doc/korvel/changelog.gz" | sed -n 1p | grep -q '^korvel (' || fail "no package changelog"
 
 # ---- Dependencies: the package of every library either program links directly.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -77,7 +77,7 @@ type_of() {
 }
 [ "$(type_of "$out/shot.ani")" = "$mime" ] || fail "a script is of type $(type_of "$out/shot.ani")"
 [ "$(type_of "$out/cursor.ani")" != "$mime" ] || fail "an animated cursor is taken for a script"
-default=$(PATH="$root/usr/bin:$PATH" XDG_DATA_HOME=$share XDG_DATA_DIRS=/usr/share gio mime "$mime" 2>/dev/null | head -n 1)
+default=$(PATH="$root/usr/bin:$PATH" XDG_DATA_HOME=$share XDG_DATA_DIRS=/usr/share gio mime "$mime" 2>/dev/null | sed -n 1p)
 [[ $default == *korvel.desktop ]] || fail "scripts do not open with korvel: $default"
 
 for page in korvel korvel-cli; do

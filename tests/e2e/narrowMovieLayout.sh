@@ -83,7 +83,8 @@ layout() {
 pictures() {
   geometry_of "$wid"
   retry import -window root "$out/screen.png"
-  convert "$out/screen.png" -crop "${WIDTH}x25+$X+$Y" +repage "$out/$1-menu.png"
+  # (the menus' titles: the autosave's time, right of them, may come between the pictures)
+  convert "$out/screen.png" -crop "260x25+$X+$Y" +repage "$out/$1-menu.png"
   convert "$out/screen.png" -crop "250x300+$X+$((Y + 50))" +repage "$out/$1-left.png"
   # (the labels only: the curve editor between them shows the time, which the export moved)
   convert "$out/screen.png" -crop "80x20+$((X + 252))+$((Y + 380))" +repage "$out/$1-editor.png"

@@ -13,7 +13,7 @@ cd "$bin"
 
 # The command line: one usage line for --help, an error and status 2 for anything else.
 usage=$(./korvel --help)
-[ "$usage" = "usage: korvel [--help] [--version] [FILE.ani]" ] || fail "--help printed: $usage"
+[ "$usage" = "usage: korvel [--help] [--version] [--seed S] [FILE.ani]" ] || fail "--help printed: $usage"
 status=0
 ./korvel --help >/dev/full 2>/dev/null || status=$?
 [ "$status" = 1 ] || fail "--help onto a full device exits with $status, not 1"
