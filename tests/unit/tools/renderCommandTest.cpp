@@ -226,15 +226,19 @@ TEST_F(RenderCommand, AFrameThatCannotBeWrittenStopsTheRenderAndLeavesNoPartialF
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("korvel-cli: " + out("f02.png") + ": ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    // The frames before it are written whole; frames are written on worker threads, so one
-    // after it may have been finished too. Nothing else is left in the folder.
+    // The frames before it are written whole. Frames are written on worker threads while the
+    // next ones draw, so frames after it may have been finished before the failure was known:
+    // those are whole frames of this render too. Nothing else (no temporary or partial file) is
+    // left in the folder.
     DecodedImage frame;
     EXPECT_TRUE(readPng(out("f00.png"), frame));
     EXPECT_TRUE(readPng(out("f01.png"), frame));
     EXPECT_TRUE(fs::is_directory(out("f02.png")));
     for (const std::string& name : filesIn(dir / "out")) {
         if (name == "f00.png" || name == "f01.png" || name == "f02.png") continue;
-        EXPECT_TRUE(name == "f03.png" || name == "f04.png") << name;
+        const bool laterFrame = name.size() == 7 && name[0] == 'f' && name.substr(3) == ".png" &&
+                                name.substr(1, 2) > "02" && name.substr(1, 2) <= "12";
+        EXPECT_TRUE(laterFrame) << name;
         EXPECT_TRUE(readPng(out(name), frame)) << name;
     }
 }
