@@ -172,10 +172,13 @@ WriteResult OutputFile::commit() {
     file_ = nullptr;
     if (result_.ok && closed != 0) fail(closeError);
     if (result_.ok) {
-        if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
-            fail(errno);
-        else
+        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            const int error = errno;
+            waitIfInterrupted();
+            fail(error);
+        } else {
             temporary_.clear();
+        }
     }
     discard();
     // What killed saves left in this folder goes with the next save that works.

@@ -158,6 +158,11 @@ void PendingTemporary::release() {
     pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(savedMask_), nullptr);
 }
 
+void waitIfInterrupted() {
+    if (!interrupted) return;
+    for (;;) pause();
+}
+
 // ---- InterruptCleanup --------------------------------------------------------------------
 
 InterruptCleanup::InterruptCleanup() {

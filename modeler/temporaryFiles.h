@@ -41,6 +41,11 @@ class PendingTemporary {
     unsigned char savedMask_[128];
 };
 
+// A write whose file the interrupt handler has just taken away (a rename that finds no file): the
+// program is ending by the signal, so the writer waits for that end instead of reporting a
+// failure that would end it another way first. Returns at once when no interrupt is under way.
+void waitIfInterrupted();
+
 // While it lives, an interrupting signal (SIGINT, SIGTERM, SIGHUP) first removes every
 // temporary file being written, then ends the program as the signal would have. A signal the
 // caller chose to ignore stays ignored.
