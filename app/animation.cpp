@@ -536,6 +536,11 @@ void Animation::writeMovieFrame(float t) {
     if (!view_ || !view_->captureMovieFrame(name, t)) stopPlayback();
 }
 
+void Animation::say(const std::string& text) {
+    lastStatus_ = text;
+    if (view_) view_->showStatus(text);
+}
+
 void Animation::endMovie() {
     if (!rendering_) return;
     rendering_ = false;

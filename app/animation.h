@@ -55,6 +55,8 @@ class AnimationView {
     virtual void showDocument(const DocumentState& state) = 0;
     // The frame rate changed: the time display and the slider's step follow it.
     virtual void showFramesPerSecond(int) {}
+    // One line saying what the last command did ("Keyed 3 properties at frame 48").
+    virtual void showStatus(const std::string&) {}
     // Draws the frame of time t and writes it under `name`; false when frames can no longer be
     // written, which ends the rendering.
     virtual bool captureMovieFrame(const std::string& name, float t) = 0;
@@ -103,6 +105,11 @@ class Animation : public AnimationContext {
     void setEditor(CurveSelection* editor);
     AnimationModel& model() { return model_; }
     const AnimationModel& model() const { return model_; }
+
+    // Says what a command just did on the status line; kept for whoever asks (tests, a view
+    // shown later).
+    void say(const std::string& text);
+    const std::string& lastStatus() const { return lastStatus_; }
 
     // ---- Curves bound to properties
     // Walks the group depth first and gives every range property a new curve of the model,
@@ -268,6 +275,7 @@ class Animation : public AnimationContext {
     float time_ = 0.0f;
     CurveSelection* editor_ = nullptr;
     AnimationView* view_ = nullptr;
+    std::string lastStatus_;
     ParticleSystem* particleSystem_ = nullptr;
     std::vector<RangeProperty*> bound_;
 

@@ -104,7 +104,6 @@ void onRecoverAutosaved(Fl_Widget* w, void*) {
     controllerOf(w).recoverAutosaved();
 }
 // The autosave status item of the menu bar shows text only.
-void onAutosaveStatus(Fl_Widget*, void*) {}
 void onSaveScript(Fl_Widget* w, void*) {
     controllerOf(w).saveScript();
 }
@@ -400,9 +399,6 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Keyboard and Mouse", FL_F + 1, onKeyboardAndMouse, 0),
     KORVEL_ITEM("About Korvel", onAbout, 0),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
-    // The time of the last autosave, where the menu bar has room: text, never a command.
-    KORVEL_ITEM("", onAutosaveStatus, FL_MENU_INACTIVE | FL_MENU_INVISIBLE),
-    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
 // Keys that do what a menu item does without being its shortcut (an item shows one).
@@ -587,7 +583,7 @@ void MainWindow::build() {
     Fl::set_color(FL_INACTIVE_COLOR, 128, 128, 128);
     Fl::set_color(FL_SELECTION_COLOR, 51, 153, 255);
 
-    window = new MainFrame(800, 625, "Korvel");
+    window = new MainFrame(800, 645, "Korvel");
     window->size_range(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
     window->user_data(this);
     window->callback(onWindowClose);
@@ -765,6 +761,20 @@ void MainWindow::build() {
     lowerPanel->end();
     rightTile->end();
 
+    // What the last command did on the left, the last autosave on the right.
+    statusRow = new Fl_Group(0, 625, 800, 20);
+    statusLine = new Fl_Box(0, 625, 620, 20);
+    statusLine->box(FL_THIN_DOWN_BOX);
+    statusLine->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    statusLine->labelsize(12);
+    autosaveLine = new Fl_Box(620, 625, 180, 20);
+    autosaveLine->box(FL_THIN_DOWN_BOX);
+    autosaveLine->align(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    autosaveLine->labelsize(12);
+    autosaveLine->labelcolor(FL_INACTIVE_COLOR);
+    statusRow->resizable(statusLine);
+    statusRow->end();
+
     window->resizable(rightTile);
     window->end();
 
@@ -780,11 +790,6 @@ void MainWindow::findMenuItems() {
     auto* items = const_cast<Fl_Menu_Item*>(menuBar->menu());
     undoItem_ = items + menuBar->find_index(onUndo);
     redoItem_ = items + menuBar->find_index(onRedo);
-    autosaveItem_ = items + menuBar->find_index(onAutosaveStatus);
-    if (!autosaveLabel_.empty()) {
-        autosaveItem_->label(autosaveLabel_.c_str());
-        autosaveItem_->show();
-    }
     if (!undoLabel_.empty()) undoItem_->label(undoLabel_.c_str());
     if (!redoLabel_.empty()) redoItem_->label(redoLabel_.c_str());
 }
@@ -868,17 +873,26 @@ void MainWindow::showDocument(const DocumentState& state) {
 }
 
 void MainWindow::showAutosaveStatus(const std::string& text) {
-    autosaveLabel_ = text;
-    autosaveItem_->label(autosaveLabel_.c_str());
-    if (text.empty())
-        autosaveItem_->hide();
-    else
-        autosaveItem_->show();
-    menuBar->redraw();
+    autosaveLine->copy_label(text.c_str());
+    autosaveLine->redraw();
 }
 
 const char* MainWindow::autosaveStatus() const {
-    return autosaveItem_->visible() ? autosaveItem_->label() : "";
+    return autosaveLine->label() ? autosaveLine->label() : "";
+}
+
+void MainWindow::showStatus(const std::string& text) {
+    // One line: a message with a newline (a file's reason) shows its first line.
+    const std::string line = text.substr(0, text.find('\n'));
+    // A label's '@' starts a symbol.
+    std::string shown;
+    for (char c : line) {
+        if (c == '@') shown += '@';
+        shown += c;
+    }
+    statusLine->copy_label((" " + shown).c_str());
+    statusLine->redraw();
+    statusText_ = line;
 }
 
 // ---- Keys, the key fields and the pose ---------------------------------------------------
@@ -1036,6 +1050,7 @@ void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length)
     menuBar->hide();
     leftPanel->hide();
     lowerPanel->hide();
+    statusRow->hide();
     modelView->resize(0, 25, window->w(), window->h() - 25);
     modelView->deactivate();
 
@@ -1131,6 +1146,7 @@ void MainWindow::endMovie() {
     modelView->activate();
     leftPanel->show();
     lowerPanel->show();
+    statusRow->show();
     window->resizable(rightTile);
     layoutBeforeMovie_.restore();
     if (!failed.empty())

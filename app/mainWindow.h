@@ -21,6 +21,7 @@
 #include "preferences.h"
 
 class AppController;
+class Fl_Box;
 class Fl_Button;
 class Fl_Check_Button;
 class Fl_Choice;
@@ -97,6 +98,9 @@ class MainWindow : public AnimationView {
     // menu of the menu bar; empty hides it.
     void showAutosaveStatus(const std::string& text);
     const char* autosaveStatus() const;
+    void showStatus(const std::string& text) override;
+    // The status line's text as the last command said it.
+    const std::string& statusText() const { return statusText_; }
     // The title shows the whole path of the recent entry with this label while the pointer rests
     // on it (menus have no tooltips); null, or another label, gives the document's title back.
     void showRecentEntryPath(const char* label);
@@ -174,6 +178,9 @@ class MainWindow : public AnimationView {
     Fl_Check_Button* simulateToggle = nullptr;
     Fl_Button* clearButton = nullptr;
     Fl_Button* playButton = nullptr;
+    Fl_Group* statusRow = nullptr;
+    Fl_Box* statusLine = nullptr;
+    Fl_Box* autosaveLine = nullptr;
 
     // The texts the time and key fields were last given; Enter on an unchanged text does
     // nothing (the text may round what it shows).
@@ -194,8 +201,7 @@ class MainWindow : public AnimationView {
     Fl_Menu_Item* undoItem_ = nullptr;
     Fl_Menu_Item* redoItem_ = nullptr;
     std::string undoLabel_, redoLabel_;
-    Fl_Menu_Item* autosaveItem_ = nullptr;
-    std::string autosaveLabel_;
+    std::string statusText_;
     std::vector<std::string> shownRecent_;
     std::array<std::string, Preferences::RECENT_SCRIPTS> recentLabels_;
     std::string documentTitle_ = "Korvel";

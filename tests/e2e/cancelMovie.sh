@@ -10,7 +10,7 @@ source "$(dirname "$0")/support/korvelWindow.bash"
 
 start_korvel "$bin/korvel" "$bin" movie
 geometry_of "$wid"
-[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "window is ${WIDTH}x${HEIGHT}, not 800x625"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 645 ] || fail "window is ${WIDTH}x${HEIGHT}, not 800x645"
 wait_for_scene movie "$out/start.png"
 
 # A movie long enough that it is still rendering when "Cancel" is clicked, however fast frames
@@ -58,7 +58,7 @@ for _ in $(seq 100); do
   [ "$WIDTH" = 800 ] && break
   sleep 0.1
 done
-[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "window not restored: ${WIDTH}x${HEIGHT}"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 645 ] || fail "window not restored: ${WIDTH}x${HEIGHT}"
 sleep 1
 frames=$(find "$out" -name 'take*.png' | wc -l)
 [ "$frames" -gt 0 ] && [ "$frames" -lt 2400 ] || fail "$frames frames on disk, not far fewer than 4800"

@@ -98,7 +98,7 @@ same() {
 
 layout >"$out/before.txt"
 pictures before
-grep -q '^window 800x625$' "$out/before.txt" || fail "the window starts as $(head -n 1 "$out/before.txt")"
+grep -q '^window 800x645$' "$out/before.txt" || fail "the window starts as $(head -n 1 "$out/before.txt")"
 
 for take in 1 2 3; do
   # "Save Movie Frames", the fifth item.
@@ -116,7 +116,7 @@ for take in 1 2 3; do
   [ ! -e "$out/take${take}0025.png" ] || fail "export $take: more than 25 frames"
   for _ in $(seq 100); do
     geometry_of "$wid"
-    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] && break
+    [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 645 ] && break
     sleep 0.1
   done
   sleep 1

@@ -19,7 +19,7 @@ mkdir -p "$(dirname "$prefs")"
 } >"$prefs"
 start_korvel "$bin/korvel" "$bin" large
 geometry_of "$wid"
-[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "the large file's window size was used: ${WIDTH}x${HEIGHT}"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 645 ] || fail "the large file's window size was used: ${WIDTH}x${HEIGHT}"
 grep -q "korvel: ignoring the preferences file $prefs" "$out/large.stderr" ||
   fail "nothing said about the large file: $(head -c 300 "$out/large.stderr")"
 stop_korvel

@@ -10,7 +10,7 @@ bin=$(cd "$1" && pwd)
 source "$(dirname "$0")/support/korvelWindow.bash"
 
 start_korvel "$bin/korvel" "$bin" start
-[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 625 ] || fail "window is ${WIDTH}x${HEIGHT}, not 800x625"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 645 ] || fail "window is ${WIDTH}x${HEIGHT}, not 800x645"
 
 # Screenshots of the whole screen until the window shows its first frame: the model view's scene
 # (not one flat colour) and the menu bar (light grey with the dark text of "File" at its left).

@@ -263,7 +263,7 @@ TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     // stay off while the menu item still shows them on.
     EXPECT_TRUE(window().menuBar->visible());
     EXPECT_EQ(window().window->w(), 800);
-    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_EQ(window().window->h(), 645);
     EXPECT_EQ(window().modelView->x(), 250);
     EXPECT_EQ(window().progressRow(), nullptr);
     EXPECT_FALSE(DrawState::instance()->showMarkers);
@@ -296,7 +296,7 @@ TEST_F(Export, CancelKeepsTheFramesAndRestoresTheWindow) {
     EXPECT_FALSE(fs::exists(dir / "cut0005.jpg"));
     EXPECT_EQ(identify(dir / "cut0000.jpg"), "720x480");
     EXPECT_EQ(window().window->w(), 800);
-    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_EQ(window().window->h(), 645);
     EXPECT_TRUE(window().leftPanel->visible());
     EXPECT_TRUE(window().lowerPanel->visible());
     EXPECT_EQ(window().modelView->w(), 550);
@@ -372,7 +372,7 @@ TEST_F(RunningExport, CancelIsClickableWhileFramesRenderAndTheProgressRowAdvance
     EXPECT_EQ(files, written);
     // The window is back as it was, its progress row gone at the next tick.
     EXPECT_EQ(window().window->w(), 800);
-    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_EQ(window().window->h(), 645);
     EXPECT_TRUE(window().menuBar->visible());
     EXPECT_EQ(window().progressRow(), nullptr);
 }

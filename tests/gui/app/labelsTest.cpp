@@ -185,7 +185,7 @@ using Labels = AppFixture;
 
 TEST_F(Labels, EveryLabelOfTheInitialWindowFits) {
     EXPECT_EQ(window().window->w(), 800);
-    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_EQ(window().window->h(), 645);
     EXPECT_EQ(clippedLabels(window().window), "");
     savePicture(window().window, window().window->h(), "mainWindow.png");
 

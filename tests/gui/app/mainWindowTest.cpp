@@ -1,3 +1,4 @@
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
@@ -30,7 +31,7 @@ TEST_F(MainWindowLayout, WidgetsStandWhereTheLayoutPutsThem) {
     AppController& c = *controller;
     EXPECT_STREQ(window().window->label(), "Korvel");
     EXPECT_EQ(window().window->w(), 800);
-    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_EQ(window().window->h(), 645);
 
     auto expectAt = [](Fl_Widget* w, int x, int y, int width, int height, const char* what) {
         ASSERT_NE(w, nullptr) << what;
@@ -61,6 +62,9 @@ TEST_F(MainWindowLayout, WidgetsStandWhereTheLayoutPutsThem) {
     expectAt(window().indicator, 540, 575, 255, 20, "indicator");
     expectAt(window().timeField, 455, 600, 150, 20, "time display");
     expectAt(window().timeSlider, 610, 600, 185, 20, "time slider");
+    // The status line runs under both sides.
+    expectAt(window().statusLine, 0, 625, 620, 20, "status line");
+    expectAt(window().autosaveLine, 620, 625, 180, 20, "autosave status");
 
     // Labelled widgets: every row of the layout, found by its label. Labels that the system's
     // fonts clipped or ran into their neighbours moved or widened (labelsTest.cpp measures them).
@@ -325,7 +329,7 @@ TEST_F(MainWindowLayout, ZoomAllButtonShowsTheWholeCurveAgain) {
 }
 
 TEST_F(MainWindowLayout, EnlargingTheWindowEnlargesTheRightSideOnly) {
-    window().window->resize(window().window->x(), window().window->y(), 1000, 825);
+    window().window->resize(window().window->x(), window().window->y(), 1000, 845);
     settle();
     EXPECT_EQ(window().leftPanel->w(), 250);
     EXPECT_EQ(window().rightTile->x(), 250);
@@ -336,4 +340,8 @@ TEST_F(MainWindowLayout, EnlargingTheWindowEnlargesTheRightSideOnly) {
     EXPECT_GT(window().modelView->h(), 350);
     EXPECT_GT(window().lowerPanel->h(), 250);
     EXPECT_EQ(window().modelView->h() + window().lowerPanel->h(), 800);
+    // The status line stays one row high at the bottom, across the whole width.
+    EXPECT_EQ(window().statusRow->y(), 825);
+    EXPECT_EQ(window().statusRow->h(), 20);
+    EXPECT_EQ(window().statusRow->w(), 1000);
 }

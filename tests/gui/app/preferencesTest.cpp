@@ -42,7 +42,7 @@ class UnusablePreferences : public AppFixture, public ::testing::WithParamInterf
 TEST_P(UnusablePreferences, GiveTheDefaultsSilently) {
     EXPECT_TRUE(dialogs->alerts.empty());
     EXPECT_EQ(window().window->w(), 800);
-    EXPECT_EQ(window().window->h(), 625);
+    EXPECT_EQ(window().window->h(), 645);
     EXPECT_EQ(window().snapToggle->value(), 1);
     EXPECT_TRUE(animation().snapToFrames());
     EXPECT_EQ(window().autoKeyToggle->value(), 0);
@@ -111,7 +111,7 @@ class UnusablePlacements : public AppFixture,
 TEST_P(UnusablePlacements, GiveTheDefaultWindow) {
     const Fl_Double_Window* w = window().window;
     EXPECT_EQ(w->w(), 800);
-    EXPECT_EQ(w->h(), 625);
+    EXPECT_EQ(w->h(), 645);
     // On a screen, with every view of some size.
     int sx, sy, sw, sh;
     Fl::screen_xywh(sx, sy, sw, sh, w->x(), w->y());
