@@ -45,7 +45,9 @@ void ModelerView::requestReload() {
 // ---- Drawing ---------------------------------------------------------------
 
 bool ModelerView::initExtensionLoader(std::string& error) {
-    return loadGlEntryPoints(error);
+    const Result loaded = loadGlEntryPoints();
+    error = loaded.reason;
+    return loaded.ok;
 }
 
 bool ModelerView::hasExtension(const char* name) {
