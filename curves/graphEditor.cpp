@@ -134,7 +134,7 @@ void GraphEditor::modelChanged(const ModelChange& change) {
             if (change.curve < 0 || change.curve >= static_cast<int>(selections_.size())) break;
             if (change.addedPoint >= 0)
                 for (int& i : selections_[change.curve])
-                    if (i >= change.addedPoint) ++i;
+                    if (i >= change.addedPoint) i += change.addedCount;
             const int count = model_->curve(change.curve)->controlPointCount();
             auto& selection = selections_[change.curve];
             selection.erase(std::remove_if(selection.begin(), selection.end(),
