@@ -100,19 +100,18 @@ TEST_F(ClawPathView, ThePathRunsWhereTheDrawingPutsTheClawTip) {
     showPath();
     const ClawPath path = controller->clawPath()->path();
     ASSERT_EQ(path.tips.size(), 481u);  // frames 0 to 480 of 20 s
-    frame(true);
-    // The claw's frame is left on the matrix when the arm is drawn: its tip, back in the world.
-    Mat4 view;
-    for (int i = 0; i < 16; ++i) view.m[i] = static_cast<float>(modelView[(i % 4) * 4 + i / 4]);
-    const Mat4 toWorld = view.inverse();
-    for (int f : {0, 60, 120, 200, 300}) {
+    for (int f : {60, 0, 120, 200, 300}) {
         animation().setTime(f / 24.0f);
         settle();
+        // The arm leaves the claw's frame on the model-view matrix: drawn in the world's frame,
+        // that matrix takes the tip into the world.
         window().modelView->make_current();
-        window().modelView->draw();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        scene->arm.draw();
         const Mat4 claw = readGLMatrix(GL_MODELVIEW_MATRIX);
         const Vec3 t = clawTip();
-        const Vec4 world = toWorld * (claw * Vec4(t.x, t.y, t.z, 1));
+        const Vec4 world = claw * Vec4(t.x, t.y, t.z, 1);
         EXPECT_NEAR(world.x, path.tips[f].x, 1e-3f) << "frame " << f;
         EXPECT_NEAR(world.y, path.tips[f].y, 1e-3f) << "frame " << f;
         EXPECT_NEAR(world.z, path.tips[f].z, 1e-3f) << "frame " << f;

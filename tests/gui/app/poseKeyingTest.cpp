@@ -3,25 +3,17 @@
 // is made with events delivered through the toolkit.
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Pack.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Value_Slider.H>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "appFixture.h"
 #include "bezierKeys.h"
 #include "poseKey.h"
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every number of a text, in order.
 std::vector<double> numbersOf(const std::string& text) {
@@ -35,6 +27,16 @@ std::vector<double> numbersOf(const std::string& text) {
         p = starts && end > p ? end : p + 1;
     }
     return out;
+}
+
+// The curve's value as the field shows it: two decimals at most.
+std::string formatCurveValue(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+    std::string s = text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
 }
 
 }  // namespace
@@ -131,9 +133,9 @@ TEST_F(PoseKeying, TheKeyValueFieldShowsTheCurvesValueBesideTheControlValue) {
     clickAt(editor(), static_cast<int>(at(2, 90).x), static_cast<int>(at(2, 90).y));
     ASSERT_EQ(editor()->selection(theta), std::vector<int>{1});
     const float onCurve = editor()->curve(theta)->valueAt(2);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "90 (curve %.2f)", onCurve);
-    EXPECT_EQ(std::string(window().keyValueField->value()), expected);
+    ASSERT_GT(std::fabs(onCurve - 90), 1.0f);
+    EXPECT_EQ(std::string(window().keyValueField->value()),
+              "90 (curve " + formatCurveValue(onCurve) + ")");
 
     // Typed, the value is where the curve goes at the key's time.
     enter(window().keyValueField, "45");
@@ -179,7 +181,7 @@ TEST_F(PoseKeying, AKeyAddedOnABezierCurveComesWithHandlesAndADraggedKeyTakesThe
     clickAt(editor(), static_cast<int>(where.x), static_cast<int>(where.y));
     ASSERT_EQ(points().size(), 7u);
     const CurvePoint added = points()[3];
-    EXPECT_NEAR(added.x, 3.5f, 1.0f / 24);
+    EXPECT_NEAR(added.x, 3.5f, 1.5f / 24);  // on the frame nearest to the pixel
     EXPECT_TRUE(hasBezierLayout(CURVE_BEZIER, 7));
     // The curve passes through the key, and its handles lie on one line through it: smooth.
     EXPECT_NEAR(editor()->curve(theta)->valueAt(added.x), added.y, 1e-3f);
