@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bezierKeys.h"
 #include "frames.h"
 
 // ---- Mouse events
@@ -96,7 +97,8 @@ std::vector<int> gridLinePositions(float lo, float hi, float step, float last, i
 
 // ---- Construction
 
-GraphEditor::GraphEditor() : ownModel_(std::make_unique<AnimationModel>()), model_(ownModel_.get()) {
+GraphEditor::GraphEditor()
+    : ownModel_(std::make_unique<AnimationModel>()), model_(ownModel_.get()) {
     model_->addListener(this);
 }
 
@@ -306,8 +308,13 @@ bool GraphEditor::deleteSelected() {
 
 std::vector<float> GraphEditor::keyTimes() const {
     std::vector<float> times;
-    for (int a : activeCurves_)
-        for (const CurvePoint& p : model_->curve(a)->controlPoints()) times.push_back(p.x);
+    for (int a : activeCurves_) {
+        const auto& points = model_->curve(a)->controlPoints();
+        const int n = static_cast<int>(points.size());
+        // A Bezier curve's handles are no keys.
+        for (int i = 0; i < n; ++i)
+            if (!isBezierHandle(curveType(a), n, i)) times.push_back(points[i].x);
+    }
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     return times;
@@ -317,7 +324,8 @@ GraphEditor::KeyRef GraphEditor::selectedKey() const {
     const auto firstSelected = [this](int a) {
         int best = -1;
         for (int i : selections_[a])
-            if (i >= 0 && i < model_->curve(a)->controlPointCount() && (best < 0 || i < best)) best = i;
+            if (i >= 0 && i < model_->curve(a)->controlPointCount() && (best < 0 || i < best))
+                best = i;
         return best;
     };
     if (currentCurve_ >= 0) {
