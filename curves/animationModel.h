@@ -100,7 +100,7 @@ class AnimationModel {
     void snapTimesToFrames(int index, const std::vector<int>& points, int fps);
     // Keys the value (put within the curve's range) at time t (put within the animation): adds a
     // control point at t, or takes the point already within KEY_TIME_TOLERANCE of t (a Bezier
-    // key before a handle), and gives it the control value that makes the curve's value at t the
+    // key taken before a handle), and gives it the control value that makes the curve's value at t the
     // value keyed (poseKey.h). Returns the point's index.
     int setKey(int index, float t, float value) { return keyPose(index, t, value).point; }
     struct KeyedPose {

@@ -97,8 +97,7 @@ std::vector<int> gridLinePositions(float lo, float hi, float step, float last, i
 
 // ---- Construction
 
-GraphEditor::GraphEditor()
-    : ownModel_(std::make_unique<AnimationModel>()), model_(ownModel_.get()) {
+GraphEditor::GraphEditor() : ownModel_(std::make_unique<AnimationModel>()), model_(ownModel_.get()) {
     model_->addListener(this);
 }
 
@@ -324,8 +323,7 @@ GraphEditor::KeyRef GraphEditor::selectedKey() const {
     const auto firstSelected = [this](int a) {
         int best = -1;
         for (int i : selections_[a])
-            if (i >= 0 && i < model_->curve(a)->controlPointCount() && (best < 0 || i < best))
-                best = i;
+            if (i >= 0 && i < model_->curve(a)->controlPointCount() && (best < 0 || i < best)) best = i;
         return best;
     };
     if (currentCurve_ >= 0) {
