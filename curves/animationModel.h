@@ -99,9 +99,9 @@ class AnimationModel {
     void moveControlPoints(int index, const std::vector<int>& points, const CurvePoint& delta);
     void snapTimesToFrames(int index, const std::vector<int>& points, int fps);
     // Keys the value (put within the curve's range) at time t (put within the animation): adds a
-    // control point at t, or takes the point already within KEY_TIME_TOLERANCE of t (a Bezier
-    // key taken before a handle), and gives it the control value that makes the curve's value at t the
-    // value keyed (poseKey.h). Returns the point's index.
+    // control point at t, or takes the point already within KEY_TIME_TOLERANCE of t (on a Bezier
+    // curve a key before a handle), and gives it the control value that makes the curve's value
+    // at the point's time the value keyed (poseKey.h). Returns the point's index.
     int setKey(int index, float t, float value) { return keyPose(index, t, value).point; }
     struct KeyedPose {
         int point = -1;
