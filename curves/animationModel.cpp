@@ -240,6 +240,18 @@ std::vector<CurveState> AnimationModel::curveStates() const {
     return states;
 }
 
+void AnimationModel::copyCurveStates(std::vector<CurveState>& into) const {
+    into.resize(curves_.size());
+    for (int i = 0; i < curveCount(); ++i) {
+        const Curve& c = *curves_[i];
+        CurveState& s = into[i];
+        s.type = curveTypes_[i];
+        s.points.assign(c.controlPoints().begin(), c.controlPoints().end());
+        s.length = c.animationLength();
+        s.wrap = c.wrap();
+    }
+}
+
 bool AnimationModel::curveIs(int index, const CurveState& state) const {
     const Curve& c = *curves_[index];
     const float length = c.animationLength();
