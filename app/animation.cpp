@@ -91,6 +91,11 @@ void Animation::curveChanged(int index) {
     show(REDRAW_EDITOR);
 }
 
+void Animation::keyValue(int index, float t, float value) {
+    model_.setKey(index, t, value);
+    show(REDRAW_EDITOR);
+}
+
 void Animation::setTime(float t) {
     if (t == time_ || inTimeChange_) return;
     inTimeChange_ = true;

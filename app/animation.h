@@ -256,6 +256,7 @@ class Animation : public AnimationContext {
     ParticleSystem* particleSystem() const override { return particleSystem_; }
     Curve* curve(int index) override;
     void curveChanged(int index) override;
+    void keyValue(int index, float t, float value) override;
 
   private:
     void writeMovieFrame(float t);

@@ -16,6 +16,9 @@ class AnimationContext {
     virtual Curve* curve(int index) = 0;
     // The control points of curve `index` were changed through curve(): whoever shows it follows.
     virtual void curveChanged(int index) = 0;
+    // Keys value at time t on curve `index` so that the curve passes through it there, whatever
+    // its type.
+    virtual void keyValue(int index, float t, float value) = 0;
 
     // The context in use, or null when none is installed.
     static AnimationContext* instance();

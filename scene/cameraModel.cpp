@@ -118,10 +118,9 @@ void SimpleCameraModel::plotKeyframe(float t) {
     for (Property* child : *properties_.children()) {
         auto* range = dynamic_cast<RangeProperty*>(child);
         if (!range) continue;
-        if (Curve* curve = curveOf(range)) {
-            curve->addControlPoint(CurvePoint(t, range->value()));
-            AnimationContext::instance()->curveChanged(range->curveIndex());
-        }
+        // Through the context: on an approximating curve the camera must reach the plotted pose.
+        if (curveOf(range))
+            AnimationContext::instance()->keyValue(range->curveIndex(), t, range->value());
     }
 }
 

@@ -29,10 +29,19 @@ class FakeAnimationContext : public AnimationContext {
         return index >= 0 && index < static_cast<int>(curves.size()) ? curves[index] : nullptr;
     }
     void curveChanged(int index) override { changed.push_back(index); }
+    void keyValue(int index, float t, float value) override {
+        keys.push_back({index, t, value});
+        curveChanged(index);
+    }
 
     float time = 0.0f;
     std::vector<Curve*> curves;  // curve k answers curve(k); not owned
     std::vector<int> changed;    // every curveChanged, in order
+    struct Key {
+        int curve;
+        float t, value;
+    };
+    std::vector<Key> keys;  // every keyValue, in order
 
   private:
     ParticleSystem* system_;

@@ -33,3 +33,27 @@ TEST_F(PoseKeyStatus, AKeyNoValueCanGiveIsReportedAndKeyedPlain) {
     EXPECT_EQ(animation.lastStatus(), "");
     EXPECT_NEAR(curveOf(theta)->valueAt(3), 20, POSE_TOLERANCE * 20);
 }
+
+// "Plot Keyframe" keys the camera as Set Key keys the arm: on an approximating curve the camera
+// reaches the plotted view at that time.
+TEST_F(PoseKeyStatus, PlotKeyframeReachesTheViewOnApproximatingCurves) {
+    std::vector<RangeProperty*> properties;
+    for (Property* p : *camera.properties()->children())
+        properties.push_back(static_cast<RangeProperty*>(p));
+    for (RangeProperty* p : properties) {
+        const float lo = p->min(), hi = p->max();
+        animation.model().setCurveState(
+            animation.curveOf(*p),
+            {CURVE_BSPLINE, {{0, lo}, {1, hi}, {3, lo}, {5, hi}}, 20, false});
+    }
+    animation.setTime(2);
+    for (RangeProperty* p : properties) p->setValue(0.5f * (p->min() + p->max()) + 1);
+    {
+        ChangeScope scope(animation, "Plot Keyframe");
+        camera.plotKeyframe(2);
+    }
+    for (RangeProperty* p : properties) {
+        const float span = p->max() - p->min();
+        EXPECT_NEAR(curveOf(*p)->valueAt(2), p->value(), POSE_TOLERANCE * span) << p->name();
+    }
+}

@@ -172,23 +172,20 @@ TEST(CameraModel, EveryPropertyChangeNotifiesTheCamerasListeners) {
     EXPECT_EQ(notifications, 9);
 }
 
-TEST(CameraModel, PlotKeyframeAddsTheCurrentValuesToEveryCurve) {
+TEST(CameraModel, PlotKeyframeKeysTheCurrentValueOfEveryCurve) {
     SimpleCameraModel camera = defaultCamera();
     CameraCurves context(camera);
     camera.plotKeyframe(2.0f);
     auto& children = *camera.properties()->children();
+    ASSERT_EQ(context.context.keys.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
-        const Curve& curve = *context.curves[i];
-        ASSERT_EQ(curve.controlPointCount(), 1) << children[i]->name();
-        EXPECT_FLOAT_EQ(curve.controlPoints()[0].x, 2.0f);
-        EXPECT_FLOAT_EQ(curve.controlPoints()[0].y,
-                        static_cast<RangeProperty*>(children[i])->value());
+        const auto* p = static_cast<RangeProperty*>(children[i]);
+        const FakeAnimationContext::Key& key = context.context.keys[i];
+        EXPECT_EQ(key.curve, p->curveIndex()) << p->name();
+        EXPECT_FLOAT_EQ(key.t, 2.0f);
+        EXPECT_FLOAT_EQ(key.value, p->value());
     }
     EXPECT_EQ(context.context.changed, ALL_EIGHT);
-
-    camera.plotKeyframe(2.0f);
-    for (const auto& curve : context.curves)
-        EXPECT_EQ(times(*curve), (std::vector<float>{2.0f, 2.0f}));
 }
 
 TEST(CameraModel, ClearKeyframeRemovesPointsStrictlyWithinATenthOfASecond) {
