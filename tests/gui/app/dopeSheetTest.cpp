@@ -33,6 +33,8 @@ class DopeSheetGui : public AppFixture {
         const fs::path sample =
             fs::path(KORVEL_SOURCE_DIR) / "resources" / "samples" / "armReach.ani";
         ASSERT_TRUE(loadScript(animation(), sample.string()));
+        // Where the work starts, as a script opened at start is.
+        animation().resetHistory();
         settle();
     }
 
@@ -77,7 +79,9 @@ class DopeSheetGui : public AppFixture {
         const Fl_Menu_Item* edit = window().menuBar->find_item("Edit");
         ASSERT_NE(edit, nullptr);
         int n = 0;
+        // Down passes over greyed items ("Undo" with nothing to undo).
         for (const Fl_Menu_Item* m = edit + 1; m && m->label(); m = m->next()) {
+            if (!m->active()) continue;
             ++n;
             if (std::strcmp(m->label(), label) == 0) break;
         }
