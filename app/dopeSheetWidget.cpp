@@ -112,8 +112,9 @@ int DopeSheetWidget::handle(int event) {
                 redraw();
                 return 1;
             }
-            if (sheet_->drag(x, y) && animation_) animation_->applyCurves(sheet_->movedCurves());
-            changed();
+            // The properties follow when the keys land (the release): re-evaluating every moved
+            // curve at each step would cost far more than the step itself with many keys.
+            if (sheet_->drag(x, y)) changed();
             return 1;
         case FL_RELEASE:
             if (panning_) {
@@ -124,6 +125,7 @@ int DopeSheetWidget::handle(int event) {
             if (moving_ && animation_) {
                 moving_ = false;
                 animation_->commitChange();
+                animation_->applyAllCurves();
             }
             changed();
             return 1;
@@ -186,20 +188,37 @@ void DopeSheetWidget::drawMarks() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(DOPE_LABEL_WIDTH, DOPE_AXIS_HEIGHT, std::max(0, w() - DOPE_LABEL_WIDTH),
               std::max(0, bottom));
+    // The rows in view: from the one under the top edge to the one above the axis.
+    const int firstRow = std::max(0, sheet_->scroll() / DOPE_ROW_HEIGHT);
+    const int lastRow = std::min(count - 1, (sheet_->scroll() + bottom - 1) / DOPE_ROW_HEIGHT);
+    const auto shown = sheet_->marks(firstRow, lastRow);
     glBegin(GL_QUADS);
-    for (int r = 0; r < count; ++r) {
+    for (int r = firstRow; r <= lastRow; ++r) {
         const int top = sheet_->rowTop(r);
-        if (top >= bottom || top + DOPE_ROW_HEIGHT <= 0) continue;
         const bool summary = sheet_->rows()[r].summary;
         const int yc = top + DOPE_ROW_HEIGHT / 2;
-        for (const DopeMark& m : sheet_->marks(r)) {
-            if (m.selected)
+        const std::vector<DopeMark>& marks = shown[r - firstRow];
+        // Marks that touch or overlap make one bar: a dense row costs a few quads, not one per
+        // column. Selected marks go last, on top.
+        for (const bool selected : {false, true}) {
+            if (selected)
                 glColor3ub(255, 0, 0);
             else if (summary)
                 glColor3ub(140, 190, 255);
             else
                 glColor3ub(230, 230, 230);
-            quad(m.x - half, yc - half, m.x + half + 1, yc + half + 1);
+            size_t i = 0;
+            while (i < marks.size()) {
+                if (marks[i].selected != selected) {
+                    ++i;
+                    continue;
+                }
+                const int first = marks[i].x;
+                int last = first;
+                for (++i; i < marks.size() && marks[i].x - last <= 2 * half + 1; ++i)
+                    if (marks[i].selected == selected) last = marks[i].x;
+                quad(first - half, yc - half, last + half + 1, yc + half + 1);
+            }
         }
     }
     glEnd();

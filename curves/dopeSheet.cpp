@@ -141,41 +141,80 @@ std::pair<int, int> DopeSheet::keyRange(int c, double t0, double t1) const {
     return {keyAtOrAfter(model_.curveType(c), firstAtOrAfter(p, t0)), firstAfter(p, t1)};
 }
 
-std::vector<DopeMark> DopeSheet::marks(int row) const {
-    std::vector<DopeMark> out;
-    if (row < 0 || row >= static_cast<int>(rows_.size())) return out;
-    // Columns from a mark's half-width left of the key area to one past the right edge.
+void DopeSheet::columnsOf(int c, std::vector<unsigned char>& columns) const {
     const int first = DOPE_LABEL_WIDTH - DOPE_MARK_HALF;
-    const int last = w_ + DOPE_MARK_HALF;
-    std::vector<unsigned char> columns(static_cast<size_t>(last - first + 1), 0);
-    const double lo = timeAt(first) - 1e-9, hi = timeAt(last) + 1e-9;
-    for (int c : rows_[row].curves) {
-        if (c < 0 || c >= model_.curveCount()) continue;
-        const auto& p = model_.curve(c)->controlPoints();
-        const int type = model_.curveType(c);
-        const int step = keyStep(type);
-        const std::vector<int>& sel = selection(c);
-        const int n = static_cast<int>(p.size());
-        auto [k, end] = keyRange(c, lo, hi);
-        while (k < end && k < n) {
-            const int col = static_cast<int>(std::floor(xOf(p[k].x) + 0.5));
-            // Every key of this column: those before the next column's first time.
-            int next = keyAtOrAfter(
-                type, firstAtOrAfter(p, timeAt(col) + 0.5 * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH),
-                                     k + 1));
-            if (next <= k) next = k + step;
-            if (col >= first && col <= last) {
-                auto s = std::lower_bound(sel.begin(), sel.end(), k);
-                const unsigned char state = (s != sel.end() && *s < next) ? 2 : 1;
-                unsigned char& cell = columns[static_cast<size_t>(col - first)];
-                cell = std::max(cell, state);
-            }
-            k = next;
+    const int last = first + static_cast<int>(columns.size()) - 1;
+    const double tLo = timeAt(first) - 1e-9, tHi = timeAt(last) + 1e-9;
+    const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    const auto& p = model_.curve(c)->controlPoints();
+    const int type = model_.curveType(c);
+    const int step = keyStep(type);
+    const std::vector<int>& sel = selection(c);
+    auto s = sel.begin();
+    const int n = static_cast<int>(p.size());
+    auto [k, end] = keyRange(c, tLo, tHi);
+    end = std::min(end, n);
+    while (k < end) {
+        const int col = static_cast<int>(std::floor(xOf(p[k].x) + 0.5));
+        // The first point of the next column, galloping from k: columns hold few keys. Every
+        // point before `lo` lies in this column.
+        const double next = timeAt(col) + halfPixel;
+        int lo = k + 1, hi = k + 1;
+        for (int jump = 1; hi < end && p[hi].x < next; jump *= 2) {
+            lo = hi + 1;
+            hi = lo + jump;
         }
+        hi = std::min(hi, end);
+        const int at = static_cast<int>(
+            std::lower_bound(p.begin() + lo, p.begin() + hi, next,
+                             [](const CurvePoint& a, double v) { return a.x < v; }) -
+            p.begin());
+        int following = keyAtOrAfter(type, at);
+        if (following <= k) following = k + step;
+        if (col >= first && col <= last) {
+            while (s != sel.end() && *s < k) ++s;
+            const unsigned char state = (s != sel.end() && *s < following) ? 2 : 1;
+            unsigned char& cell = columns[static_cast<size_t>(col - first)];
+            cell = std::max(cell, state);
+        }
+        k = following;
     }
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i]) out.push_back({first + static_cast<int>(i), columns[i] == 2});
+}
+
+std::vector<std::vector<DopeMark>> DopeSheet::marks(int firstRow, int lastRow) const {
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, static_cast<int>(rows_.size()) - 1);
+    std::vector<std::vector<DopeMark>> out(
+        static_cast<size_t>(std::max(0, lastRow - firstRow + 1)));
+    if (out.empty()) return out;
+    // Columns from a mark's half-width left of the key area to one past the right edge.
+    const size_t width =
+        static_cast<size_t>(w_ + DOPE_MARK_HALF - (DOPE_LABEL_WIDTH - DOPE_MARK_HALF) + 1);
+    std::vector<std::vector<unsigned char>> byCurve(static_cast<size_t>(model_.curveCount()));
+    std::vector<unsigned char> row(width);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int c : rows_[r].curves) {
+            if (c < 0 || c >= model_.curveCount()) continue;
+            std::vector<unsigned char>& columns = byCurve[c];
+            if (columns.empty()) {
+                columns.assign(width, 0);
+                columnsOf(c, columns);
+            }
+            for (size_t i = 0; i < width; ++i) row[i] = std::max(row[i], columns[i]);
+        }
+        std::vector<DopeMark>& marks = out[r - firstRow];
+        for (size_t i = 0; i < width; ++i)
+            if (row[i])
+                marks.push_back(
+                    {DOPE_LABEL_WIDTH - DOPE_MARK_HALF + static_cast<int>(i), row[i] == 2});
+    }
     return out;
+}
+
+std::vector<DopeMark> DopeSheet::marks(int row) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+    return marks(row, row).front();
 }
 
 // ---- Selection ------------------------------------------------------------------------------
@@ -275,12 +314,14 @@ std::vector<KeyRef> DopeSheet::selectedKeys() const {
 }
 
 void DopeSheet::setCurveSelection(int c, std::vector<int> keys) {
+    movingValid_ = false;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     selections_[c] = std::move(keys);
 }
 
 void DopeSheet::select(const std::vector<KeyRef>& keys, SelectMode mode) {
+    movingValid_ = false;
     selections_.resize(model_.curveCount());
     bool allSelected = !keys.empty();
     for (const KeyRef& k : keys) allSelected = allSelected && isSelected(k);
@@ -307,6 +348,7 @@ void DopeSheet::select(const std::vector<KeyRef>& keys, SelectMode mode) {
 }
 
 void DopeSheet::selectAll() {
+    movingValid_ = false;
     selections_.assign(model_.curveCount(), {});
     std::vector<char> shown(static_cast<size_t>(model_.curveCount()), 0);
     for (const DopeRow& r : rows_)
@@ -321,6 +363,7 @@ void DopeSheet::selectAll() {
 }
 
 void DopeSheet::clearSelection() {
+    movingValid_ = false;
     for (auto& s : selections_) s.clear();
 }
 
@@ -331,33 +374,58 @@ std::vector<int> DopeSheet::movingPoints(int c) const {
     const int type = model_.curveType(c);
     const int n = model_.curve(c)->controlPointCount();
     for (int k : selections_[c]) appendKeyPoints(type, n, k, points);
-    std::sort(points.begin(), points.end());
+    // Ascending already, but for a Bezier key next to a selected one.
+    if (!std::is_sorted(points.begin(), points.end())) std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;
+}
+
+const std::vector<std::vector<int>>& DopeSheet::moving() const {
+    if (!movingValid_ || movingCache_.size() != selections_.size()) {
+        movingCache_.assign(selections_.size(), {});
+        for (size_t c = 0; c < selections_.size(); ++c)
+            if (!selections_[c].empty()) movingCache_[c] = movingPoints(static_cast<int>(c));
+        movingValid_ = true;
+    }
+    return movingCache_;
 }
 
 float DopeSheet::moveSelected(float dt) {
     moved_.clear();
     if (dt == 0.0f || !std::isfinite(dt) || !hasSelection()) return 0.0f;
-    std::vector<std::vector<int>> points(selections_.size());
-    float lo = -std::numeric_limits<float>::infinity();
-    float hi = std::numeric_limits<float>::infinity();
-    for (size_t c = 0; c < selections_.size(); ++c) {
-        if (selections_[c].empty()) continue;
-        points[c] = movingPoints(static_cast<int>(c));
-        const auto [l, h] = model_.curve(static_cast<int>(c))->timeShiftLimits(points[c]);
-        lo = std::max(lo, l);
-        hi = std::min(hi, h);
+    const std::vector<std::vector<int>>& points = moving();
+    // The shift every curve allows, in the arithmetic of Curve::timeShiftLimits: the first point
+    // stays at or after 0, the last at or before the end, others short of a neighbour that stays.
+    for (size_t ci = 0; ci < points.size(); ++ci) {
+        const std::vector<int>& list = points[ci];
+        if (list.empty()) continue;
+        const Curve& curve = *model_.curve(static_cast<int>(ci));
+        const auto& p = curve.controlPoints();
+        const int n = static_cast<int>(p.size());
+        for (size_t j = 0; j < list.size(); ++j) {
+            const int i = list[j];
+            const float t = p[i].x;
+            const bool previousStays = j == 0 || list[j - 1] != i - 1;
+            const bool nextStays = j + 1 == list.size() || list[j + 1] != i + 1;
+            if (i == 0) {
+                if (t + dt < 0.0f) dt = -t;
+            } else if (previousStays) {
+                const float lowest = p[i - 1].x + KEY_GAP;
+                if (t + dt < lowest) dt = lowest - t;
+            }
+            if (i == n - 1) {
+                if (t + dt > curve.animationLength()) dt = curve.animationLength() - t;
+            } else if (nextStays) {
+                const float highest = p[i + 1].x - KEY_GAP;
+                if (t + dt > highest) dt = highest - t;
+            }
+        }
     }
-    if (lo > hi) return 0.0f;
-    dt = std::clamp(dt, lo, hi);
     if (dt == 0.0f) return 0.0f;
     editing_ = true;
-    const float inf = std::numeric_limits<float>::infinity();
     for (size_t c = 0; c < points.size(); ++c) {
         if (points[c].empty()) continue;
-        // Times only: no range clamp may touch a value.
-        model_.curve(static_cast<int>(c))->moveControlPoints(points[c], {dt, 0.0f}, -inf, inf);
+        model_.curve(static_cast<int>(c))->shiftTimes(points[c], dt);
         model_.pointsChanged(static_cast<int>(c));
         moved_.push_back(static_cast<int>(c));
     }
@@ -433,6 +501,7 @@ double DopeSheet::scaleSelected(double factor, float pivot) {
 }
 
 int DopeSheet::deleteSelected() {
+    movingValid_ = false;
     int removed = 0;
     editing_ = true;
     for (size_t ci = 0; ci < selections_.size(); ++ci) {
@@ -543,6 +612,8 @@ Rect2D DopeSheet::box() const {
 // ---- The model's changes --------------------------------------------------------------------
 
 void DopeSheet::modelChanged(const ModelChange& change) {
+    // Points that move with a key (its handles) follow the curve's points, whoever changed them.
+    if (!editing_ || change.kind != ModelChange::POINTS) movingValid_ = false;
     if (change.kind == ModelChange::CURVES) {
         selections_.assign(model_.curveCount(), {});
         return;

@@ -93,6 +93,9 @@ class DopeSheet : private ModelListener {
     // The marks of a row within the key area, left to right: work in proportion to the columns
     // shown, not to the keys.
     std::vector<DopeMark> marks(int row) const;
+    // The marks of the rows first..last (clamped to the rows), each curve's keys looked at once
+    // however many rows show it.
+    std::vector<std::vector<DopeMark>> marks(int first, int last) const;
 
     // ---- Selection
     // Keys (control point indices) of the curve under the pointer's radius in a row: for a
@@ -140,6 +143,9 @@ class DopeSheet : private ModelListener {
     void modelChanged(const ModelChange& change) override;
     // The key indices of curve c with times in t0..t1 (inclusive).
     std::pair<int, int> keyRange(int c, double t0, double t1) const;
+    // Curve c's marks as states per pixel column from DOPE_LABEL_WIDTH - DOPE_MARK_HALF on:
+    // 0 none, 1 a key, 2 a selected key.
+    void columnsOf(int c, std::vector<unsigned char>& columns) const;
     // The points that move with the selected keys of curve c.
     std::vector<int> movingPoints(int c) const;
     void setCurveSelection(int c, std::vector<int> keys);
@@ -159,5 +165,9 @@ class DopeSheet : private ModelListener {
     KeyRef anchor_;
     float anchorTime_ = 0.0f;  // the anchor key's time at the press
     std::vector<int> moved_;
+    // The points that move with the selection, per curve, kept while the selection stays.
+    mutable std::vector<std::vector<int>> movingCache_;
+    mutable bool movingValid_ = false;
+    const std::vector<std::vector<int>>& moving() const;
     bool editing_ = false;  // the model's changes come from this sheet
 };
