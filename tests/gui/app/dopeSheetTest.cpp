@@ -68,6 +68,8 @@ class DopeSheetGui : public AppFixture {
     }
     // A left drag through the event loop, in steps, as a hand makes it.
     void dragFrom(int x0, int y0, int x1, int y1, int modifiers = 0) {
+        // A single press: no double click counted from the real clicks of an earlier test.
+        Fl::e_clicks = 0;
         send(widget(), FL_PUSH, x0, y0, 1, modifiers);
         for (int i = 1; i <= 4; ++i)
             send(widget(), FL_DRAG, x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4, 1, modifiers);
