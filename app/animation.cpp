@@ -10,6 +10,7 @@
 #include "particleSystem.h"
 #include "poseKeys.h"
 #include "properties.h"
+#include "timeText.h"
 
 // ---- The file and its unsaved changes ----------------------------------------------------
 
@@ -344,8 +345,14 @@ bool Animation::setSelectedKeyValue(float value) {
     const auto [lo, hi] = model_.valueRange(key.curve);
     const float to = std::clamp(value, lo, hi);
     ChangeScope change(*this, "Key Value");
-    const float from = model_.curve(key.curve)->controlPoints()[key.index].y;
-    const bool moved = editor_->moveSelection(0.0f, to - from);
+    const Curve& c = *model_.curve(key.curve);
+    const CurvePoint from = c.controlPoints()[key.index];
+    const std::vector<CurvePoint> before = c.controlPoints();
+    bool moved = editor_->moveSelection(0.0f, to - from.y);
+    // The rest moved by the plain difference; the key itself is keyed, so that the curve takes
+    // the value at its time.
+    if (!model_.keyPose(key.curve, from.x, to).reached) sayNoPose(key.curve, from.x, to);
+    moved = moved || c.controlPoints() != before;
     change.commit();
     applyShownCurves();
     return moved;
@@ -360,11 +367,17 @@ void Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
     for (RangeProperty* p : properties) {
         const int k = curveOf(*p);
         if (k < 0) continue;
-        model_.setKey(k, t, p->value());
+        if (!model_.keyPose(k, t, p->value()).reached) sayNoPose(k, t, p->value());
         keyed.push_back(k);
     }
     // The pose shows the keyed curves now (a B-spline passes near its keys, not through them).
     applyCurves(keyed);
+}
+
+void Animation::sayNoPose(int curve, float t, float value) {
+    const std::string name = curve < static_cast<int>(bound_.size()) ? bound_[curve]->name() : "";
+    say("No key value gives " + name + " " + formatKeyValue(value) + " at " +
+        formatFrameTime(t, framesPerSecond_) + ": the curve does not pass there");
 }
 
 void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {
