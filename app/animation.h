@@ -194,6 +194,11 @@ class Animation : public AnimationContext {
     // current curve's property as the selected one, at the current time (on its frame while
     // snapping), each with its property's value. One undo step; false when nothing was keyed.
     bool setKey(const std::vector<RangeProperty*>& shown);
+    // Keys each property with its value at the current time by the same path as "Set Key"; the
+    // caller records the undo step (a pasted pose).
+    void keyPropertiesNow(const std::vector<RangeProperty*>& properties) {
+        keyProperties(properties);
+    }
     void setAutoKey(bool on) { autoKey_ = on; }
     bool autoKey() const { return autoKey_; }
     // A key of the value at t on the curve has no control value that gives it (poseKey.h).

@@ -22,7 +22,9 @@ const std::vector<HelpSection> SECTIONS = {
           "Set Key: key the panel's changes at the current time (or, with none, the "
           "curve selected in the Curves tab)"},
          {"Delete, BackSpace", "Delete the selected keys"},
-         {"Ctrl+A", "Select every key of the shown curves"},
+         {"Ctrl+A", "Select every key of the shown curves (or of the Dope Sheet)"},
+         {"Ctrl+C", "Copy the selected keys (of the Curve Editor or the Dope Sheet)"},
+         {"Ctrl+V", "Paste the copied keys at the current frame, on their own properties"},
          {"Ctrl+Z", "Undo"},
          {"Ctrl+Shift+Z, Ctrl+Y", "Redo"},
          {"Ctrl+O", "Open an animation script"},
@@ -44,6 +46,17 @@ const std::vector<HelpSection> SECTIONS = {
          {"Ctrl + right drag", "Zoom to a box"},
          {"Wheel", "Zoom the time axis about the pointer"},
          {"Shift + wheel", "Zoom the value axis about the pointer"},
+     }},
+    {"Dope sheet",
+     {
+         {"Left click on a mark", "Select its key (a group's mark: every key under it)"},
+         {"Shift + left click, Ctrl + left click", "Add to the selection, or toggle"},
+         {"Left drag from a mark", "Move the selected keys in time (values stay)"},
+         {"Left drag from empty space", "Select the keys inside a box"},
+         {"Double click on a row", "Show its curves in the Curve Editor"},
+         {"Wheel", "Zoom the time axis about the pointer"},
+         {"Shift + wheel", "Scroll the rows"},
+         {"Right drag", "Pan time and rows"},
      }},
     {"Model view",
      {

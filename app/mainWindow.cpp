@@ -27,6 +27,8 @@
 
 #include "appController.h"
 #include "dialogs.h"
+#include "dopeSheetPanel.h"
+#include "dopeSheetWidget.h"
 #include "drawState.h"
 #include "frameWriter.h"
 #include "gltfMenuCommand.h"
@@ -117,15 +119,32 @@ void onRedo(Fl_Widget* w, void*) {
     controllerOf(w).redo();
 }
 void onSelectAllKeys(Fl_Widget* w, void*) {
+    if (dopeSheetSelectAll(*MainWindow::of(w))) return;
     animationOf(w).selectAllKeys();
     MainWindow::of(w)->showSelectedKey();
 }
 void onDeleteKeys(Fl_Widget* w, void*) {
+    if (dopeSheetDelete(*MainWindow::of(w))) return;
     animationOf(w).deleteSelectedKeys();
     MainWindow::of(w)->showSelectedKey();
 }
 void onSetKey(Fl_Widget* w, void*) {
     MainWindow::of(w)->setKey();
+}
+void onCopyKeys(Fl_Widget* w, void*) {
+    copyKeys(*MainWindow::of(w));
+}
+void onPasteKeys(Fl_Widget* w, void*) {
+    pasteKeys(*MainWindow::of(w));
+}
+void onCopyPose(Fl_Widget* w, void*) {
+    copyPose(*MainWindow::of(w));
+}
+void onPastePose(Fl_Widget* w, void*) {
+    pastePose(*MainWindow::of(w));
+}
+void onScaleKeys(Fl_Widget* w, void*) {
+    scaleKeys(*MainWindow::of(w));
 }
 void onPlayOrStop(Fl_Widget* w, void*) {
     animationOf(w).togglePlayback();
@@ -379,7 +398,12 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Redo", FL_CTRL + FL_SHIFT + 'z', onRedo, FL_MENU_INACTIVE | FL_MENU_DIVIDER),
     KORVEL_KEY_ITEM("Select All Keys", FL_CTRL + 'a', onSelectAllKeys, 0),
     KORVEL_KEY_ITEM("Delete Selected Keys", FL_Delete, onDeleteKeys, 0),
-    KORVEL_KEY_ITEM("Set Key", 'k', onSetKey, 0),
+    KORVEL_KEY_ITEM("Set Key", 'k', onSetKey, FL_MENU_DIVIDER),
+    KORVEL_KEY_ITEM("Copy Keys", FL_CTRL + 'c', onCopyKeys, 0),
+    KORVEL_KEY_ITEM("Paste Keys", FL_CTRL + 'v', onPasteKeys, 0),
+    KORVEL_ITEM("Scale Keys\u2026", onScaleKeys, FL_MENU_DIVIDER),
+    KORVEL_ITEM("Copy Pose", onCopyPose, 0),
+    KORVEL_ITEM("Paste Pose", onPastePose, 0),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("View", nullptr, FL_SUBMENU),
     KORVEL_ITEM("Normal", onNormal, FL_MENU_RADIO | FL_MENU_VALUE),
@@ -683,6 +707,7 @@ void MainWindow::build() {
         "Click to add a key, drag a key to move it, drag elsewhere to select. Shift+click "
         "deletes, the right button zooms, Shift+right pans, the wheel zooms time (Shift: "
         "values). Help > Keyboard and Mouse lists them all.");
+    buildDopeSheet(*this);
 
     keyRow = beginRow(255, 525, 540, 20, "Key");
     keyTimeField = new Fl_Input(345, 525, 150, 20, "Time:");
@@ -851,6 +876,7 @@ void MainWindow::requestRedraw(int parts) {
     if ((parts & REDRAW_MODEL) && !rendering) modelView->redraw();
     if (parts & REDRAW_EDITOR) {
         curveEditor->redraw();
+        dopeSheet->redraw();
         showSelectedKey();
     }
     if (parts & REDRAW_INDICATOR) indicator->redraw();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "animation.h"
+#include "keyClipboard.h"
 #include "layoutSnapshot.h"
 #include "outputFile.h"
 #include "preferences.h"
@@ -35,6 +36,7 @@ class Fl_Scroll;
 class Fl_Slider;
 class Fl_Tree;
 class Fl_Tree_Item;
+class DopeSheetWidget;
 class FrameWriter;
 class VideoWriter;
 class GraphWidget;
@@ -170,6 +172,8 @@ class MainWindow : public AnimationView {
     Fl_Group* particleGroup = nullptr;
     IndicatorWindow* indicator = nullptr;
     GraphWidget* curveEditor = nullptr;
+    DopeSheetWidget* dopeSheet = nullptr;  // in the curve editor's place when the switch says
+    Fl_Choice* lowerViewChoice = nullptr;
     Fl_Choice* curveTypeChoice = nullptr;
     Fl_Check_Button* wrapToggle = nullptr;
     Fl_Button* zoomAllButton = nullptr;
@@ -185,6 +189,8 @@ class MainWindow : public AnimationView {
     // The texts the time and key fields were last given; Enter on an unchanged text does
     // nothing (the text may round what it shows).
     std::string shownTime, shownKeyTime, shownKeyValue;
+    // Keys and the pose copied last ("Edit" menu).
+    KeyClipboard keyClipboard;
 
   private:
     void build();

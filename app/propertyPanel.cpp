@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dopeSheetPanel.h"
 #include "graphWidget.h"
 #include "mainWindow.h"
 #include "properties.h"
@@ -124,6 +125,7 @@ void MainWindow::buildCurvesTree(Property* group, Fl_Tree_Item* parent) {
             buildCurvesTree(p, item);
         }
     }
+    if (!parent || parent == curvesTree->root()) refreshDopeSheetRows(*this);
 }
 
 void MainWindow::buildModelerTree(GroupProperty* group, Fl_Tree_Item* parent) {
@@ -141,6 +143,7 @@ void MainWindow::clearTrees() {
     modelerTree->clear_children(modelerTree->root());
     showGroup(nullptr);
     curvesTree->clear_children(curvesTree->root());
+    refreshDopeSheetRows(*this);
 }
 
 void MainWindow::selectCurve(int index, bool on) {

@@ -266,6 +266,11 @@ std::pair<float, float> Curve::timeShiftLimits(const std::vector<int>& indices) 
     return {std::min(lo, 0.0f), std::max(hi, 0.0f)};
 }
 
+void Curve::shiftTimes(const std::vector<int>& indices, float dt) {
+    for (int i : indices) controlPoints_[i].x += dt;
+    dirty_ = true;
+}
+
 void Curve::snapTimesToFrames(const std::vector<int>& indices, int fps) {
     const int n = controlPointCount();
     if (fps <= 0) return;

@@ -46,6 +46,9 @@ class Curve {
     // The time shifts (lowest, highest) moveControlPoints allows the listed points as a group:
     // within 0..length and short of their unlisted neighbours. (0, 0) when none is listed.
     std::pair<float, float> timeShiftLimits(const std::vector<int>& indices) const;
+    // Adds dt to the times of the listed points (ascending, each once, in range); the caller has
+    // limited dt so that no point reaches a neighbour (timeShiftLimits). Values stay.
+    void shiftTimes(const std::vector<int>& indices, float dt);
     // Rounds the times of the listed points to whole frames, where that keeps them within
     // 0..length and short of their unlisted neighbours.
     void snapTimesToFrames(const std::vector<int>& indices, int fps);

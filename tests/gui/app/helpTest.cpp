@@ -55,7 +55,7 @@ TEST_F(Help, KeyboardAndMouseListsEveryShortcutOfTheMenus) {
         EXPECT_TRUE(listed.count(normalizedShortcut(name)))
             << name << " (" << items[i].label() << ") is not listed";
     }
-    EXPECT_EQ(shortcuts, 16);
+    EXPECT_EQ(shortcuts, 18);
     for (const char* extra : {"BackSpace", "Ctrl+Y", "Wheel", "Shift + wheel", "Right drag",
                               "Ctrl + click", "Shift + click"})
         EXPECT_TRUE(listed.count(normalizedShortcut(extra))) << extra;

@@ -1,0 +1,230 @@
+#include "dopeSheetPanel.h"
+
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Tree.H>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "dialogs.h"
+#include "dopeSheetWidget.h"
+#include "frames.h"
+#include "graphWidget.h"
+#include "keyClipboard.h"
+#include "mainWindow.h"
+#include "poseKeys.h"
+#include "timeText.h"
+
+namespace {
+
+const Fl_Menu_Item LOWER_VIEWS[] = {
+    {"Curve Editor", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA_BOLD, 13, 0},
+    {"Dope Sheet", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA_BOLD, 13, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+
+void onLowerView(Fl_Widget* w, void*) {
+    showDopeSheet(*MainWindow::of(w), static_cast<Fl_Choice*>(w)->value() == 1);
+}
+
+// The leaves under an item, in walk order.
+void collectCurves(Fl_Tree_Item* item, std::vector<int>& out) {
+    for (int i = 0; i < item->children(); ++i) {
+        Fl_Tree_Item* child = item->child(i);
+        if (child->has_children())
+            collectCurves(child, out);
+        else
+            out.push_back(static_cast<int>(reinterpret_cast<intptr_t>(child->user_data())));
+    }
+}
+
+void addRows(Fl_Tree_Item* item, int depth, std::vector<DopeRow>& rows) {
+    DopeRow row;
+    row.label = item->label() ? item->label() : "";
+    row.depth = depth;
+    if (item->has_children()) {
+        row.summary = true;
+        collectCurves(item, row.curves);
+        rows.push_back(row);
+        for (int i = 0; i < item->children(); ++i) addRows(item->child(i), depth + 1, rows);
+    } else {
+        row.curves = {static_cast<int>(reinterpret_cast<intptr_t>(item->user_data()))};
+        rows.push_back(row);
+    }
+}
+
+// Shows exactly these curves in the curve editor, through the Curves tree as a click would.
+void showCurves(MainWindow& m, const std::vector<int>& curves) {
+    Fl_Tree* tree = m.curvesTree;
+    for (Fl_Tree_Item* i = tree->first(); i; i = tree->next(i)) {
+        if (i->has_children()) continue;
+        const int c = static_cast<int>(reinterpret_cast<intptr_t>(i->user_data()));
+        const bool on = std::find(curves.begin(), curves.end(), c) != curves.end();
+        if (on != (i->is_selected() != 0)) {
+            if (on)
+                tree->select(i, 1);
+            else
+                tree->deselect(i, 1);
+        }
+    }
+    showDopeSheet(m, false);
+}
+
+std::string keysText(int n) {
+    return std::to_string(n) + (n == 1 ? " key" : " keys");
+}
+
+}  // namespace
+
+void buildDopeSheet(MainWindow& m) {
+    Fl_Group* current = Fl_Group::current();
+    m.dopeSheet = new DopeSheetWidget(m.curveEditor->x(), m.curveEditor->y(), m.curveEditor->w(),
+                                      m.curveEditor->h());
+    m.dopeSheet->hide();
+    m.dopeSheet->tooltip(
+        "One row per animated property, a mark at each key. Click, Shift+click, Ctrl+click or drag "
+        "a box to select; drag to move in time; double-click a row to see its curve. The wheel "
+        "zooms, Shift+wheel scrolls, the right button pans.");
+    m.dopeSheet->onShowCurves = [&m](const std::vector<int>& curves) { showCurves(m, curves); };
+    m.dopeSheet->onChanged = [&m] { m.showSelectedKey(); };
+
+    // The switch covers the row's name, which it shows itself.
+    m.editorRow->begin();
+    m.lowerViewChoice = new Fl_Choice(m.editorRow->x(), m.editorRow->y(), 120, m.editorRow->h());
+    m.lowerViewChoice->menu(LOWER_VIEWS);
+    m.lowerViewChoice->textfont(FL_HELVETICA_BOLD);
+    m.lowerViewChoice->callback(onLowerView);
+    m.lowerViewChoice->tooltip("Show the curves, or every animated property's keys in time.");
+    m.editorRow->end();
+    Fl_Group::current(current);
+}
+
+bool dopeSheetShown(const MainWindow& m) {
+    return m.dopeSheet && m.dopeSheet->visible();
+}
+
+void showDopeSheet(MainWindow& m, bool on) {
+    if (on) refreshDopeSheetRows(m);
+    m.lowerViewChoice->value(on ? 1 : 0);
+    if (on) {
+        m.curveEditor->hide();
+        m.dopeSheet->show();
+    } else {
+        m.dopeSheet->hide();
+        m.curveEditor->show();
+    }
+}
+
+std::vector<DopeRow> dopeRowsOf(Fl_Tree* tree) {
+    std::vector<DopeRow> rows;
+    if (tree->root() && tree->root()->has_children()) addRows(tree->root(), 0, rows);
+    return rows;
+}
+
+void refreshDopeSheetRows(MainWindow& m) {
+    if (!m.dopeSheet->sheet()) m.dopeSheet->setAnimation(&m.animation());
+    m.dopeSheet->setRows(dopeRowsOf(m.curvesTree));
+}
+
+// ---- Commands
+
+bool dopeSheetSelectAll(MainWindow& m) {
+    if (!dopeSheetShown(m) || !m.dopeSheet->sheet()) return false;
+    m.dopeSheet->sheet()->selectAll();
+    m.dopeSheet->redraw();
+    return true;
+}
+
+bool dopeSheetDelete(MainWindow& m) {
+    if (!dopeSheetShown(m) || !m.dopeSheet->sheet()) return false;
+    Animation& animation = m.animation();
+    DopeSheet& sheet = *m.dopeSheet->sheet();
+    if (animation.isRendering() || !sheet.hasSelection()) return true;
+    std::vector<int> curves;
+    for (const KeyRef& k : sheet.selectedKeys()) curves.push_back(k.curve);
+    int removed;
+    {
+        ChangeScope change(animation, "Delete Keys");
+        removed = sheet.deleteSelected();
+    }
+    animation.applyCurves(curves);
+    animation.say("Deleted " + keysText(removed));
+    m.dopeSheet->redraw();
+    return true;
+}
+
+void scaleKeys(MainWindow& m) {
+    Animation& animation = m.animation();
+    if (!dopeSheetShown(m) || !m.dopeSheet->sheet() || !m.dopeSheet->sheet()->hasSelection()) {
+        animation.say("Scale Keys: select keys in the Dope Sheet first");
+        return;
+    }
+    if (animation.isRendering()) return;
+    const auto answer = Dialogs::instance().input(
+        "Scale the selected keys in time about the current frame by:", "2");
+    if (!answer) return;
+    char* end = nullptr;
+    const double factor = std::strtod(answer->c_str(), &end);
+    if (end == answer->c_str() || *end != '\0' || !(factor > 0) || !std::isfinite(factor)) {
+        showAlert("The factor must be a number above 0, such as 2 or 0.5.");
+        return;
+    }
+    DopeSheet& sheet = *m.dopeSheet->sheet();
+    float pivot = animation.currentTime();
+    if (animation.snapToFrames()) pivot = snapToFrame(pivot, animation.framesPerSecond());
+    double used;
+    {
+        ChangeScope change(animation, "Scale Keys");
+        used = sheet.scaleSelected(factor, pivot);
+    }
+    animation.applyCurves(sheet.movedCurves());
+    std::string text = "Scaled " + keysText(sheet.selectedCount()) + " by " + *answer;
+    if (used != factor) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.3g", used);
+        text = "Scaled " + keysText(sheet.selectedCount()) + " by " + shown + ", not " + *answer +
+               ": the keys stop at their neighbours and the animation's ends";
+    }
+    animation.say(text);
+    m.dopeSheet->redraw();
+}
+
+void copyKeys(MainWindow& m) {
+    Animation& animation = m.animation();
+    std::vector<KeyRef> keys;
+    if (dopeSheetShown(m) && m.dopeSheet->sheet()) {
+        keys = m.dopeSheet->sheet()->selectedKeys();
+    } else {
+        for (int c : m.curveEditor->activeCurves())
+            for (int i : m.curveEditor->selection(c)) keys.push_back({c, i});
+    }
+    m.keyClipboard.keys = copyKeys(animation.model(), keys);
+    if (m.keyClipboard.keys.empty())
+        animation.say("Nothing copied: select keys first");
+    else
+        animation.say("Copied " + keysText(static_cast<int>(m.keyClipboard.keys.size())));
+}
+
+void pasteKeys(MainWindow& m) {
+    pasteKeys(m.animation(), m.keyClipboard.keys);
+    m.showSelectedKey();
+}
+
+void copyPose(MainWindow& m) {
+    Animation& animation = m.animation();
+    m.keyClipboard.pose = copyPose(animation, panelRangeProperties(m.shownGroup()));
+    const int n = static_cast<int>(m.keyClipboard.pose.size());
+    if (n == 0)
+        animation.say("Nothing copied: pick a group with animated properties in the Modeler tab");
+    else
+        animation.say("Copied the pose of " + std::to_string(n) +
+                      (n == 1 ? " property at " : " properties at ") +
+                      frameText(animation.currentTime(), animation.framesPerSecond()));
+}
+
+void pastePose(MainWindow& m) {
+    pastePose(m.animation(), m.keyClipboard.pose);
+    m.showSelectedKey();
+}

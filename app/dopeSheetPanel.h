@@ -1,0 +1,33 @@
+// The lower panel's two views of the keys, the curve editor and the dope sheet, behind one
+// switch; the dope sheet's rows as the Curves tree groups them; and the "Edit" commands that act
+// on the keys of whichever view is shown (copy and paste, Scale Keys) or on the pose.
+#pragma once
+
+#include <vector>
+
+#include "dopeSheet.h"
+
+class Fl_Tree;
+class MainWindow;
+
+// Builds the switch over the curve editor row's name and the dope sheet in the curve editor's
+// place (hidden), as children of the groups being built.
+void buildDopeSheet(MainWindow& window);
+void showDopeSheet(MainWindow& window, bool on);
+bool dopeSheetShown(const MainWindow& window);
+// The rows after the Curves tree was built again: a summary row for each branch (the first, the
+// whole scene), a row for each leaf, in the tree's order.
+std::vector<DopeRow> dopeRowsOf(Fl_Tree* tree);
+void refreshDopeSheetRows(MainWindow& window);
+
+// ---- "Edit" commands; those on keys act on the dope sheet's while it is shown
+// True when the dope sheet took the command.
+bool dopeSheetSelectAll(MainWindow& window);
+bool dopeSheetDelete(MainWindow& window);
+// "Scale Keys...": asks for the factor and stretches the dope sheet's selected keys in time
+// about the current frame. One undo step.
+void scaleKeys(MainWindow& window);
+void copyKeys(MainWindow& window);
+void pasteKeys(MainWindow& window);
+void copyPose(MainWindow& window);
+void pastePose(MainWindow& window);

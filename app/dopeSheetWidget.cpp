@@ -1,0 +1,309 @@
+#include "dopeSheetWidget.h"
+
+#include <FL/Fl.H>
+#include <FL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "animation.h"
+#include "axisTicks.h"
+
+namespace {
+
+const int LABEL_FONT_SIZE = 11;
+const int AXIS_FONT_SIZE = 10;
+const double LABEL_GAP = 12;          // pixels between neighbouring time labels
+const double FRAME_TICK_SPACING = 4;  // frames closer than this get no tick
+const int TICK = 3, LABEL_TICK = 6;
+
+void quad(double x0, double y0, double x1, double y1) {
+    glVertex2d(x0, y0);
+    glVertex2d(x1, y0);
+    glVertex2d(x1, y1);
+    glVertex2d(x0, y1);
+}
+
+}  // namespace
+
+DopeSheetWidget::DopeSheetWidget(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
+    end();
+}
+
+DopeSheetWidget::~DopeSheetWidget() = default;
+
+void DopeSheetWidget::setAnimation(Animation* animation) {
+    animation_ = animation;
+    sheet_.reset();
+    if (!animation_) return;
+    sheet_ = std::make_unique<DopeSheet>(animation_->model());
+    sheet_->setSize(w(), h());
+    sheet_->setRows(rows_);
+}
+
+void DopeSheetWidget::setRows(std::vector<DopeRow> rows) {
+    rows_ = std::move(rows);
+    if (sheet_) {
+        sheet_->setRows(rows_);
+        sheet_->showAll();
+    }
+    redraw();
+}
+
+void DopeSheetWidget::resize(int x, int y, int w, int h) {
+    Fl_Gl_Window::resize(x, y, w, h);
+    if (sheet_) sheet_->setSize(w, h);
+}
+
+void DopeSheetWidget::changed() {
+    redraw();
+    if (onChanged) onChanged();
+}
+
+// ---- Events
+
+int DopeSheetWidget::handle(int event) {
+    if (!sheet_) return Fl_Gl_Window::handle(event);
+    const int x = Fl::event_x(), y = Fl::event_y();
+    const int state = Fl::event_state();
+    const bool shift = (state & FL_SHIFT) != 0, ctrl = (state & FL_CTRL) != 0;
+    switch (event) {
+        case FL_FOCUS:
+        case FL_UNFOCUS:
+            // Taken on a press, so that Delete and the copy keys act on the keys shown here.
+            return 1;
+        case FL_MOUSEWHEEL: {
+            const int notches = Fl::event_dy() != 0 ? Fl::event_dy() : Fl::event_dx();
+            if (notches == 0) return 0;
+            // Shift scrolls the rows; the wheel alone zooms time about the pointer.
+            if (shift)
+                sheet_->setScroll(sheet_->scroll() + notches * DOPE_ROW_HEIGHT);
+            else
+                sheet_->wheelZoom(x, notches);
+            redraw();
+            return 1;
+        }
+        case FL_PUSH:
+            take_focus();
+            if (Fl::event_button() != FL_LEFT_MOUSE) {
+                // The right (or middle) button pans time and rows.
+                panning_ = true;
+                panX_ = x;
+                panY_ = y;
+                return 1;
+            }
+            if (Fl::event_clicks() > 0) {
+                const int row = sheet_->rowAt(y);
+                Fl::event_clicks(0);
+                if (row >= 0 && onShowCurves) onShowCurves(sheet_->rows()[row].curves);
+                return 1;
+            }
+            if (sheet_->press(x, y, shift, ctrl).onKey && animation_) {
+                moving_ = true;
+                animation_->beginChange("Move Keys");
+            }
+            changed();
+            return 1;
+        case FL_DRAG:
+            if (panning_) {
+                sheet_->pan(x - panX_, y - panY_);
+                panX_ = x;
+                panY_ = y;
+                redraw();
+                return 1;
+            }
+            // The properties follow when the keys land (the release): re-evaluating every moved
+            // curve at each step would cost far more than the step itself with many keys.
+            if (sheet_->drag(x, y)) changed();
+            return 1;
+        case FL_RELEASE:
+            if (panning_) {
+                panning_ = false;
+                return 1;
+            }
+            sheet_->release(x, y, shift, ctrl);
+            if (moving_ && animation_) {
+                moving_ = false;
+                animation_->commitChange();
+                animation_->applyAllCurves();
+            }
+            changed();
+            return 1;
+        default:
+            return Fl_Gl_Window::handle(event);
+    }
+}
+
+// ---- Drawing
+
+void DopeSheetWidget::draw() {
+    if (!valid()) {
+        glDisable(GL_DEPTH_TEST);
+        glViewport(0, 0, w(), h());
+    }
+    glClearColor(0.16f, 0.16f, 0.16f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // Window pixels, y downwards, as the sheet counts them.
+    glOrtho(0, w(), h(), 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (!sheet_) return;
+    sheet_->setSize(w(), h());
+    if (animation_) {
+        sheet_->setCurrentTime(animation_->currentTime());
+        sheet_->setSnapRate(animation_->snapToFrames() ? animation_->framesPerSecond() : 0);
+    }
+    drawRows();
+    drawMarks();
+    drawTimeLine();
+    drawAxis();
+    drawBox();
+}
+
+void DopeSheetWidget::drawRows() {
+    const int count = static_cast<int>(sheet_->rows().size());
+    const int bottom = h() - DOPE_AXIS_HEIGHT;
+    glBegin(GL_QUADS);
+    for (int r = 0; r < count; ++r) {
+        const int top = sheet_->rowTop(r);
+        if (top >= bottom || top + DOPE_ROW_HEIGHT <= 0) continue;
+        if (sheet_->rows()[r].summary)
+            glColor3f(0.26f, 0.26f, 0.30f);
+        else if (r % 2)
+            glColor3f(0.20f, 0.20f, 0.20f);
+        else
+            continue;
+        quad(0, top, w(), top + DOPE_ROW_HEIGHT);
+    }
+    glEnd();
+}
+
+void DopeSheetWidget::drawMarks() {
+    const int bottom = h() - DOPE_AXIS_HEIGHT;
+    const int count = static_cast<int>(sheet_->rows().size());
+    const int half = DOPE_MARK_HALF;
+    // The marks may not reach into the names column.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(DOPE_LABEL_WIDTH, DOPE_AXIS_HEIGHT, std::max(0, w() - DOPE_LABEL_WIDTH),
+              std::max(0, bottom));
+    // The rows in view: from the one under the top edge to the one above the axis.
+    const int firstRow = std::max(0, sheet_->scroll() / DOPE_ROW_HEIGHT);
+    const int lastRow = std::min(count - 1, (sheet_->scroll() + bottom - 1) / DOPE_ROW_HEIGHT);
+    const auto shown = sheet_->marks(firstRow, lastRow);
+    glBegin(GL_QUADS);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const int top = sheet_->rowTop(r);
+        const bool summary = sheet_->rows()[r].summary;
+        const int yc = top + DOPE_ROW_HEIGHT / 2;
+        const std::vector<DopeMark>& marks = shown[r - firstRow];
+        // Marks that touch or overlap make one bar: a dense row costs a few quads, not one per
+        // column. Selected marks go last, on top.
+        for (const bool selected : {false, true}) {
+            if (selected)
+                glColor3ub(255, 0, 0);
+            else if (summary)
+                glColor3ub(140, 190, 255);
+            else
+                glColor3ub(230, 230, 230);
+            size_t i = 0;
+            while (i < marks.size()) {
+                if (marks[i].selected != selected) {
+                    ++i;
+                    continue;
+                }
+                const int first = marks[i].x;
+                int last = first;
+                for (++i; i < marks.size() && marks[i].x - last <= 2 * half + 1; ++i)
+                    if (marks[i].selected == selected) last = marks[i].x;
+                quad(first - half, yc - half, last + half + 1, yc + half + 1);
+            }
+        }
+    }
+    glEnd();
+    glDisable(GL_SCISSOR_TEST);
+
+    // The names column, over anything that reached it.
+    glColor3f(0.24f, 0.24f, 0.24f);
+    glBegin(GL_QUADS);
+    quad(0, 0, DOPE_LABEL_WIDTH - 1, bottom);
+    glEnd();
+    gl_font(FL_HELVETICA, LABEL_FONT_SIZE);
+    for (int r = 0; r < count; ++r) {
+        const int top = sheet_->rowTop(r);
+        if (top >= bottom || top + DOPE_ROW_HEIGHT <= 0) continue;
+        const DopeRow& row = sheet_->rows()[r];
+        if (row.summary)
+            glColor3f(0.75f, 0.85f, 1.0f);
+        else
+            glColor3f(0.85f, 0.85f, 0.85f);
+        const int x = 4 + 10 * row.depth;
+        // Clipped to the column: the names are short; a long one is cut.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, h() - top - DOPE_ROW_HEIGHT, DOPE_LABEL_WIDTH - 4, DOPE_ROW_HEIGHT);
+        gl_draw(row.label.c_str(), static_cast<float>(x),
+                static_cast<float>(top + DOPE_ROW_HEIGHT - 4));
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void DopeSheetWidget::drawTimeLine() {
+    const float length = animation_ ? animation_->length() : 0.0f;
+    if (length <= 0) return;
+    const double x = std::floor(sheet_->xOf(sheet_->currentTime()));
+    if (x < DOPE_LABEL_WIDTH || x >= w()) return;
+    glColor3f(1, 0, 0);
+    glBegin(GL_QUADS);
+    quad(x, 0, x + 2, h() - DOPE_AXIS_HEIGHT);
+    glEnd();
+}
+
+void DopeSheetWidget::drawAxis() {
+    const int top = h() - DOPE_AXIS_HEIGHT;
+    glColor3f(0.12f, 0.12f, 0.12f);
+    glBegin(GL_QUADS);
+    quad(0, top, w(), h());
+    glEnd();
+    if (!animation_) return;
+    const int keyWidth = w() - DOPE_LABEL_WIDTH;
+    const auto [t0, t1] = sheet_->timeSpan();
+    const double length = animation_->length();
+    gl_font(FL_HELVETICA, AXIS_FONT_SIZE);
+    double charWidth = 0;
+    for (const char* c : {"0", "5", "8", "s"}) charWidth = std::max(charWidth, gl_width(c));
+    const auto times = fittedLabels(t0, t1, keyWidth, charWidth, LABEL_GAP, 0, length, "s");
+    const auto frames =
+        frameTicks(t0, t1, keyWidth, animation_->framesPerSecond(), length, FRAME_TICK_SPACING);
+    glColor3f(0.6f, 0.6f, 0.6f);
+    glBegin(GL_LINES);
+    for (double f : frames) {
+        const double x = DOPE_LABEL_WIDTH + std::floor(f) + 0.5;
+        glVertex2d(x, top);
+        glVertex2d(x, top + TICK);
+    }
+    for (const AxisLabel& l : times) {
+        const double x = DOPE_LABEL_WIDTH + std::floor(l.pixel) + 0.5;
+        glVertex2d(x, top);
+        glVertex2d(x, top + LABEL_TICK);
+    }
+    glEnd();
+    for (const AxisLabel& l : times) {
+        const double x = DOPE_LABEL_WIDTH + std::floor(l.pixel) + 3;
+        // A label the window would cut is left out rather than shown in part.
+        if (x + gl_width(l.text.c_str()) > w()) continue;
+        gl_draw(l.text.c_str(), static_cast<float>(x), static_cast<float>(h() - 3));
+    }
+}
+
+void DopeSheetWidget::drawBox() {
+    if (!sheet_->boxing()) return;
+    const Rect2D b = sheet_->box();
+    glColor3f(1, 0, 0);
+    glBegin(GL_LINE_LOOP);
+    glVertex2d(b.xMin + 0.5, b.yMin + 0.5);
+    glVertex2d(b.xMax + 0.5, b.yMin + 0.5);
+    glVertex2d(b.xMax + 0.5, b.yMax + 0.5);
+    glVertex2d(b.xMin + 0.5, b.yMax + 0.5);
+    glEnd();
+}

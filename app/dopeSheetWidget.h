@@ -1,0 +1,52 @@
+// The dope sheet window in the lower panel, in the curve editor's place when the switch shows
+// it: draws the sheet's rows, marks, time axis and time line, and turns mouse events into the
+// sheet's selection and moves, each move of the mouse one undo step of the animation.
+#pragma once
+
+#include <FL/Fl_Gl_Window.H>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dopeSheet.h"
+
+class Animation;
+
+class DopeSheetWidget : public Fl_Gl_Window {
+  public:
+    DopeSheetWidget(int x, int y, int w, int h);
+    ~DopeSheetWidget() override;
+
+    // The animation whose model the sheet shows (not owned); until then the sheet is empty.
+    void setAnimation(Animation* animation);
+    // Null before setAnimation.
+    DopeSheet* sheet() { return sheet_.get(); }
+    void setRows(std::vector<DopeRow> rows);
+
+    // A double click on a row: the curves it stands for.
+    std::function<void(const std::vector<int>&)> onShowCurves;
+    // The selection or the keys changed by the mouse.
+    std::function<void()> onChanged;
+
+    int handle(int event) override;
+    void resize(int x, int y, int w, int h) override;
+
+  protected:
+    void draw() override;
+
+  private:
+    void drawRows();
+    void drawMarks();
+    void drawAxis();
+    void drawTimeLine();
+    void drawBox();
+    void changed();
+
+    Animation* animation_ = nullptr;
+    std::unique_ptr<DopeSheet> sheet_;
+    std::vector<DopeRow> rows_;
+    bool moving_ = false;  // a press on a key, recording one undo step until its release
+    int panX_ = 0, panY_ = 0;
+    bool panning_ = false;
+};

@@ -1,0 +1,173 @@
+// The dope sheet's state and edits, free of any window system or graphics API: one row per
+// animated property with a mark at each of its keys, summary rows that stand for every key of a
+// group, a selection of keys and the edits that move them in time only. A view of the animation
+// model (animationModel.h) like the curve editor; DopeSheetWidget draws it and forwards events.
+//
+// A key is an on-curve control point: every point of most curve types, every third one (from
+// the first) of a Bezier curve, whose handles travel with their key. Keys keep their order on a
+// curve: a key moved or scaled towards an unselected neighbour stops MOVE_GAP short of it (the
+// whole selection stops with it, so that the keys keep their spacing).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "animationModel.h"
+#include "curveSelection.h"
+#include "rect2D.h"
+
+// ---- Rows
+
+struct DopeRow {
+    std::string label;
+    int depth = 0;         // indentation level, as in the Curves tree
+    bool summary = false;  // a group's row (or the scene's), standing for all its curves
+    std::vector<int> curves;
+};
+
+// ---- Keys of a curve
+
+// Whether control point `index` of a curve of this type is a key (an on-curve point).
+bool isKeyPoint(int curveType, int index);
+// The control points that move with a key: the key and, on a Bezier curve, its handles.
+void appendKeyPoints(int curveType, int pointCount, int key, std::vector<int>& out);
+
+// ---- Layout (window pixels, y downwards)
+
+constexpr int DOPE_LABEL_WIDTH = 120;  // the names column
+constexpr int DOPE_ROW_HEIGHT = 16;
+constexpr int DOPE_AXIS_HEIGHT = 18;  // time labels and frame ticks along the bottom
+constexpr int DOPE_MARK_HALF = 3;     // a mark covers 2 * half + 1 pixels each way
+constexpr int DOPE_HIT_PIXELS = 4;    // a press this close to a mark takes it
+
+// The marks of one row as drawn: one per pixel column that holds a key.
+struct DopeMark {
+    int x;          // pixel column
+    bool selected;  // some key in the column is selected
+};
+
+// ---- The dope sheet
+
+class DopeSheet : private ModelListener {
+  public:
+    explicit DopeSheet(AnimationModel& model);
+    ~DopeSheet() override;
+    DopeSheet(const DopeSheet&) = delete;
+    DopeSheet& operator=(const DopeSheet&) = delete;
+
+    AnimationModel& model() { return model_; }
+    const AnimationModel& model() const { return model_; }
+
+    // ---- Rows
+    void setRows(std::vector<DopeRow> rows);
+    const std::vector<DopeRow>& rows() const { return rows_; }
+
+    // ---- View: the time span shown across the key area, and the rows scrolled past
+    void setSize(int w, int h);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    std::pair<double, double> timeSpan() const { return {t0_, t1_}; }
+    void setTimeSpan(double t0, double t1);
+    // The whole animation, and the top row at the top.
+    void showAll();
+    double timeAt(int x) const;
+    double xOf(double t) const;
+    // The row under window y, or -1 (the axis band, below the last row).
+    int rowAt(int y) const;
+    int rowTop(int row) const { return row * DOPE_ROW_HEIGHT - scroll_; }
+    int scroll() const { return scroll_; }
+    void setScroll(int pixels);
+    // The wheel: zooms time about window x, out for positive notches.
+    void wheelZoom(int x, int notches);
+    // Moves the view by a drag of dx, dy pixels (the contents follow the pointer).
+    void pan(int dx, int dy);
+
+    // ---- Time line and frames
+    void setCurrentTime(float t) { currentTime_ = t; }
+    float currentTime() const { return currentTime_; }
+    // Dragged keys land on whole frames of this rate; 0 leaves them free.
+    void setSnapRate(int fps) { snapRate_ = fps; }
+
+    // ---- What is drawn
+    // The marks of a row within the key area, left to right: work in proportion to the columns
+    // shown, not to the keys.
+    std::vector<DopeMark> marks(int row) const;
+    // The marks of the rows first..last (clamped to the rows), each curve's keys looked at once
+    // however many rows show it.
+    std::vector<std::vector<DopeMark>> marks(int first, int last) const;
+
+    // ---- Selection
+    // Keys (control point indices) of the curve under the pointer's radius in a row: for a
+    // summary row, those of all its curves. Leaf rows give the nearest key only.
+    std::vector<KeyRef> keysAt(int x, int y) const;
+    // Keys of the rows between y0 and y1 and the times between x0 and x1 (any corner order).
+    std::vector<KeyRef> keysInBox(int x0, int y0, int x1, int y1) const;
+    enum SelectMode { REPLACE, ADD, TOGGLE };
+    void select(const std::vector<KeyRef>& keys, SelectMode mode);
+    void selectAll();
+    void clearSelection();
+    bool isSelected(const KeyRef& key) const;
+    bool hasSelection() const;
+    int selectedCount() const;
+    // Selected keys of curve `curve`, ascending point indices.
+    const std::vector<int>& selection(int curve) const;
+    // Every selected key, by curve and then index.
+    std::vector<KeyRef> selectedKeys() const;
+
+    // ---- Edits of the selected keys (each tells the model's listeners)
+    // Moves them by dt seconds together, limited so that no key leaves the animation or reaches
+    // an unselected neighbour. Returns the shift made.
+    float moveSelected(float dt);
+    // Stretches their times about `pivot` by `factor` (> 0); the factor is brought towards 1 as
+    // far as needed to keep every key within the animation and short of its unselected
+    // neighbours. Returns the factor used (1 when nothing could move, 0 for a factor refused).
+    double scaleSelected(double factor, float pivot);
+    // Removes them (with a Bezier key its handles); a curve keeps its last key. The number gone.
+    int deleteSelected();
+
+    // ---- Mouse (left button; the widget handles the others)
+    struct Press {
+        bool onKey = false;  // a drag moves the selection; else it draws a box
+    };
+    Press press(int x, int y, bool shift, bool ctrl);
+    // Returns true when keys moved.
+    bool drag(int x, int y);
+    void release(int x, int y, bool shift, bool ctrl);
+    bool boxing() const { return boxing_; }
+    Rect2D box() const;  // window pixels: xMin..xMax, yMin..yMax
+    // The curves the last drag moved.
+    const std::vector<int>& movedCurves() const { return moved_; }
+
+  private:
+    void modelChanged(const ModelChange& change) override;
+    // The key indices of curve c with times in t0..t1 (inclusive).
+    std::pair<int, int> keyRange(int c, double t0, double t1) const;
+    // Curve c's marks as states per pixel column from DOPE_LABEL_WIDTH - DOPE_MARK_HALF on:
+    // 0 none, 1 a key, 2 a selected key.
+    void columnsOf(int c, std::vector<unsigned char>& columns) const;
+    // The points that move with the selected keys of curve c.
+    std::vector<int> movingPoints(int c) const;
+    void setCurveSelection(int c, std::vector<int> keys);
+
+    AnimationModel& model_;
+    std::vector<DopeRow> rows_;
+    std::vector<std::vector<int>> selections_;
+    int w_ = 1, h_ = 1;
+    double t0_ = 0.0, t1_ = DEFAULT_ANIMATION_LENGTH;
+    int scroll_ = 0;
+    float currentTime_ = 0.0f;
+    int snapRate_ = 0;
+
+    // The press in progress.
+    bool pressed_ = false, boxing_ = false, onKey_ = false;
+    int pressX_ = 0, pressY_ = 0, lastX_ = 0, lastY_ = 0;
+    KeyRef anchor_;
+    float anchorTime_ = 0.0f;  // the anchor key's time at the press
+    std::vector<int> moved_;
+    // The points that move with the selection, per curve, kept while the selection stays.
+    mutable std::vector<std::vector<int>> movingCache_;
+    mutable bool movingValid_ = false;
+    const std::vector<std::vector<int>>& moving() const;
+    bool editing_ = false;  // the model's changes come from this sheet
+};
