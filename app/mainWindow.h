@@ -44,6 +44,7 @@ class IndicatorWindow;
 class ModelerView;
 class Property;
 class RangeProperty;
+class TimeSlider;
 
 // A tile whose borders can be dragged like any tile, but which scales its children in proportion
 // when it is itself resized, as a plain group does.
@@ -89,6 +90,10 @@ class MainWindow : public AnimationView {
     void panelEdited(const std::vector<RangeProperty*>& properties);
     // "Set Key" (K): keys the shown group's panel changes, or the selected curve.
     void setKey();
+    // The time slider's key ticks, the Curves tree's marks of animated properties and the
+    // panel's colours follow the curves, the time and the panel's changes.
+    void showKeyMarks();
+    bool curveIsMarked(int curve) const;
     // The "Snap to Frames" and "Auto Key" toggles show the animation's.
     void showKeyToggles();
     // "File" > "Open Recent" lists the recent scripts of the preferences, long names shortened
@@ -141,6 +146,7 @@ class MainWindow : public AnimationView {
     void requestRedraw(int parts) override;
     void showDocument(const DocumentState& state) override;
     void showFramesPerSecond(int fps) override;
+    void showPlaybackRange(const PlaybackRange& range) override;
     bool captureMovieFrame(const std::string& name, float t) override;
     void endMovie() override;
 
@@ -173,7 +179,7 @@ class MainWindow : public AnimationView {
     Fl_Choice* curveTypeChoice = nullptr;
     Fl_Check_Button* wrapToggle = nullptr;
     Fl_Button* zoomAllButton = nullptr;
-    Fl_Slider* timeSlider = nullptr;
+    TimeSlider* timeSlider = nullptr;
     Fl_Check_Button* lookThroughToggle = nullptr;
     Fl_Check_Button* simulateToggle = nullptr;
     Fl_Button* clearButton = nullptr;

@@ -55,8 +55,8 @@ TEST_F(Help, KeyboardAndMouseListsEveryShortcutOfTheMenus) {
         EXPECT_TRUE(listed.count(normalizedShortcut(name)))
             << name << " (" << items[i].label() << ") is not listed";
     }
-    EXPECT_EQ(shortcuts, 16);
-    for (const char* extra : {"BackSpace", "Ctrl+Y", "Wheel", "Shift + wheel", "Right drag",
+    EXPECT_EQ(shortcuts, 20);
+    for (const char* extra : {"BackSpace", "Ctrl+Y", "Home", "End", "Escape", "Wheel", "Shift + wheel", "Right drag",
                               "Ctrl + click", "Shift + click"})
         EXPECT_TRUE(listed.count(normalizedShortcut(extra))) << extra;
 
