@@ -572,7 +572,11 @@ void Animation::startMovie(const MovieOutput& output) {
     simulateBeforeMovie_ = simulate_;
     // Every movie starts the particles afresh from the same seed, as the command line does: a
     // movie rendered twice, here or on a farm, is the same files.
-    if (particleSystem_ && particleSystem_->isSimulating()) particleSystem_->stopSimulation(time_);
+    if (particleSystem_ && particleSystem_->isSimulating()) {
+        particleSystem_->stopSimulation(time_);
+        // Stopped by us, not by itself: the run below must not take it for the system's end.
+        particleSystem_->clearStateChanged();
+    }
     simulate_ = false;
     RandomSource::global().setSeed(particleSeed_);
     resetEmissionState();

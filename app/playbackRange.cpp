@@ -37,7 +37,8 @@ PlaybackStep nextPlaybackStep(float t, const PlaybackRange& range, bool loop, fl
     if (next <= first) return {frameTime(first, fps), false};
     if (next > last) {
         if (loop) return {frameTime(first, fps), false};
-        return {frameTime(last, fps), true};
+        // Without a range end, playback stops on the animation's own end, whole frame or not.
+        return {range.end < 0 ? length : frameTime(last, fps), true};
     }
     return {frameTime(next, fps), false};
 }

@@ -37,7 +37,8 @@ struct PlaybackStep {
     bool stop = false;  // playback ends there
 };
 // The frame after t's; past the last played frame it wraps to the first while looping, else
-// stops on the last. A time before the first played frame goes to it.
+// stops on the last (on the animation's length when the range has no end). A time before the
+// first played frame goes to it.
 PlaybackStep nextPlaybackStep(float t, const PlaybackRange& range, bool loop, float length,
                               int fps);
 
