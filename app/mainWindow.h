@@ -19,6 +19,7 @@
 #include "layoutSnapshot.h"
 #include "outputFile.h"
 #include "preferences.h"
+#include "timeSlider.h"
 
 class AppController;
 class Fl_Box;
@@ -44,7 +45,6 @@ class IndicatorWindow;
 class ModelerView;
 class Property;
 class RangeProperty;
-class TimeSlider;
 
 // A tile whose borders can be dragged like any tile, but which scales its children in proportion
 // when it is itself resized, as a plain group does.

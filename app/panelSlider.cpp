@@ -1,6 +1,7 @@
 #include "panelSlider.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include <cmath>

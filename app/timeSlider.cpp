@@ -1,5 +1,6 @@
 #include "timeSlider.h"
 
+#include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
