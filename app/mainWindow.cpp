@@ -967,7 +967,9 @@ void MainWindow::panelEdited(const std::vector<RangeProperty*>& properties) {
 }
 
 void MainWindow::setKey() {
-    if (animation_) animation_->setKey(panelRangeProperties(shownGroup_));
+    if (!animation_) return;
+    animation_->setKey(panelRangeProperties(shownGroup_));
+    showKeyMarks();
 }
 
 void MainWindow::showKeyToggles() {

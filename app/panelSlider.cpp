@@ -4,6 +4,7 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cmath>
 
 #include "timeText.h"
@@ -42,6 +43,8 @@ void PanelSlider::beginEditing() {
     format(text);
     typed_ = text;
     editing_ = true;
+    // The number shown is taken as selected: the first key typed replaces it.
+    replaceOnType_ = true;
     redraw();
 }
 
@@ -97,7 +100,11 @@ int PanelSlider::handle(int event) {
                     endEditing();
                     return 1;
                 case FL_BackSpace:
-                    if (!typed_.empty()) typed_.pop_back();
+                    if (replaceOnType_)
+                        typed_.clear();
+                    else if (!typed_.empty())
+                        typed_.pop_back();
+                    replaceOnType_ = false;
                     redraw();
                     return 1;
                 default:
@@ -107,6 +114,8 @@ int PanelSlider::handle(int event) {
                 const char c = Fl::event_text()[0];
                 if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' ||
                     c == 'E') {
+                    if (replaceOnType_) typed_.clear();
+                    replaceOnType_ = false;
                     typed_ += c;
                     redraw();
                     return 1;
@@ -131,6 +140,13 @@ void PanelSlider::draw() {
                     h() - Fl::box_dh(box()));
     draw_box(FL_DOWN_BOX, x(), y(), VALUE_BOX_WIDTH, h(), keyStateColor(keyState_));
     char text[128];
+    if (editing_ && replaceOnType_) {
+        // Shown selected until the first key replaces it.
+        fl_font(textfont(), textsize());
+        const int tw = static_cast<int>(fl_width(typed_.c_str()));
+        fl_color(FL_SELECTION_COLOR);
+        fl_rectf(x() + 3, y() + 3, std::min(tw + 2, VALUE_BOX_WIDTH - 6), h() - 6);
+    }
     if (editing_)
         snprintf(text, sizeof text, "%s|", typed_.c_str());
     else

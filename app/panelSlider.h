@@ -36,6 +36,7 @@ class PanelSlider : public Fl_Value_Slider {
     void applyTyped();
 
     bool editing_ = false;
+    bool replaceOnType_ = false;
     std::string typed_;
     KeyState keyState_ = KeyState::NONE;
 };
