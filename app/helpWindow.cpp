@@ -12,7 +12,7 @@
 
 namespace {
 
-const int KEY_COLUMN = 250;
+const int KEY_COLUMN = 295;
 const int COLUMN_WIDTHS[] = {KEY_COLUMN, 0};
 const int TEXT_SIZE = 13;
 
