@@ -845,6 +845,8 @@ void MainWindow::showFramesPerSecond(int fps) {
     curveEditor->redraw();
     if (animation_) showTime(animation_->currentTime());
     showSelectedKey();
+    // The range is kept in frames: its band moves with the rate.
+    if (animation_) showPlaybackRange(animation_->playbackRange());
 }
 
 void MainWindow::showMovieLength(float length) {
