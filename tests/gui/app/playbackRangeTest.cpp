@@ -177,3 +177,17 @@ TEST_F(RangeMovie, SaveMovieFramesRendersTheRangeAndSaysSo) {
     EXPECT_EQ(status(), "Wrote 5 frames to " + (dir / "part0000.png").string() + " \u2026 " +
                             (dir / "part0004.png").string());
 }
+
+TEST_F(RangeInWindow, SavesLoadsAndImagesSayWhichFile) {
+    const std::string script = (dir / "said.ani").string();
+    dialogs->answerFile(script);
+    key('s', FL_CTRL);
+    EXPECT_EQ(status(), "Saved " + script);
+    dialogs->answerFile(script);
+    key('o', FL_CTRL);
+    EXPECT_EQ(status(), "Opened " + script);
+    const std::string image = (dir / "view.png").string();
+    dialogs->answerFile(image, 0);
+    controller->saveImage();
+    EXPECT_EQ(status(), "Saved the image " + image);
+}
