@@ -200,8 +200,8 @@ void Animation::clearRange() {
 }
 
 int Animation::movieFrameCount() const {
-    const long first = rendering_ ? movieFirstFrame_
-                                  : firstPlayedFrame(range_, model_.length(), framesPerSecond_);
+    const long first =
+        rendering_ ? movieFirstFrame_ : firstPlayedFrame(range_, model_.length(), framesPerSecond_);
     return static_cast<int>(lastPlayedFrame(range_, model_.length(), framesPerSecond_) - first + 1);
 }
 

@@ -1206,13 +1206,12 @@ void MainWindow::endMovie() {
         animation_->say(video ? "Cancelled: the video was not kept"
                               : cancelledStatus(written, total));
     else if (failed.empty() && movieFailure_.empty())
-        animation_->say(video ? framesWrittenStatus(written, output.baseName + output.extension,
-                                                    output.baseName + output.extension)
-                              : framesWrittenStatus(
-                                    written,
-                                    movieFrameName(output.baseName, 0, output.extension),
-                                    movieFrameName(output.baseName, written - 1,
-                                                   output.extension)));
+        animation_->say(video
+                            ? framesWrittenStatus(written, output.baseName + output.extension,
+                                                  output.baseName + output.extension)
+                            : framesWrittenStatus(
+                                  written, movieFrameName(output.baseName, 0, output.extension),
+                                  movieFrameName(output.baseName, written - 1, output.extension)));
     if (!failed.empty())
         showAlert((animation_->movieOutput().fileType == MOVIE_VIDEO
                        ? "Error saving movie "

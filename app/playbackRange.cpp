@@ -8,7 +8,8 @@
 #include "frames.h"
 
 long firstPlayedFrame(const PlaybackRange& range, float length, int fps) {
-    return std::clamp(range.start < 0 ? 0L : range.start, 0L, static_cast<long>(lastFrame(length, fps)));
+    return std::clamp(range.start < 0 ? 0L : range.start, 0L,
+                      static_cast<long>(lastFrame(length, fps)));
 }
 
 long lastPlayedFrame(const PlaybackRange& range, float length, int fps) {

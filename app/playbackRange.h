@@ -49,10 +49,10 @@ std::string rangeStatus(const PlaybackRange& range, float length, int fps);
 
 // How a property stands at the current time, for the panel's colours.
 enum class KeyState {
-    NONE,        // no keys
-    ANIMATED,    // keys, none on this frame
-    KEYED,       // a key on this frame
-    CHANGED,     // changed in the panel since the time last moved, and not keyed
+    NONE,      // no keys
+    ANIMATED,  // keys, none on this frame
+    KEYED,     // a key on this frame
+    CHANGED,   // changed in the panel since the time last moved, and not keyed
 };
 KeyState keyStateOf(const AnimationModel& model, int curve, float t, int fps, bool changed);
 

@@ -56,8 +56,8 @@ TEST_F(Help, KeyboardAndMouseListsEveryShortcutOfTheMenus) {
             << name << " (" << items[i].label() << ") is not listed";
     }
     EXPECT_EQ(shortcuts, 20);
-    for (const char* extra : {"BackSpace", "Ctrl+Y", "Home", "End", "Escape", "Wheel", "Shift + wheel", "Right drag",
-                              "Ctrl + click", "Shift + click"})
+    for (const char* extra : {"BackSpace", "Ctrl+Y", "Home", "End", "Escape", "Wheel",
+                              "Shift + wheel", "Right drag", "Ctrl + click", "Shift + click"})
         EXPECT_TRUE(listed.count(normalizedShortcut(extra))) << extra;
 
     // The menu item opens it too, once.

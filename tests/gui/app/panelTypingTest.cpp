@@ -181,6 +181,6 @@ TEST_F(Posing, SeveralShownCurvesAreNamedInALegendInTheirColours) {
     EXPECT_EQ(legendYellow(), 0);
     clickItem(window().curvesTree, leaf("lower arm tilt (phi)"), FL_CTRL);
     EXPECT_EQ(editor()->legend(), (std::vector<std::string>{"Robot Arm: base rotation (theta)",
-                                                           "Robot Arm: lower arm tilt (phi)"}));
+                                                            "Robot Arm: lower arm tilt (phi)"}));
     EXPECT_GT(legendYellow(), 0);
 }
