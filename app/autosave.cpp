@@ -239,7 +239,14 @@ std::string autosaveFolder() {
 // ---- The snapshot -------------------------------------------------------------------------
 
 AutosaveSnapshot takeSnapshot(const Animation& animation) {
-    return {absoluteScriptName(animation.fileName()), scriptOf(animation)};
+    AutosaveSnapshot snapshot;
+    takeSnapshot(animation, snapshot);
+    return snapshot;
+}
+
+void takeSnapshot(const Animation& animation, AutosaveSnapshot& into) {
+    into.scriptName = absoluteScriptName(animation.fileName());
+    copyScript(animation, into.script);
 }
 
 // ---- The file ---------------------------------------------------------------------------
@@ -506,7 +513,15 @@ void AutosaveSession::waitIdle() {
 }
 
 void AutosaveSession::submit(const Animation& animation) {
-    AutosaveSnapshot snapshot = takeSnapshot(animation);
+    AutosaveSnapshot snapshot;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (spare_) {
+            snapshot = std::move(*spare_);
+            spare_.reset();
+        }
+    }
+    takeSnapshot(animation, snapshot);
     if (!claim_) claim_ = AutosaveClaim::claimFor(folder_, snapshot.scriptName);
     if (!claim_) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -548,9 +563,9 @@ void AutosaveSession::workerLoop() {
         lock.unlock();
         const std::time_t now = std::time(nullptr);
         const WriteResult written = writeAutosave(job.path, job.snapshot, now);
-        // The snapshot's memory goes here, not on the window's thread.
-        job = Job{};
         lock.lock();
+        // Kept for the next snapshot to copy into.
+        spare_ = std::move(job.snapshot);
         last_ = Result{written.ok, written.reason, now};
         busy_ = false;
         ++writesDone_;

@@ -50,6 +50,8 @@ struct AutosaveSnapshot {
 
 // The one place that reads the document for an autosave. Cheap: copies, never formats.
 AutosaveSnapshot takeSnapshot(const Animation& animation);
+// The same into an earlier snapshot, whose memory it reuses.
+void takeSnapshot(const Animation& animation, AutosaveSnapshot& into);
 
 // ---- The file
 
@@ -181,6 +183,9 @@ class AutosaveSession {
         AutosaveSnapshot snapshot;
     };
     std::optional<Job> pending_;
+    // The last written snapshot, handed back by the worker: the next one is copied into its
+    // memory, so that taking it on the window's thread touches no fresh pages.
+    std::optional<AutosaveSnapshot> spare_;
     bool busy_ = false, stop_ = false;
     std::optional<Result> last_;
     unsigned writesDone_ = 0;

@@ -422,7 +422,6 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Keyboard and Mouse", FL_F + 1, onKeyboardAndMouse, 0),
     KORVEL_ITEM("About Korvel", onAbout, 0),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
-    // The end of the menu bar itself, after the end of its last menu.
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 

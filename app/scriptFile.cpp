@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "animation.h"
-#include "animationScript.h"
 #include "animationModel.h"
+#include "animationScript.h"
 #include "autosave.h"
 #include "dialogs.h"
 #include "preferences.h"
@@ -31,12 +31,16 @@ void alertWithReason(const char* message, const std::string& name, const std::st
 
 AnimationScript scriptOf(const Animation& animation) {
     AnimationScript script;
-    script.length = animation.model().length();
-    script.movieWidth = animation.movieWidth();
-    script.movieHeight = animation.movieHeight();
-    script.framesPerSecond = animation.framesPerSecond();
-    script.curves = animation.model().curveStates();
+    copyScript(animation, script);
     return script;
+}
+
+void copyScript(const Animation& animation, AnimationScript& into) {
+    into.length = animation.model().length();
+    into.movieWidth = animation.movieWidth();
+    into.movieHeight = animation.movieHeight();
+    into.framesPerSecond = animation.framesPerSecond();
+    animation.model().copyCurveStates(into.curves);
 }
 
 Result saveScript(const Animation& animation, const std::string& name) {

@@ -10,6 +10,8 @@ class Animation;
 // The script of the animation: its length, movie settings and every curve.
 struct AnimationScript;
 AnimationScript scriptOf(const Animation& animation);
+// The same into an earlier script, reusing the memory of its points.
+void copyScript(const Animation& animation, AnimationScript& into);
 
 // Writes the script of the animation's curves and movie settings. The previous file survives any
 // failure, which comes back with a one-line reason.

@@ -1,21 +1,24 @@
 // What an autosave costs the window: the snapshot taken on its thread, for the scene's 47 curves
-// of 10,000 points each. The limit is one frame at 60 Hz (16 ms): RATIO autosave_stall_47x10000
-// is the median snapshot time over 16 ms, below 1 when the window never misses a frame for it.
-// For scale, RATIO autosave_snapshot_vs_copy_47x10000 compares the snapshot with the least the
-// same work can cost, a bare copy of the same points into vectors of their own, the two sides
+// of 10,000 points each, copied (as the session does) into the memory of the snapshot written
+// before. The limit is one frame at 60 Hz (16 ms): RATIO autosave_stall_47x10000 is the median
+// snapshot time over 16 ms, below 1 when the window never misses a frame for it. The first
+// snapshot of a session, into fresh memory, is printed on its own. For scale,
+// RATIO autosave_snapshot_vs_copy_47x10000 compares the snapshot with the least the same work
+// can cost, the bare points copied into vectors that already hold as many, the two sides
 // alternated round by round. The worker's part (formatting and writing) is timed on its own.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <random>
 #include <vector>
 
 #include "animation.h"
+#include "animationModel.h"
 #include "autosave.h"
 #include "cameraModel.h"
 #include "curve.h"
-#include "animationModel.h"
 #include "ratio.h"
 #include "scene.h"
 #include "sceneBinding.h"
@@ -74,6 +77,14 @@ std::vector<std::vector<CurvePoint>> bareCopy() {
     return copy;
 }
 
+void bareCopyInto(std::vector<std::vector<CurvePoint>>& copy) {
+    const AnimationModel& model = document().animation.model();
+    for (int c = 0; c < model.curveCount(); ++c) {
+        const auto& points = model.curve(c)->controlPoints();
+        copy[c].assign(points.begin(), points.end());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,21 +92,27 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    // The first snapshot of a session copies into fresh memory; every later one into the memory
+    // of the one before, which the worker hands back after writing it (AutosaveSession).
+    double first;
+    {
+        AutosaveSnapshot s;
+        first = secondsOf([&] { takeSnapshot(document().animation, s); });
+        benchmark::DoNotOptimize(s);
+    }
+    std::printf("first snapshot of a session (fresh memory)  %.2f ms\n", first * 1e3);
+
+    AutosaveSnapshot spare;
+    takeSnapshot(document().animation, spare);
+    std::vector<std::vector<CurvePoint>> copy = bareCopy();
     std::vector<double> stalls, againstCopy;
     for (int r = 0; r < 21; ++r) {
-        // Each side's memory is freed before the other side runs, as the worker frees each
-        // snapshot after its write: neither reuses memory the other left.
-        double snap, bare;
-        {
-            AutosaveSnapshot s;
-            snap = secondsOf([&] { s = takeSnapshot(document().animation); });
-            benchmark::DoNotOptimize(s);
-        }
-        {
-            std::vector<std::vector<CurvePoint>> copy;
-            bare = secondsOf([&] { copy = bareCopy(); });
-            benchmark::DoNotOptimize(copy);
-        }
+        const double snap = secondsOf([&] { takeSnapshot(document().animation, spare); });
+        benchmark::DoNotOptimize(spare);
+        // The floor for the same work: the points alone copied into vectors that already hold
+        // as many.
+        const double bare = secondsOf([&] { bareCopyInto(copy); });
+        benchmark::DoNotOptimize(copy);
         stalls.push_back(snap / FRAME_SECONDS);
         againstCopy.push_back(snap / bare);
     }

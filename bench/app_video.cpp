@@ -75,7 +75,7 @@ int main() {
         const int frames = animation.frameCounter();
         controller.tick();  // the progress row goes
         if (!fs::exists(dialogs.movieName)) {
-            std::fprintf(stderr, "no video was written\n");
+            std::fprintf(stderr, "no video was written (%d frames)\n", frames);
             return 1;
         }
 

@@ -28,7 +28,8 @@ std::optional<float> adjacentKeyTime(const std::vector<float>& times, float t, i
 // ---- The model
 
 AnimationModel::AnimationModel() {
-    for (int type = 0; type < CURVE_TYPE_COUNT; ++type) evaluators_[type] = makeCurveEvaluator(type);
+    for (int type = 0; type < CURVE_TYPE_COUNT; ++type)
+        evaluators_[type] = makeCurveEvaluator(type);
 }
 
 AnimationModel::~AnimationModel() = default;
@@ -197,6 +198,18 @@ std::vector<CurveState> AnimationModel::curveStates() const {
     states.reserve(curves_.size());
     for (int i = 0; i < curveCount(); ++i) states.push_back(curveState(i));
     return states;
+}
+
+void AnimationModel::copyCurveStates(std::vector<CurveState>& into) const {
+    into.resize(curves_.size());
+    for (int i = 0; i < curveCount(); ++i) {
+        const Curve& c = *curves_[i];
+        CurveState& s = into[i];
+        s.type = curveTypes_[i];
+        s.points.assign(c.controlPoints().begin(), c.controlPoints().end());
+        s.length = c.animationLength();
+        s.wrap = c.wrap();
+    }
 }
 
 bool AnimationModel::curveIs(int index, const CurveState& state) const {

@@ -103,6 +103,9 @@ class AnimationModel {
     // ---- Curves as values
     CurveState curveState(int index) const;
     std::vector<CurveState> curveStates() const;
+    // The same states written into `into`, reusing the memory its points already hold: a copy
+    // taken again and again (an autosave) costs a copy, not fresh pages each time.
+    void copyCurveStates(std::vector<CurveState>& into) const;
     // Whether curve `index` is exactly `state`, without copying its points.
     bool curveIs(int index, const CurveState& state) const;
     // Gives curve `index` the state (points sorted by time, equal times kept in their order).

@@ -1,6 +1,7 @@
 // A movie written as one video file: H.264 in yuv420p, in an MP4 container, through FFmpeg's
-// libraries. Frames arrive as read back from OpenGL and are converted and encoded on a worker
-// thread of its own, so that drawing the next frame overlaps with encoding the last one.
+// libraries, loaded from a module on the first video (videoEncoder.h). Frames arrive as read back
+// from OpenGL and are converted and encoded on a worker thread of its own, so that drawing the
+// next frame overlaps with encoding the last one.
 //
 // The file is written whole or not at all: the bytes go to a temporary file beside the target
 // (OutputFile), which takes the target's name only when finish has ended the stream and every
@@ -20,24 +21,7 @@
 #include <vector>
 
 #include "outputFile.h"
-
-// ---- Settings
-
-// The constant rate factor: lower is better and larger; 18 is close to what the eye can tell.
-constexpr int DEFAULT_VIDEO_CRF = 18;
-constexpr int MIN_VIDEO_CRF = 0;
-constexpr int MAX_VIDEO_CRF = 51;
-
-struct VideoSettings {
-    int width = 0;  // of the frames given; the video's own is evenPadded
-    int height = 0;
-    int framesPerSecond = 24;
-    int crf = DEFAULT_VIDEO_CRF;
-};
-
-// yuv420p halves the colour planes, so a video's sides are even: an odd side gets one more
-// pixel, a copy of the last column or row.
-int evenPadded(int side);
+#include "videoEncoder.h"
 
 // Whether the file name asks for a video: ".mp4" in any case.
 bool isVideoName(const std::string& name);
@@ -70,14 +54,14 @@ class VideoWriter {
     int framesEncoded();
 
   private:
-    struct Encoder;
     void run();
     void fail(const std::string& reason);
     void stop();
 
     VideoSettings settings_;
     std::unique_ptr<OutputFile> file_;
-    std::unique_ptr<Encoder> encoder_;
+    std::unique_ptr<VideoSink> sink_;
+    std::unique_ptr<VideoEncoder> encoder_;
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -70,6 +70,14 @@ if nm -C "$build/bin/korvel-cli" | grep -q 'GraphEditor::'; then
   echo "korvel-cli holds curve editor code:"; nm -C "$build/bin/korvel-cli" | grep -m3 'GraphEditor::'
   fail=1
 fi
+# FFmpeg's libraries come with a hundred more: only the encoder module, loaded for a video, links
+# them, so that a program that writes no video never loads them.
+for exe in korvel korvel-cli; do
+  if ldd "$build/bin/$exe" | grep -q 'libav\|libswscale'; then
+    echo "$exe links FFmpeg's libraries:"; ldd "$build/bin/$exe" | grep 'libav\|libswscale'; fail=1
+  fi
+done
+[ -f "$build/lib/korvel/korvel-h264.so" ] || { echo "the encoder module is missing"; fail=1; }
 for exe in "$build"/tests/unit_*; do
   [ -x "$exe" ] || continue
   if ldd "$exe" | grep -qi fltk; then echo "$(basename "$exe") links the toolkit"; fail=1; fi

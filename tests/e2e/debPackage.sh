@@ -34,8 +34,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *-dev*) fail "a development package among the dependencies: $depends" ;; esac
 # Every package named, alternatives included, one a line.
 tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' >"$out/depends"
-for program in korvel korvel-cli; do
-  exe=$root/usr/bin/$program
+# The programs, and the encoder module they load for a video.
+for exe in "$root/usr/bin/korvel" "$root/usr/bin/korvel-cli" "$root/usr/lib/korvel/korvel-h264.so"; do
+  program=$(basename "$exe")
+  [ -f "$exe" ] || fail "$exe is not installed"
   for lib in $(readelf -d "$exe" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
     path=$(ldd "$exe" | awk -v l="$lib" '$1 == l { print $3 }')
     [ -n "$path" ] || fail "$program: $lib not found on this system"
@@ -89,6 +91,10 @@ done
 
 # ---- The installed programs, started from a folder with nothing of korvel's.
 mkdir "$out/elsewhere"
+# The installed korvel-cli finds its encoder module for a video.
+(cd "$out/elsewhere" && "$root/usr/bin/korvel-cli" render "$root/usr/share/korvel/samples/turretSwing.ani" \
+  --frames 0-2 --size 64x48 --quiet --output clip.mp4) || fail "the installed korvel-cli wrote no video"
+[ -s "$out/elsewhere/clip.mp4" ] || fail "the installed korvel-cli left no clip.mp4"
 rows=$(cd "$out/elsewhere" && "$root/usr/bin/korvel-cli" curves "$root/usr/share/korvel/samples/turretSwing.ani" \
   --at 1.5,4.5 | cut -d, -f1,29 | tr '\n' ' ')
 [ "$rows" = "time,Robot Arm/base rotation (theta) 1.5,90 4.5,-90 " ] || fail "the installed korvel-cli printed: $rows"

@@ -291,6 +291,35 @@ TEST_F(AutosaveTest, SessionWritesUnsavedChangesAndRemovesThemWhenSaved) {
     EXPECT_FALSE(fs::exists(second));
 }
 
+// Each write copies into the memory of the one before: a document that lost keys since must not
+// keep the old ones.
+TEST_F(AutosaveTest, EachAutosaveHoldsTheDocumentOfItsOwnTime) {
+    openNewScript();
+    AutosaveSession session(stateFolder.string(), 30);
+    Curve* base = curveOf(scene.arm.baseRotation);
+    auto written = [&] {
+        session.documentShown(animation);
+        EXPECT_TRUE(session.writeNow(animation));
+        session.waitIdle();
+        AutosaveContent content;
+        EXPECT_TRUE(readAutosave(session.claim()->path(), content).ok);
+        std::ostringstream text;
+        writeAnimationScript(text, content.script);
+        return text.str();
+    };
+    for (int i = 1; i <= 40; ++i) edit(0.25f * i, static_cast<float>(i));
+    EXPECT_EQ(written(), scriptText());
+    {
+        ChangeScope scope(animation, "Delete Keys");
+        base->removeControlPointsInRange(1.0f, 9.0f);
+    }
+    const std::string fewer = scriptText();
+    EXPECT_EQ(written(), fewer);
+    edit(0.5f, -3.0f);
+    EXPECT_EQ(written(), scriptText());
+    EXPECT_NE(scriptText(), fewer);
+}
+
 TEST_F(AutosaveTest, IntervalZeroTurnsAutosaveOff) {
     edit();
     AutosaveSession session(stateFolder.string(), 0);
