@@ -147,22 +147,12 @@ TEST_F(RangeInWindow, ACancelledRenderSaysWhatItKeptAndGivesSimulateBack) {
     EXPECT_FALSE(scene->particleSystem()->isSimulating());
 }
 
-class RangeMovie : public RangeInWindow {
-  protected:
-    void SetUp() override {
-        RangeInWindow::SetUp();
-        // Apart from the windows of other tests on the same display, so that the menu opened on
-        // the screen is this window's.
-        window().window->position(800, 560);
-        settle();
-    }
-};
-
-TEST_F(RangeMovie, SaveMovieFramesRendersTheRangeAndSaysSo) {
+// The menu is chosen here as its item's callback; tests/e2e/playbackRange.sh opens it on the
+// screen (tests that drive the screen share it, so they are kept few).
+TEST_F(RangeInWindow, SaveMovieFramesRendersTheRangeAndSaysSo) {
     setRange(10, 14);
     dialogs->answerFile((dir / "part.png").string(), 0);
-    chooseFromFileMenu("Save Movie Frames");
-    runUntil([&] { return animation().isRendering(); });
+    window().menuBar->picked(window().menuBar->find_item("File/Save Movie Frames"));
     ASSERT_TRUE(animation().isRendering());
     EXPECT_NE(find(window().window, "Rendering frames 10 to 14..."), nullptr);
     while (animation().isRendering()) controller->tick();
