@@ -11,6 +11,7 @@
 #include "poseKeys.h"
 #include "properties.h"
 #include "statusMessages.h"
+#include "timeText.h"
 
 // ---- The file and its unsaved changes ----------------------------------------------------
 
@@ -389,8 +390,14 @@ bool Animation::setSelectedKeyValue(float value) {
     const auto [lo, hi] = model_.valueRange(key.curve);
     const float to = std::clamp(value, lo, hi);
     ChangeScope change(*this, "Key Value");
-    const float from = model_.curve(key.curve)->controlPoints()[key.index].y;
-    const bool moved = editor_->moveSelection(0.0f, to - from);
+    const Curve& c = *model_.curve(key.curve);
+    const CurvePoint from = c.controlPoints()[key.index];
+    const std::vector<CurvePoint> before = c.controlPoints();
+    bool moved = editor_->moveSelection(0.0f, to - from.y);
+    // The rest moved by the plain difference; the key itself is keyed, so that the curve takes
+    // the value at its time.
+    if (!model_.keyPose(key.curve, from.x, to).reached) sayNoPose(key.curve, from.x, to);
+    moved = moved || c.controlPoints() != before;
     change.commit();
     applyShownCurves();
     return moved;
@@ -402,16 +409,28 @@ int Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
     float t = time_;
     if (snapToFrames_) t = std::clamp(snapToFrame(t, framesPerSecond_), 0.0f, length());
     std::vector<int> keyed;
+    bool unreached = false;
     for (RangeProperty* p : properties) {
         const int k = curveOf(*p);
         if (k < 0) continue;
-        model_.setKey(k, t, p->value());
+        if (!model_.keyPose(k, t, p->value()).reached) {
+            sayNoPose(k, t, p->value());
+            unreached = true;
+        }
         keyed.push_back(k);
     }
     // The pose shows the keyed curves now (a B-spline passes near its keys, not through them).
     applyCurves(keyed);
-    if (!keyed.empty()) say(keyedStatus(static_cast<int>(keyed.size()), t, framesPerSecond_));
+    // A pose a curve could not reach stays the status line's news.
+    if (!keyed.empty() && !unreached)
+        say(keyedStatus(static_cast<int>(keyed.size()), t, framesPerSecond_));
     return static_cast<int>(keyed.size());
+}
+
+void Animation::sayNoPose(int curve, float t, float value) {
+    const std::string name = curve < static_cast<int>(bound_.size()) ? bound_[curve]->name() : "";
+    say("No key value gives " + name + " " + formatKeyValue(value) + " at " +
+        formatFrameTime(t, framesPerSecond_) + ": the curve does not pass there");
 }
 
 void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {

@@ -212,6 +212,8 @@ class Animation : public AnimationContext {
     bool setKey(const std::vector<RangeProperty*>& shown);
     void setAutoKey(bool on) { autoKey_ = on; }
     bool autoKey() const { return autoKey_; }
+    // A key of the value at t on the curve has no control value that gives it (poseKey.h).
+    void sayNoPose(int curve, float t, float value);
     // The properties bound to these curves take the curves' values at the current time.
     void applyCurves(const std::vector<int>& curves);
     void applyAllCurves();

@@ -15,6 +15,7 @@
 
 #include "autosave.h"
 #include "cameraModel.h"
+#include "clawPathGuide.h"
 #include "dialogs.h"
 #include "drawState.h"
 #include "finiteValues.h"
@@ -28,6 +29,7 @@
 #include "preferences.h"
 #include "prompts.h"
 #include "recovery.h"
+#include "scene.h"
 #include "sceneBinding.h"
 #include "sceneFrame.h"
 #include "scriptFile.h"
@@ -125,6 +127,7 @@ AppController::~AppController() {
     // never point at a deleted camera model.
     window_->modelView->camera()->setCameraModel(nullptr);
     window_->modelView->setContent({});
+    clawPath_.reset();
     window_->curveEditor->setModel(nullptr);
     animation_.reset();
     defaultCamera_.reset();
@@ -142,6 +145,8 @@ void AppController::setScene(Model* scene) {
     ModelerView* view = window_->modelView;
     view->camera()->setCameraModel(nullptr);
     view->setContent({});
+    const bool clawPathShown = clawPath_ && clawPath_->shown();
+    clawPath_.reset();
     defaultCamera_.reset();
     scene_.reset(scene);
 
@@ -149,7 +154,13 @@ void AppController::setScene(Model* scene) {
     animation_->clearBindings();
     window_->clearTrees();
     if (!scene) return;
-    view->setContent(sceneViewContent(*scene));
+    ViewContent content = sceneViewContent(*scene);
+    if (auto* withArm = dynamic_cast<Scene*>(scene)) {
+        clawPath_ = std::make_unique<ClawPathGuide>(*animation_, withArm->arm);
+        clawPath_->setShown(clawPathShown);
+        content.guides = [guide = clawPath_.get()] { guide->draw(); };
+    }
+    view->setContent(std::move(content));
 
     defaultCamera_ = bindScene(*animation_, *scene);
     window_->buildModelerTree(scene->properties(), nullptr);
@@ -159,6 +170,11 @@ void AppController::setScene(Model* scene) {
         window_->buildCurvesTree(defaultCamera_->properties(), window_->curvesTree->root());
     }
     setLookThroughCamera(true);
+}
+
+void AppController::setClawPathShown(bool on) {
+    if (clawPath_) clawPath_->setShown(on);
+    window_->modelView->redraw();
 }
 
 void AppController::showWindow() {

@@ -10,6 +10,7 @@
 #include "result.h"
 
 class AutosaveSession;
+class ClawPathGuide;
 class GraphWidget;
 class ICamera;
 class MainWindow;
@@ -75,6 +76,9 @@ class AppController {
 
     // ---- Camera
     void setLookThroughCamera(bool on);
+    // View > "Show Claw Path"; the guide is null for a scene without the robot arm.
+    void setClawPathShown(bool on);
+    ClawPathGuide* clawPath() const { return clawPath_.get(); }
     // The camera model the keyframe buttons act on: the linked one, or the one the
     // "Look Through Camera" toggle would link while it is off.
     ICamera* keyframeCamera();
@@ -118,6 +122,7 @@ class AppController {
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<Animation> animation_;
     std::unique_ptr<AutosaveSession> autosave_;
+    std::unique_ptr<ClawPathGuide> clawPath_;
     unsigned shownAutosaves_ = 0;
     bool timerRunning = false;
 };

@@ -300,9 +300,8 @@ WriteResult readAutosave(const std::string& path, AutosaveContent& out) {
     if (hex(checksumOf(text)) != header.checksum)
         return WriteResult::failure("it is damaged: its checksum does not match");
     std::istringstream scriptText(text);
-    std::string error;
-    if (!readAnimationScript(scriptText, out.script, error))
-        return WriteResult::failure("its script is damaged: " + error);
+    if (const Result read = readAnimationScript(scriptText, out.script); !read)
+        return WriteResult::failure("its script is damaged: " + read.reason);
     out.scriptName = header.scriptName;
     out.savedAt = header.savedAt;
     return WriteResult::success();

@@ -211,6 +211,11 @@ void onMarkers(Fl_Widget* w, void*) {
     MainWindow::of(w)->requestRedraw(REDRAW_MODEL);
 }
 
+void onClawPath(Fl_Widget* w, void*) {
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(w)->mvalue();
+    controllerOf(w).setClawPathShown(item && item->value() != 0);
+}
+
 void onTimeSlider(Fl_Widget* w, void*) {
     animationOf(w).setTime(static_cast<float>(static_cast<Fl_Slider*>(w)->value()));
 }
@@ -404,6 +409,7 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("Low Quality", onLowQuality, FL_MENU_RADIO),
     KORVEL_ITEM("Poor Quality", onPoorQuality, FL_MENU_RADIO | FL_MENU_DIVIDER),
     KORVEL_ITEM("Show Light/Camera Markers", onMarkers, FL_MENU_TOGGLE),
+    KORVEL_ITEM("Show Claw Path", onClawPath, FL_MENU_TOGGLE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("Playback", nullptr, FL_SUBMENU),
     KORVEL_KEY_ITEM("Play or Stop", ' ', onPlayOrStop, FL_MENU_DIVIDER),
@@ -954,7 +960,8 @@ void MainWindow::showSelectedKey() {
         field->clear_changed();
     };
     show(keyTimeField, shownKeyTime, formatFrameTime(p.x, fps));
-    show(keyValueField, shownKeyValue, formatKeyValue(p.y));
+    show(keyValueField, shownKeyValue,
+         formatKeyValue(p.y, curveEditor->curve(key.curve)->valueAt(p.x)));
 }
 
 void MainWindow::panelEdited(const std::vector<RangeProperty*>& properties) {

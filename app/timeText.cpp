@@ -115,7 +115,36 @@ std::string formatKeyValue(float value) {
     return s;
 }
 
-std::optional<float> parseKeyValue(const std::string& text) {
+namespace {
+
+// The curve's value with two decimals at most, no trailing zeros.
+std::string formatCurveValue(float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    std::string s = text;
+    if (s.find('.') != std::string::npos) {
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
+const char* const CURVE_VALUE_MARK = " (curve ";
+
+}  // namespace
+
+std::string formatKeyValue(float control, float onCurve) {
+    const std::string shown = formatKeyValue(control);
+    if (!std::isfinite(onCurve) || formatCurveValue(onCurve) == formatCurveValue(control))
+        return shown;
+    return shown + CURVE_VALUE_MARK + formatCurveValue(onCurve) + ")";
+}
+
+std::optional<float> parseKeyValue(const std::string& full) {
+    std::string text = full;
+    const std::size_t mark = text.find(CURVE_VALUE_MARK);
+    if (mark != std::string::npos && !text.empty() && text.back() == ')') text.erase(mark);
     const char* start = text.c_str();
     char* end = nullptr;
     const double v = std::strtod(start, &end);

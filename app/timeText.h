@@ -19,5 +19,9 @@ std::optional<float> parseFrameTime(const std::string& text, int fps);
 
 // A value as the key's value field shows it: at most six significant digits, no trailing zeros.
 std::string formatKeyValue(float value);
-// A typed value; no value for text that is not one number.
+// The field's text for a key whose control value and the curve's value at its time differ by
+// what the form shows: "95 (curve 89.24)"; formatKeyValue(control) when they agree.
+std::string formatKeyValue(float control, float onCurve);
+// A typed value; no value for text that is not one number (the form above counts as its
+// first number).
 std::optional<float> parseKeyValue(const std::string& text);

@@ -64,10 +64,9 @@ int main() {
         std::ofstream(script) << benchScript(probe);
     }
 
-    std::string error;
-    auto context = OffscreenContext::create(720, 480, error);
-    if (!context) {
-        std::fprintf(stderr, "no offscreen context: %s\n", error.c_str());
+    std::unique_ptr<OffscreenContext> context;
+    if (const Result made = OffscreenContext::create(720, 480, context); !made) {
+        std::fprintf(stderr, "no offscreen context: %s\n", made.reason.c_str());
         return 1;
     }
     const OutputPattern output((dir / "frame####.png").string());

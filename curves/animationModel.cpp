@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "bezierKeys.h"
+#include "poseKey.h"
+
 std::pair<float, float> orderedRange(float minValue, float maxValue) {
     if (!std::isfinite(minValue) || !std::isfinite(maxValue)) return {0.0f, 1.0f};
     if (minValue > maxValue) std::swap(minValue, maxValue);
@@ -128,6 +131,14 @@ int indexOf(const Curve& c, const CurvePoint& p) {
 
 void AnimationModel::addControlPoint(int index, const CurvePoint& point) {
     Curve& c = *curves_[index];
+    if (hasBezierLayout(curveTypes_[index], c.controlPointCount())) {
+        int key = 0;
+        c.setBlock(insertBezierKey(c.controlPoints(), point, key), c.animationLength(), c.wrap());
+        // The key's first handle (or the key itself, first of all) is where the three went in.
+        const int first = key == 0 ? 0 : key - 1;
+        tell({ModelChange::POINTS, index, first, 3});
+        return;
+    }
     c.addControlPoint(point);
     // The new point is the last one of its time.
     const auto& points = c.controlPoints();
@@ -141,14 +152,26 @@ void AnimationModel::addControlPoint(int index, const CurvePoint& point) {
 }
 
 void AnimationModel::removeControlPoint(int index, int point) {
-    curves_[index]->removeControlPoint(point);
+    Curve& c = *curves_[index];
+    const int type = curveTypes_[index];
+    if (hasBezierLayout(type, c.controlPointCount())) {
+        const std::vector<int> group = bezierKeyGroup(type, c.controlPointCount(), point);
+        // A handle alone, or the only key, stays: the chain keeps its layout.
+        if (group.empty()) return;
+        for (auto i = group.rbegin(); i != group.rend(); ++i) c.removeControlPoint(*i);
+        tell({ModelChange::POINTS, index, -1});
+        return;
+    }
+    c.removeControlPoint(point);
     tell({ModelChange::POINTS, index, -1});
 }
 
 void AnimationModel::moveControlPoints(int index, const std::vector<int>& points,
                                        const CurvePoint& delta) {
-    curves_[index]->moveControlPoints(points, delta, valueRanges_[index].first,
-                                      valueRanges_[index].second);
+    const Curve& c = *curves_[index];
+    curves_[index]->moveControlPoints(
+        withBezierHandles(curveTypes_[index], c.controlPointCount(), points), delta,
+        valueRanges_[index].first, valueRanges_[index].second);
     tell({ModelChange::POINTS, index, -1});
 }
 
@@ -157,29 +180,46 @@ void AnimationModel::snapTimesToFrames(int index, const std::vector<int>& points
     tell({ModelChange::POINTS, index, -1});
 }
 
-int AnimationModel::setKey(int index, float t, float value) {
+AnimationModel::KeyedPose AnimationModel::keyPose(int index, float t, float value) {
     Curve& c = *curves_[index];
+    const int type = curveTypes_[index];
     const auto [lo, hi] = valueRanges_[index];
     value = std::clamp(value, lo, hi);
     t = std::clamp(t, 0.0f, c.animationLength());
     const auto& points = c.controlPoints();
     int nearest = -1;
+    const auto distance = [&](int i) { return std::fabs(points[i].x - t); };
     for (int i = 0; i < c.controlPointCount(); ++i) {
-        const float distance = std::fabs(points[i].x - t);
-        if (distance <= KEY_TIME_TOLERANCE &&
-            (nearest < 0 || distance < std::fabs(points[nearest].x - t)))
+        if (distance(i) > KEY_TIME_TOLERANCE) continue;
+        // A key beats a handle at the same time: the key is what the user sees there.
+        const bool handle = isBezierHandle(type, c.controlPointCount(), i);
+        const bool nearestHandle =
+            nearest >= 0 && isBezierHandle(type, c.controlPointCount(), nearest);
+        if (nearest < 0 || (nearestHandle && !handle) ||
+            (nearestHandle == handle && distance(i) < distance(nearest)))
             nearest = i;
     }
-    if (nearest >= 0) {
-        c.setControlPointValue(nearest, value);
-        tell({ModelChange::POINTS, index, -1});
-        return nearest;
+    int added = -1;
+    int addedCount = 1;
+    // A point taken over keeps its time: the pose is keyed there.
+    if (nearest >= 0) t = points[nearest].x;
+    if (nearest < 0) {
+        if (hasBezierLayout(type, c.controlPointCount())) {
+            c.setBlock(insertBezierKey(points, {t, value}, nearest), c.animationLength(), c.wrap());
+            added = nearest == 0 ? 0 : nearest - 1;
+            addedCount = 3;
+        } else {
+            c.addControlPoint({t, value});
+            // No other point has this time (it would have been within the tolerance).
+            nearest = indexOf(c, CurvePoint(t, value));
+            added = nearest;
+        }
     }
-    c.addControlPoint({t, value});
-    // No other point has this time (it would have been within the tolerance).
-    const int added = indexOf(c, CurvePoint(t, value));
-    tell({ModelChange::POINTS, index, added});
-    return added;
+    // A Bezier key's handles move with it, so the curve keeps its shape about the key.
+    const std::vector<int> handles = withBezierHandles(type, c.controlPointCount(), {nearest});
+    const bool reached = solvePointValue(c, nearest, t, value, &handles);
+    tell({ModelChange::POINTS, index, added, addedCount});
+    return {nearest, reached};
 }
 
 void AnimationModel::pointsChanged(int index) {

@@ -46,6 +46,8 @@ struct ModelChange {
     // With POINTS: the index of the one point an edit added, else -1. Indices from it on name
     // the next point up now.
     int addedPoint = -1;
+    // How many points were added there (a Bezier key comes with its two handles).
+    int addedCount = 1;
 };
 
 class ModelListener {
@@ -88,15 +90,25 @@ class AnimationModel {
     void setLength(float length);
 
     // ---- Control points (each tells the listeners POINTS)
+    // On a Bezier curve laid out as keys and handles (bezierKeys.h) a point added is a key with
+    // two handles, a key removed takes its handles along (a handle alone is not removed) and a
+    // key moved moves its handles.
     void addControlPoint(int index, const CurvePoint& point);
     void removeControlPoint(int index, int point);
     // Moves the listed points, their values kept within the curve's range.
     void moveControlPoints(int index, const std::vector<int>& points, const CurvePoint& delta);
     void snapTimesToFrames(int index, const std::vector<int>& points, int fps);
-    // Adds a control point at time t with the value (put within the curve's range and t within
-    // the animation), or gives the value to the point already within KEY_TIME_TOLERANCE of t.
-    // Returns the point's index.
-    int setKey(int index, float t, float value);
+    // Keys the value (put within the curve's range) at time t (put within the animation): adds a
+    // control point at t, or takes the point already within KEY_TIME_TOLERANCE of t (on a Bezier
+    // curve a key before a handle), and gives it the control value that makes the curve's value
+    // at the point's time the value keyed (poseKey.h). Returns the point's index.
+    int setKey(int index, float t, float value) { return keyPose(index, t, value).point; }
+    struct KeyedPose {
+        int point = -1;
+        // False when the point has no weight at t: it got the plain value, the curve misses it.
+        bool reached = true;
+    };
+    KeyedPose keyPose(int index, float t, float value);
     // The points of curve `index` were changed through curve(index).
     void pointsChanged(int index);
 

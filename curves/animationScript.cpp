@@ -86,69 +86,57 @@ bool readCurveBlock(std::istream& in, std::vector<CurvePoint>& points, float& an
     return true;
 }
 
-bool readAnimationScript(std::istream& in, AnimationScript& out, std::string& error) {
+Result readAnimationScript(std::istream& in, AnimationScript& out) {
     if (!(in >> out.length)) {
-        error = "animation length missing or not a number";
-        return false;
+        return Result::failure("animation length missing or not a number");
     }
     if (!(out.length > 0.0f)) {
-        error = "animation length must be greater than 0";
-        return false;
+        return Result::failure("animation length must be greater than 0");
     }
     if (!(in >> out.movieWidth)) {
-        error = "movie width missing or not an integer";
-        return false;
+        return Result::failure("movie width missing or not an integer");
     }
     if (out.movieWidth < MIN_MOVIE_SIDE || out.movieWidth > MAX_MOVIE_SIDE) {
-        error = sideError("width");
-        return false;
+        return Result::failure(sideError("width"));
     }
     if (!(in >> out.movieHeight)) {
-        error = "movie height missing or not an integer";
-        return false;
+        return Result::failure("movie height missing or not an integer");
     }
     if (out.movieHeight < MIN_MOVIE_SIDE || out.movieHeight > MAX_MOVIE_SIDE) {
-        error = sideError("height");
-        return false;
+        return Result::failure(sideError("height"));
     }
     if (!(in >> out.framesPerSecond)) {
-        error = "frames per second missing or not an integer";
-        return false;
+        return Result::failure("frames per second missing or not an integer");
     }
     const int maxRate = maxFramesPerSecond(out.length);
     if (maxRate < 1) {
-        error = "animation length too long for the time to advance by frames";
-        return false;
+        return Result::failure("animation length too long for the time to advance by frames");
     }
     if (out.framesPerSecond < 1 || out.framesPerSecond > maxRate) {
-        error = "frames per second must be from 1 to " + std::to_string(maxRate) +
-                " for this animation length";
-        return false;
+        return Result::failure("frames per second must be from 1 to " + std::to_string(maxRate) +
+                               " for this animation length");
     }
     int count = 0;
     if (!(in >> count)) {
-        error = "curve count missing or not an integer";
-        return false;
+        return Result::failure("curve count missing or not an integer");
     }
     if (count < 0) {
-        error = "curve count is negative";
-        return false;
+        return Result::failure("curve count is negative");
     }
 
     out.curves.clear();
     for (int i = 0; i < count; ++i) {
         CurveState curve;
         if (!(in >> curve.type)) {
-            error = "curve " + std::to_string(i) + ": type number missing or not an integer";
-            return false;
+            return Result::failure("curve " + std::to_string(i) +
+                                   ": type number missing or not an integer");
         }
         if (!readCurveBlock(in, curve.points, curve.length, curve.wrap)) {
-            error = "curve " + std::to_string(i) + ": malformed block";
-            return false;
+            return Result::failure("curve " + std::to_string(i) + ": malformed block");
         }
         out.curves.push_back(std::move(curve));
     }
-    return true;
+    return Result::success();
 }
 
 Result readAnimationScriptText(const std::string& text, AnimationScript& out) {
@@ -164,9 +152,7 @@ Result readAnimationScriptText(const std::string& text, AnimationScript& out) {
         }
     }
     std::istringstream in(text);
-    std::string error;
-    if (!readAnimationScript(in, out, error)) return Result::failure(error);
-    return Result::success();
+    return readAnimationScript(in, out);
 }
 
 bool writeAnimationScript(std::ostream& out, const AnimationScript& script) {

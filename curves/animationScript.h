@@ -47,10 +47,9 @@ struct AnimationScript {
 
 // Reads and checks a whole script: a length above 0, every header number, movie sides from
 // MIN_MOVIE_SIDE to MAX_MOVIE_SIDE, a frame rate from 1 to maxFramesPerSecond(length), the
-// curve count N and N complete curve entries. On failure returns false with a
-// one-line reason in error (for instance "curve 3: malformed block"); out is then unspecified.
-// Text after the last curve is not read.
-bool readAnimationScript(std::istream& in, AnimationScript& out, std::string& error);
+// curve count N and N complete curve entries. A failure has a one-line reason (for instance
+// "curve 3: malformed block"); out is then unspecified. Text after the last curve is not read.
+Result readAnimationScript(std::istream& in, AnimationScript& out);
 
 // Scripts above this size are refused unread: the scene's curves take a few megabytes even with
 // tens of thousands of points each.

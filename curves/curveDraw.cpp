@@ -1,6 +1,10 @@
 // The curve's OpenGL drawing, kept apart from its logic. A curve may hold far more points than
 // the window has pixels; pixelMapping.h picks the ones that make the picture.
+#include "curveDraw.h"
+
 #include <GL/gl.h>
+
+#include <algorithm>
 
 #include "curve.h"
 #include "pixelMapping.h"
@@ -67,11 +71,74 @@ void Curve::drawControlPoints(const Rect2D& space, int w, int h) const {
 
 void Curve::drawSelectedControlPoints(const std::vector<int>& indices, const Rect2D& space, int w,
                                       int h) const {
-    update();
+    drawControlPointMarkers(*this, indices, space, w, h, 1.0f, 0.0f, 0.0f);
+}
+
+void drawControlPointMarkers(const Curve& curve, const std::vector<int>& indices,
+                             const Rect2D& space, int w, int h, float r, float g, float b) {
+    const std::vector<CurvePoint>& points = curve.controlPoints();
+    curve.evaluatedPoints();  // brings the evaluation up to date, as every drawing does
     const PixelMapping mapping(space, w, h);
     PixelMarkers markers(mapping, CONTROL_POINT_SIZE);
     // A stale selection index would read past the list; nothing is drawn for it.
     for (int i : indices)
-        if (i >= 0 && i < controlPointCount()) markers.add(controlPoints_[i]);
-    drawMarkers(markers, w, h, 1.0f, 0.0f, 0.0f);
+        if (i >= 0 && i < static_cast<int>(points.size())) markers.add(points[i]);
+    drawMarkers(markers, w, h, r, g, b);
+}
+
+// ---- Bezier keys and handles
+
+namespace {
+
+const float HANDLE_SIZE = 5;
+const float HANDLE_LINE[3] = {0.55f, 0.55f, 0.55f};
+const float HANDLE_DOT[3] = {0.8f, 0.8f, 0.8f};
+
+void handleDots(const std::vector<CurvePoint>& points, const std::vector<int>& indices) {
+    glBegin(GL_POINTS);
+    for (int i : indices) glVertex2f(points[i].x, points[i].y);
+    glEnd();
+}
+
+}  // namespace
+
+void drawBezierKeysAndHandles(const Curve& curve, const std::vector<int>& selection,
+                              const Rect2D& space, int w, int h) {
+    const std::vector<CurvePoint>& points = curve.controlPoints();
+    const int n = static_cast<int>(points.size());
+    const auto selected = [&selection](int i) {
+        return std::find(selection.begin(), selection.end(), i) != selection.end();
+    };
+    std::vector<int> keys, handles, selectedKeys, selectedHandles;
+    for (int i = 0; i < n; ++i) {
+        const bool key = i % 3 == 0;
+        (key ? (selected(i) ? selectedKeys : keys) : (selected(i) ? selectedHandles : handles))
+            .push_back(i);
+    }
+
+    // Each handle belongs to the key beside it: the one before for 3k + 1, after for 3k + 2.
+    glColor3fv(HANDLE_LINE);
+    glBegin(GL_LINES);
+    for (int i = 0; i < n; ++i) {
+        if (i % 3 == 0) continue;
+        const CurvePoint& key = points[i % 3 == 1 ? i - 1 : i + 1];
+        glVertex2f(key.x, key.y);
+        glVertex2f(points[i].x, points[i].y);
+    }
+    glEnd();
+
+    GLfloat savedSize = 1.0f;
+    glGetFloatv(GL_POINT_SIZE, &savedSize);
+    const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
+    glEnable(GL_POINT_SMOOTH);
+    glPointSize(HANDLE_SIZE);
+    glColor3fv(HANDLE_DOT);
+    handleDots(points, handles);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    handleDots(points, selectedHandles);
+    if (!smooth) glDisable(GL_POINT_SMOOTH);
+    glPointSize(savedSize);
+
+    drawControlPointMarkers(curve, keys, space, w, h, 1.0f, 1.0f, 1.0f);
+    drawControlPointMarkers(curve, selectedKeys, space, w, h, 1.0f, 0.0f, 0.0f);
 }

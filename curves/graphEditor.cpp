@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bezierKeys.h"
 #include "frames.h"
 
 // ---- Mouse events
@@ -134,7 +135,7 @@ void GraphEditor::modelChanged(const ModelChange& change) {
             if (change.curve < 0 || change.curve >= static_cast<int>(selections_.size())) break;
             if (change.addedPoint >= 0)
                 for (int& i : selections_[change.curve])
-                    if (i >= change.addedPoint) ++i;
+                    if (i >= change.addedPoint) i += change.addedCount;
             const int count = model_->curve(change.curve)->controlPointCount();
             auto& selection = selections_[change.curve];
             selection.erase(std::remove_if(selection.begin(), selection.end(),
@@ -306,8 +307,13 @@ bool GraphEditor::deleteSelected() {
 
 std::vector<float> GraphEditor::keyTimes() const {
     std::vector<float> times;
-    for (int a : activeCurves_)
-        for (const CurvePoint& p : model_->curve(a)->controlPoints()) times.push_back(p.x);
+    for (int a : activeCurves_) {
+        const auto& points = model_->curve(a)->controlPoints();
+        const int n = static_cast<int>(points.size());
+        // A Bezier curve's handles are no keys.
+        for (int i = 0; i < n; ++i)
+            if (!isBezierHandle(curveType(a), n, i)) times.push_back(points[i].x);
+    }
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     return times;

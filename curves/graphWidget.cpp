@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "axisTicks.h"
+#include "bezierKeys.h"
+#include "curveDraw.h"
 
 GraphWidget::GraphWidget(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label) {}
@@ -251,8 +253,12 @@ void GraphWidget::drawCurves() {
         glLineWidth(index == currentCurve() ? 3 : 1);
         c->drawCurve(space, w(), h());
         glLineWidth(1);
-        c->drawControlPoints(space, w(), h());
-        c->drawSelectedControlPoints(selection(index), space, w(), h());
+        if (hasBezierLayout(curveType(index), c->controlPointCount())) {
+            drawBezierKeysAndHandles(*c, selection(index), space, w(), h());
+        } else {
+            c->drawControlPoints(space, w(), h());
+            c->drawSelectedControlPoints(selection(index), space, w(), h());
+        }
 
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();

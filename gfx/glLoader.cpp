@@ -2,9 +2,9 @@
 
 #include <GL/glew.h>
 
-bool loadGlEntryPoints(std::string& error) {
+Result loadGlEntryPoints() {
     const GLenum result = glewInit();
-    if (result == GLEW_OK) return true;
+    if (result == GLEW_OK) return Result::success();
     if (result == GLEW_ERROR_NO_GLX_DISPLAY) {
         // Debian's GLEW is built for GLX: on a context with no X display it loads the OpenGL
         // entry points first and only then fails on GLX's own, which we never call. Accepted
@@ -12,10 +12,8 @@ bool loadGlEntryPoints(std::string& error) {
         if (glCreateProgram && glShaderSource && glUseProgram && glGenFramebuffers &&
             glBindFramebuffer && glGenRenderbuffers && glRenderbufferStorage &&
             glFramebufferRenderbuffer && glCheckFramebufferStatus)
-            return true;
-        error = "the OpenGL 2.0 and framebuffer entry points are missing";
-        return false;
+            return Result::success();
+        return Result::failure("the OpenGL 2.0 and framebuffer entry points are missing");
     }
-    error = reinterpret_cast<const char*>(glewGetErrorString(result));
-    return false;
+    return Result::failure(reinterpret_cast<const char*>(glewGetErrorString(result)));
 }

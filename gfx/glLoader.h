@@ -2,7 +2,7 @@
 // window's GLX context and on an EGL context without any window system alike.
 #pragma once
 
-#include <string>
+#include "result.h"
 
-// Needs a current context. False, with the reason, when the entry points could not be loaded.
-bool loadGlEntryPoints(std::string& error);
+// Needs a current context. A failure says why the entry points could not be loaded.
+Result loadGlEntryPoints();

@@ -182,11 +182,11 @@ bool validFrame(const unsigned char* rgb, int w, int h) {
 
 }  // namespace
 
-bool encodePng(const unsigned char* rgb, int w, int h, std::vector<unsigned char>& png) {
+Result encodePng(const unsigned char* rgb, int w, int h, std::vector<unsigned char>& png) {
     png.clear();
-    if (!validFrame(rgb, w, h)) return false;
+    if (!validFrame(rgb, w, h)) return Result::failure("no image to write");
     PngScratch& s = scratch();
-    if (!s.compressor) return false;
+    if (!s.compressor) return Result::failure("the PNG compressor cannot be made");
     const size_t n = static_cast<size_t>(w) * PIXEL_BYTES;
     const size_t rows = static_cast<size_t>(h);
     s.filtered.resize(rows * (n + 1));
@@ -199,7 +199,7 @@ bool encodePng(const unsigned char* rgb, int w, int h, std::vector<unsigned char
     const size_t packed =
         libdeflate_zlib_compress(s.compressor.get(), s.filtered.data(), s.filtered.size(),
                                  s.compressed.data(), s.compressed.size());
-    if (packed == 0) return false;
+    if (packed == 0) return Result::failure("cannot compress the PNG image");
 
     static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     png.reserve(packed + 64);
@@ -214,14 +214,14 @@ bool encodePng(const unsigned char* rgb, int w, int h, std::vector<unsigned char
         putChunk(png, "IDAT", s.compressed.data() + at, std::min(MAX_CHUNK, packed - at));
     putChunk(png, "IEND", nullptr, 0);
     s.trim();
-    return true;
+    return Result::success();
 }
 
 WriteResult writePng(const std::string& path, const unsigned char* rgb, int w, int h) {
     if (!validFrame(rgb, w, h)) return WriteResult::failure("no image to write");
     // Kept by the thread, like the encoder's scratch: a movie's frames are all one size.
     thread_local std::vector<unsigned char> png;
-    if (!encodePng(rgb, w, h, png)) return WriteResult::failure("cannot encode the PNG image");
+    if (const Result encoded = encodePng(rgb, w, h, png); !encoded) return encoded;
     OutputFile file(path, IMAGE_SYNC);
     file.write(png.data(), png.size());
     WriteResult result = file.commit();
@@ -292,21 +292,19 @@ bool compressJpeg(const unsigned char* rgb, int w, int h, int quality,
 
 }  // namespace
 
-bool encodeJpeg(const unsigned char* rgb, int w, int h, int quality,
-                std::vector<unsigned char>& jpeg, std::string& reason) {
+Result encodeJpeg(const unsigned char* rgb, int w, int h, int quality,
+                  std::vector<unsigned char>& jpeg) {
     jpeg.clear();
-    if (!validFrame(rgb, w, h)) {
-        reason = "no image to write";
-        return false;
-    }
-    return compressJpeg(rgb, w, h, quality, jpeg, reason);
+    if (!validFrame(rgb, w, h)) return Result::failure("no image to write");
+    std::string reason;
+    if (!compressJpeg(rgb, w, h, quality, jpeg, reason)) return Result::failure(reason);
+    return Result::success();
 }
 
 WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, int h,
                       int quality) {
     std::vector<unsigned char> jpeg;
-    std::string reason;
-    if (!encodeJpeg(rgb, w, h, quality, jpeg, reason)) return WriteResult::failure(reason);
+    if (const Result encoded = encodeJpeg(rgb, w, h, quality, jpeg); !encoded) return encoded;
     OutputFile file(path, IMAGE_SYNC);
     file.write(jpeg.data(), jpeg.size());
     return file.commit();

@@ -34,8 +34,8 @@ WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, 
 
 // ---- In memory
 
-// The PNG file writePng would write; false when the encoder fails.
-bool encodePng(const unsigned char* rgb, int w, int h, std::vector<unsigned char>& png);
-// The JPEG file writeJpeg would write; false, with the reason, when the encoder fails.
-bool encodeJpeg(const unsigned char* rgb, int w, int h, int quality,
-                std::vector<unsigned char>& jpeg, std::string& reason);
+// The PNG file writePng would write, or why the encoder failed.
+Result encodePng(const unsigned char* rgb, int w, int h, std::vector<unsigned char>& png);
+// The JPEG file writeJpeg would write, or why the encoder failed.
+Result encodeJpeg(const unsigned char* rgb, int w, int h, int quality,
+                  std::vector<unsigned char>& jpeg);

@@ -66,25 +66,21 @@ EGLDisplay sharedDisplay(std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<OffscreenContext> OffscreenContext::create(int w, int h, std::string& error) {
+Result OffscreenContext::create(int w, int h, std::unique_ptr<OffscreenContext>& out) {
     std::unique_ptr<OffscreenContext> context(new OffscreenContext());
-    if (!context->init(w, h, error)) return nullptr;
-    return context;
+    const Result made = context->init(w, h);
+    if (made) out = std::move(context);
+    return made;
 }
 
-bool OffscreenContext::init(int w, int h, std::string& error) {
-    if (w < 1 || h < 1 || w > MAX_SIZE || h > MAX_SIZE) {
-        error = "size out of range";
-        return false;
-    }
+Result OffscreenContext::init(int w, int h) {
+    if (w < 1 || h < 1 || w > MAX_SIZE || h > MAX_SIZE) return Result::failure("size out of range");
+    std::string error;
     EGLDisplay display = sharedDisplay(error);
-    if (display == EGL_NO_DISPLAY) return false;
+    if (display == EGL_NO_DISPLAY) return Result::failure(error);
     display_ = display;
 
-    if (!eglBindAPI(EGL_OPENGL_API)) {
-        error = eglFailure("choosing desktop OpenGL");
-        return false;
-    }
+    if (!eglBindAPI(EGL_OPENGL_API)) return Result::failure(eglFailure("choosing desktop OpenGL"));
     // Mesa's surfaceless platform offers no configurations for desktop OpenGL; a context
     // without one draws into framebuffer objects just as well.
     EGLConfig config = nullptr;
@@ -92,26 +88,17 @@ bool OffscreenContext::init(int w, int h, std::string& error) {
     EGLint count = 0;
     if (!eglChooseConfig(display, wanted, &config, 1, &count) || count < 1) config = nullptr;
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
-    if (context == EGL_NO_CONTEXT) {
-        error = eglFailure("creating an OpenGL context");
-        return false;
-    }
+    if (context == EGL_NO_CONTEXT) return Result::failure(eglFailure("creating an OpenGL context"));
     context_ = context;
-    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        error = eglFailure("making the context current");
-        return false;
-    }
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+        return Result::failure(eglFailure("making the context current"));
 
-    if (!loadGlEntryPoints(error)) {
-        error = "OpenGL entry points: " + error;
-        return false;
-    }
+    if (const Result loaded = loadGlEntryPoints(); !loaded)
+        return Result::failure("OpenGL entry points: " + loaded.reason);
     GLint limit = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limit);
-    if (w > limit || h > limit) {
-        error = "size above the renderer's limit of " + std::to_string(limit);
-        return false;
-    }
+    if (w > limit || h > limit)
+        return Result::failure("size above the renderer's limit of " + std::to_string(limit));
 
     // As the window's visual under Mesa: 8 bits a colour, a 32-bit depth buffer (a shallower one
     // settles a few overlapping pixels differently), no stencil.
@@ -127,10 +114,8 @@ bool OffscreenContext::init(int w, int h, std::string& error) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                               renderbuffers_[1]);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "the framebuffer object is incomplete";
-        return false;
-    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return Result::failure("the framebuffer object is incomplete");
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     // Mesa draws a window's buffer upside down in memory (its rows run top first) and rounds
@@ -144,7 +129,7 @@ bool OffscreenContext::init(int w, int h, std::string& error) {
     glViewport(0, 0, w, h);
     width_ = w;
     height_ = h;
-    return true;
+    return Result::success();
 }
 
 OffscreenContext::~OffscreenContext() {

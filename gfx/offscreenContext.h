@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
+
 class OffscreenContext {
   public:
     // The largest width or height accepted, whatever the driver would allow.
     static constexpr int MAX_SIZE = 8192;
 
     // A compatibility-profile context, current on the calling thread, with the entry points loaded
-    // and a w x h framebuffer object bound. Null, with the reason, when any step fails.
-    static std::unique_ptr<OffscreenContext> create(int w, int h, std::string& error);
+    // and a w x h framebuffer object bound, in out; a failure says which step failed.
+    static Result create(int w, int h, std::unique_ptr<OffscreenContext>& out);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
@@ -30,7 +32,7 @@ class OffscreenContext {
 
   private:
     OffscreenContext() = default;
-    bool init(int w, int h, std::string& error);
+    Result init(int w, int h);
 
     void* display_ = nullptr;  // EGLDisplay
     void* context_ = nullptr;  // EGLContext

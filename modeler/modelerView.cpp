@@ -45,7 +45,9 @@ void ModelerView::requestReload() {
 // ---- Drawing ---------------------------------------------------------------
 
 bool ModelerView::initExtensionLoader(std::string& error) {
-    return loadGlEntryPoints(error);
+    const Result loaded = loadGlEntryPoints();
+    error = loaded.reason;
+    return loaded.ok;
 }
 
 bool ModelerView::hasExtension(const char* name) {
@@ -95,7 +97,19 @@ void ModelerView::draw() {
         if (!reloadResources()) return;
     }
 
-    drawViewFrame(*camera_, content_, w(), h());
+    drawViewFrame(*camera_, content_, w(), h(), shownFrame_);
+}
+
+void ModelerView::drawShownFrame() {
+    shownFrame_ = true;
+    draw();
+    shownFrame_ = false;
+}
+
+void ModelerView::flush() {
+    shownFrame_ = true;
+    Fl_Gl_Window::flush();
+    shownFrame_ = false;
 }
 
 // ---- Mouse -----------------------------------------------------------------

@@ -23,7 +23,11 @@ class ModelerView : public Fl_Gl_Window {
 
     // One whole frame. Public so that the ".ray" export can run a frame directly; makes the
     // window's context current itself.
+    // Frames drawn this way carry no guides (ViewContent::guides): the images taken from them.
     void draw() override;
+    // The frame as the screen shows it, guides included; what the window's own redraws run.
+    void drawShownFrame();
+    void flush() override;
     // Presses, releases and drags move the view camera; everything else goes to the window.
     int handle(int event) override;
 
@@ -38,6 +42,7 @@ class ModelerView : public Fl_Gl_Window {
     bool reloadResources();
 
     bool drawSuspended = false;
+    bool shownFrame_ = false;
     bool reloadPending = true;
     std::unique_ptr<ViewCamera> camera_;
     ViewContent content_;

@@ -11,4 +11,7 @@ struct ViewContent {
     std::function<bool()> reloadResources;
     // Draws the content after the camera's projection and view are applied. Empty: nothing.
     std::function<void()> draw;
+    // Draws guides over the content, in the world's frame, on frames shown on screen only: never
+    // in saved images, movie frames or exports. Empty: none.
+    std::function<void()> guides;
 };

@@ -10,5 +10,7 @@ struct ViewContent;
 void initViewContext();
 
 // Needs a current OpenGL context with a depth buffer. Clears, sets the camera's viewport,
-// projection and view for a w x h frame, draws the axes when markers are shown, then the content.
-void drawViewFrame(ViewCamera& camera, const ViewContent& content, int w, int h);
+// projection and view for a w x h frame, draws the axes when markers are shown, then the content,
+// then its guides when `withGuides` says the frame is for the screen.
+void drawViewFrame(ViewCamera& camera, const ViewContent& content, int w, int h,
+                   bool withGuides = false);

@@ -289,9 +289,9 @@ std::string folderMade(const std::string& folder) {
 }
 
 std::unique_ptr<OffscreenContext> offscreenContext(int w, int h, std::ostream& err) {
-    std::string error;
-    auto context = OffscreenContext::create(w, h, error);
-    if (!context) err << "korvel-cli: cannot create an offscreen OpenGL context: " << error << '\n';
+    std::unique_ptr<OffscreenContext> context;
+    if (const Result made = OffscreenContext::create(w, h, context); !made)
+        err << "korvel-cli: cannot create an offscreen OpenGL context: " << made.reason << '\n';
     return context;
 }
 

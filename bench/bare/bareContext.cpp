@@ -15,10 +15,9 @@
 
 int main(int argc, char** argv) {
     const int w = argc > 2 ? std::atoi(argv[1]) : 720, h = argc > 2 ? std::atoi(argv[2]) : 480;
-    std::string error;
-    auto context = OffscreenContext::create(w, h, error);
-    if (!context) {
-        std::fprintf(stderr, "bareContext: %s\n", error.c_str());
+    std::unique_ptr<OffscreenContext> context;
+    if (const Result made = OffscreenContext::create(w, h, context); !made) {
+        std::fprintf(stderr, "bareContext: %s\n", made.reason.c_str());
         return 1;
     }
     glClearColor(0, 0, 0, 1);

@@ -25,11 +25,9 @@ void checkSame(const AnimationScript& a, const AnimationScript& b, bool exact) {
         const CurveState& q = b.curves[i];
         FUZZ_CHECK(p.type == q.type && p.wrap == q.wrap, "curve type or wrap changed by a save");
         FUZZ_CHECK(same(p.length, q.length), "curve length changed by a save");
-        FUZZ_CHECK(p.points.size() == q.points.size(),
-                   "control point count changed by a save");
+        FUZZ_CHECK(p.points.size() == q.points.size(), "control point count changed by a save");
         for (size_t k = 0; k < p.points.size(); ++k)
-            FUZZ_CHECK(same(p.points[k].x, q.points[k].x) &&
-                           same(p.points[k].y, q.points[k].y),
+            FUZZ_CHECK(same(p.points[k].x, q.points[k].x) && same(p.points[k].y, q.points[k].y),
                        "control point changed by a save");
     }
 }
@@ -38,8 +36,7 @@ AnimationScript saveAndRead(const AnimationScript& script) {
     std::stringstream text;
     FUZZ_CHECK(writeAnimationScript(text, script), "an accepted script cannot be written");
     AnimationScript again;
-    std::string error;
-    FUZZ_CHECK(readAnimationScript(text, again, error), "a saved script is refused");
+    FUZZ_CHECK(readAnimationScript(text, again).ok, "a saved script is refused");
     return again;
 }
 
@@ -48,12 +45,12 @@ AnimationScript saveAndRead(const AnimationScript& script) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     AnimationScript script;
-    std::string error;
-    if (!readAnimationScript(in, script, error)) {
-        FUZZ_CHECK(!error.empty(), "a refused script without a reason");
+    const Result read = readAnimationScript(in, script);
+    if (!read) {
+        FUZZ_CHECK(!read.reason.empty(), "a refused script without a reason");
         return 0;
     }
-    FUZZ_CHECK(error.empty(), "an accepted script with a reason to refuse it");
+    FUZZ_CHECK(read.reason.empty(), "an accepted script with a reason to refuse it");
     FUZZ_CHECK(script.length > 0.0f, "an accepted length of 0 or less");
     FUZZ_CHECK(script.movieWidth >= MIN_MOVIE_SIDE && script.movieWidth <= MAX_MOVIE_SIDE,
                "an accepted movie width out of bounds");

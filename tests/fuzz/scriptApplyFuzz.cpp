@@ -49,7 +49,8 @@ struct State {
 };
 
 State stateOf(const Running& r) {
-    return {scriptOf(r.animation), r.animation.currentTime(), {r.a.value(), r.b.value(), r.c.value()}};
+    return {
+        scriptOf(r.animation), r.animation.currentTime(), {r.a.value(), r.b.value(), r.c.value()}};
 }
 
 bool same(float x, float y, bool exact) {
@@ -96,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Taken over as read: unknown type numbers keep the curve's type; points in time order.
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     AnimationScript expected;
-    std::string error;
-    FUZZ_CHECK(readAnimationScript(in, expected, error), "an accepted script does not read");
+    FUZZ_CHECK(readAnimationScript(in, expected).ok, "an accepted script does not read");
     for (int i = 0; i < CURVES; ++i) {
         CurveState& curve = expected.curves[i];
         if (curve.type < 0 || curve.type >= CURVE_TYPE_COUNT)

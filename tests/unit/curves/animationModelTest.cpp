@@ -136,8 +136,8 @@ TEST(AnimationModel, CurveStatesRoundTripThroughTheModelAndAScript) {
     std::stringstream text;
     ASSERT_TRUE(writeAnimationScript(text, script));
     AnimationScript read;
-    std::string error;
-    ASSERT_TRUE(readAnimationScript(text, read, error)) << error;
+    const Result result = readAnimationScript(text, read);
+    ASSERT_TRUE(result) << result.reason;
 
     AnimationModel other;
     other.addCurve(0, 0, 10);

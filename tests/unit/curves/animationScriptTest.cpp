@@ -23,7 +23,9 @@ AnimationScript sampleScript() {
 
 bool readText(const std::string& text, AnimationScript& script, std::string& error) {
     std::istringstream in(text);
-    return readAnimationScript(in, script, error);
+    const Result read = readAnimationScript(in, script);
+    error = read.reason;
+    return read.ok;
 }
 
 }  // namespace
@@ -42,8 +44,8 @@ TEST(AnimationScript, ReadsBackWhatItWrote) {
     std::stringstream text;
     writeAnimationScript(text, sampleScript());
     AnimationScript read;
-    std::string error;
-    ASSERT_TRUE(readAnimationScript(text, read, error)) << error;
+    const Result result = readAnimationScript(text, read);
+    ASSERT_TRUE(result) << result.reason;
     const AnimationScript expected = sampleScript();
     EXPECT_EQ(read.length, expected.length);
     EXPECT_EQ(read.movieWidth, 720);

@@ -1,0 +1,125 @@
+#include "bezierKeys.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "curveEvaluator.h"
+
+bool hasBezierLayout(int type, int pointCount) {
+    return type == CURVE_BEZIER && pointCount % 3 == 1;
+}
+
+bool isBezierHandle(int type, int pointCount, int index) {
+    return hasBezierLayout(type, pointCount) && index % 3 != 0;
+}
+
+std::vector<int> withBezierHandles(int type, int pointCount, const std::vector<int>& indices) {
+    if (!hasBezierLayout(type, pointCount)) return indices;
+    std::vector<int> out;
+    for (int i : indices) {
+        if (i < 0 || i >= pointCount) continue;
+        out.push_back(i);
+        if (i % 3 != 0) continue;
+        if (i > 0) out.push_back(i - 1);
+        if (i + 1 < pointCount) out.push_back(i + 1);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<int> bezierKeyGroup(int type, int pointCount, int index) {
+    if (!hasBezierLayout(type, pointCount) || pointCount < 4 || index < 0 || index >= pointCount ||
+        index % 3 != 0)
+        return {};
+    if (index == 0) return {0, 1, 2};
+    if (index == pointCount - 1) return {index - 2, index - 1, index};
+    return {index - 1, index, index + 1};
+}
+
+namespace {
+
+// The handle of `key` towards time `to`, a third of the way there, on a line of the slope.
+CurvePoint handleAt(const CurvePoint& key, float to, float slope) {
+    const float dt = (to - key.x) / 3;
+    return {key.x + dt, key.y + slope * dt};
+}
+
+float slopeBetween(const CurvePoint& a, const CurvePoint& b) {
+    return b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0.0f;
+}
+
+// A new handle for `key` on the far side from its handle `opposite`, reaching a third of the
+// way to time `to`: the key stays smooth.
+CurvePoint mirroredHandle(const CurvePoint& key, const CurvePoint* opposite, float to,
+                          float fallbackSlope) {
+    if (opposite && opposite->x != key.x) {
+        const float slope = (key.y - opposite->y) / (key.x - opposite->x);
+        return handleAt(key, to, slope);
+    }
+    return handleAt(key, to, fallbackSlope);
+}
+
+// Draws handle h of `key` in along its line until its time is no further from the key than
+// `limit` (a time on the handle's side).
+void drawIn(CurvePoint& h, const CurvePoint& key, float limit) {
+    const float reach = h.x - key.x;
+    const float allowed = limit - key.x;
+    if (reach == 0 || std::abs(reach) <= std::abs(allowed)) return;
+    const float scale = allowed / reach;
+    h = {key.x + reach * scale, key.y + (h.y - key.y) * scale};
+}
+
+}  // namespace
+
+std::vector<CurvePoint> insertBezierKey(const std::vector<CurvePoint>& points, const CurvePoint& p,
+                                        int& keyIndex) {
+    const int n = static_cast<int>(points.size());
+    std::vector<CurvePoint> out;
+    if (n == 0) {
+        keyIndex = 0;
+        return {p};
+    }
+    // Keys at or before p's time.
+    int before = 0;
+    for (int k = 0; k < n; k += 3)
+        if (points[k].x <= p.x) ++before;
+    const int keys = (n + 2) / 3;
+    if (before == 0) {
+        const CurvePoint& b = points[0];
+        const float slope = slopeBetween(p, b);
+        out = {p, handleAt(p, b.x, slope),
+               mirroredHandle(b, n > 1 ? &points[1] : nullptr, p.x, slope)};
+        out.insert(out.end(), points.begin(), points.end());
+        keyIndex = 0;
+        return out;
+    }
+    if (before == keys) {
+        const CurvePoint& a = points[n - 1];
+        const float slope = slopeBetween(a, p);
+        out = points;
+        out.push_back(mirroredHandle(a, n > 1 ? &points[n - 2] : nullptr, p.x, slope));
+        out.push_back(handleAt(p, a.x, slope));
+        out.push_back(p);
+        keyIndex = n + 2;
+        return out;
+    }
+    const int ia = 3 * (before - 1);
+    const CurvePoint& a = points[ia];
+    const CurvePoint& b = points[ia + 3];
+    CurvePoint aOut = points[ia + 1];
+    CurvePoint bIn = points[ia + 2];
+    // The neighbours' handles may not reach past the new key: the chain stays in time order.
+    drawIn(aOut, a, aOut.x <= p.x ? aOut.x : (a.x + p.x) / 2);
+    drawIn(bIn, b, bIn.x >= p.x ? bIn.x : (p.x + b.x) / 2);
+    const float slope = slopeBetween(a, b);
+    CurvePoint pIn = handleAt(p, a.x, slope);
+    CurvePoint pOut = handleAt(p, b.x, slope);
+    drawIn(pIn, p, std::max(pIn.x, aOut.x));
+    drawIn(pOut, p, std::min(pOut.x, bIn.x));
+    out.assign(points.begin(), points.begin() + ia + 1);
+    out.insert(out.end(), {aOut, pIn, p, pOut, bIn});
+    out.insert(out.end(), points.begin() + ia + 3, points.end());
+    keyIndex = ia + 3;
+    return out;
+}

@@ -1,0 +1,30 @@
+// Keys and handles of a Bezier curve. Its control points form a chain key, handle, handle, key,
+// ...: every third point from the first lies on the curve, the two between a pair of keys shape
+// the segment that joins them (the first one belongs to the key before, the second to the key
+// after). Edits through these keep that layout, so that no edit turns keys into handles. A chain
+// whose point count does not fit it (a hand-written script) is left to plain point edits.
+#pragma once
+
+#include <vector>
+
+#include "curvePoint.h"
+
+// Whether a curve of this type and point count is laid out as keys and handles.
+bool hasBezierLayout(int type, int pointCount);
+// Whether point `index` of such a curve is a handle (false for every point of other curves).
+bool isBezierHandle(int type, int pointCount, int index);
+// The keys of the listed points with their handles: what moves when those points are dragged.
+// Handles listed alone stay alone. Ascending, each index once; the list as given for curves
+// without the layout.
+std::vector<int> withBezierHandles(int type, int pointCount, const std::vector<int>& indices);
+// The points that go when key `index` goes: the key and its two handles (the first key takes
+// the two after it, the last the two before). Empty for a handle, for the only key and for
+// curves without the layout.
+std::vector<int> bezierKeyGroup(int type, int pointCount, int index);
+
+// The chain with a key at p.x inserted (points sorted, with the layout), and two handles placed
+// on one line through the key so that the curve runs smoothly through it. Existing points stay,
+// except that a neighbouring handle reaching past the new key in time is drawn in towards its
+// own key. keyIndex receives the new key's position.
+std::vector<CurvePoint> insertBezierKey(const std::vector<CurvePoint>& points, const CurvePoint& p,
+                                        int& keyIndex);

@@ -1,0 +1,57 @@
+#include "clawPath.h"
+
+#include <cmath>
+
+#include "bezierKeys.h"
+#include "curve.h"
+
+ArmPose poseAt(const ArmChannels& channels, float t) {
+    float v[ARM_POSE_VALUES];
+    for (int i = 0; i < ARM_POSE_VALUES; ++i)
+        v[i] = channels[i].curve ? channels[i].curve->valueAt(t) : channels[i].still;
+    ArmPose pose;
+    pose.theta = v[0];
+    pose.phi = v[1];
+    pose.psi = v[2];
+    pose.cr = v[3];
+    pose.h1 = v[4];
+    pose.h2 = v[5];
+    pose.h3 = v[6];
+    return pose;
+}
+
+Vec3 clawTipPosition(const ArmPose& pose) {
+    // The parts hang from each other as the drawing nests them, base first and claw last: the
+    // tip goes through the claw's steps first, the base's last. Moving one point through each
+    // step costs far less than composing the matrices.
+    const Vec3 tip = clawTip();
+    Vec4 p(tip.x, tip.y, tip.z, 1.0f);
+    for (int part = ARM_PART_COUNT - 1; part >= 0; --part) {
+        const Placement placement = armPartPlacement(part, pose);
+        for (auto step = placement.rbegin(); step != placement.rend(); ++step)
+            p = stepMatrix(*step) * p;
+    }
+    return {p.x, p.y, p.z};
+}
+
+ClawPath computeClawPath(const ArmChannels& channels, int firstFrame, int lastFrame, int fps) {
+    ClawPath path;
+    path.firstFrame = firstFrame;
+    if (fps <= 0 || lastFrame < firstFrame) return path;
+    const int count = lastFrame - firstFrame + 1;
+    path.tips.reserve(count);
+    for (int f = firstFrame; f <= lastFrame; ++f)
+        path.tips.push_back(clawTipPosition(poseAt(channels, static_cast<float>(f) / fps)));
+    path.keyed.assign(count, 0);
+    for (const PoseChannel& channel : channels) {
+        if (!channel.curve) continue;
+        const auto& points = channel.curve->controlPoints();
+        const int n = static_cast<int>(points.size());
+        for (int i = 0; i < n; ++i) {
+            if (isBezierHandle(channel.curveType, n, i)) continue;
+            const long frame = std::lround(static_cast<double>(points[i].x) * fps);
+            if (frame >= firstFrame && frame <= lastFrame) path.keyed[frame - firstFrame] = 1;
+        }
+    }
+    return path;
+}

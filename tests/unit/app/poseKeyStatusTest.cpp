@@ -1,0 +1,35 @@
+// Keying a pose no control value can give: the status line says so, and the plain value is
+// keyed.
+#include "animationFixture.h"
+#include "poseKey.h"
+
+class PoseKeyStatus : public AnimationFixture {};
+
+TEST_F(PoseKeyStatus, AKeyNoValueCanGiveIsReportedAndKeyedPlain) {
+    // A stored Bezier chain of five points (no keys-and-handles layout): the second handle
+    // stands at the time of the segment's end, where it has no say in the curve.
+    RangeProperty& theta = scene.arm.baseRotation;
+    const int k = animation.curveOf(theta);
+    animation.model().setCurveState(
+        k, {CURVE_BEZIER, {{0, 0}, {1, 40}, {2, 60}, {2, 10}, {4, 0}}, 20, false});
+    animation.setTime(2);
+    theta.setValue(35);
+    animation.panelEdited({&theta}, false);
+    ASSERT_TRUE(animation.setKey({&theta}));
+
+    EXPECT_EQ(animation.lastStatus(),
+              "No key value gives base rotation (theta) 35 at Frame 48 \xC2\xB7 2.000 s: the "
+              "curve does not pass there");
+    const std::vector<CurvePoint>& points = curveOf(theta)->controlPoints();
+    EXPECT_EQ(points[2], CurvePoint(2, 35));
+    EXPECT_EQ(points[3], CurvePoint(2, 10));
+
+    // A key the curve can reach says nothing of the kind.
+    animation.say("");
+    animation.setTime(3);
+    theta.setValue(20);
+    animation.panelEdited({&theta}, false);
+    ASSERT_TRUE(animation.setKey({&theta}));
+    EXPECT_EQ(animation.lastStatus(), "");
+    EXPECT_NEAR(curveOf(theta)->valueAt(3), 20, POSE_TOLERANCE * 20);
+}
