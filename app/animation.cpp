@@ -10,6 +10,7 @@
 #include "particleSystem.h"
 #include "poseKeys.h"
 #include "properties.h"
+#include "statusMessages.h"
 #include "timeText.h"
 
 // ---- The file and its unsaved changes ----------------------------------------------------
@@ -128,24 +129,32 @@ void Animation::setTime(float t) {
 void Animation::tick() {
     if (!playing_ || inTimeChange_) return;
     if (rendering_ && frameCounter_ == 0) {
-        // Frame 0 is the view at time 0, drawn once the window has taken the movie's layout.
+        // The first frame is the view at its time, drawn once the window has taken the movie's
+        // layout.
         writeMovieFrame(time_);
         return;
     }
     // The next frame's time from its number, never by adding steps: frame k is exactly
     // frameTime(k), in playback as in the movie and on the command line.
-    const long next = rendering_ ? frameCounter_ : frameAtOrBefore(time_, framesPerSecond_) + 1;
-    const float t = frameTime(next, framesPerSecond_);
-    if (t > model_.length()) {
-        stopPlayback();
-        setTime(model_.length());
-    } else {
-        setTime(t);
+    if (rendering_) {
+        const long next = movieFirstFrame_ + frameCounter_;
+        if (next > lastPlayedFrame(range_, model_.length(), framesPerSecond_)) {
+            stopPlayback();
+            return;
+        }
+        setTime(frameTime(next, framesPerSecond_));
+        return;
     }
+    const PlaybackStep step =
+        nextPlaybackStep(time_, range_, loop_, model_.length(), framesPerSecond_);
+    if (step.stop) stopPlayback();
+    setTime(step.time);
 }
 
 void Animation::startPlayback() {
-    if (time_ >= model_.length()) rewind();
+    // From the first frame played when the time is past the last one (or before the first).
+    if (!rendering_ && (time_ >= lastPlayedTime() || time_ < firstPlayedTime()))
+        setTime(firstPlayedTime());
     playing_ = true;
     if (view_) view_->showPlaying(true);
 }
@@ -158,12 +167,48 @@ void Animation::stopPlayback() {
 
 void Animation::rewind() {
     stopPlayback();
-    setTime(0.0f);
+    setTime(firstPlayedTime());
 }
 
 void Animation::goToEnd() {
     stopPlayback();
-    setTime(model_.length());
+    setTime(lastPlayedTime());
+}
+
+float Animation::firstPlayedTime() const {
+    return frameTime(firstPlayedFrame(range_, model_.length(), framesPerSecond_), framesPerSecond_);
+}
+
+float Animation::lastPlayedTime() const {
+    // Without a range, the end is the animation's own length, whole frame or not.
+    if (range_.end < 0) return model_.length();
+    return frameTime(lastPlayedFrame(range_, model_.length(), framesPerSecond_), framesPerSecond_);
+}
+
+void Animation::setRangeStartHere() {
+    range_ = withStart(range_, frameAtOrBefore(time_, framesPerSecond_), model_.length(),
+                       framesPerSecond_);
+    if (view_) view_->showPlaybackRange(range_);
+    say(rangeStatus(range_, model_.length(), framesPerSecond_));
+}
+
+void Animation::setRangeEndHere() {
+    range_ = withEnd(range_, frameAtOrBefore(time_, framesPerSecond_), model_.length(),
+                     framesPerSecond_);
+    if (view_) view_->showPlaybackRange(range_);
+    say(rangeStatus(range_, model_.length(), framesPerSecond_));
+}
+
+void Animation::clearRange() {
+    range_ = PlaybackRange();
+    if (view_) view_->showPlaybackRange(range_);
+    say(rangeStatus(range_, model_.length(), framesPerSecond_));
+}
+
+int Animation::movieFrameCount() const {
+    const long first =
+        rendering_ ? movieFirstFrame_ : firstPlayedFrame(range_, model_.length(), framesPerSecond_);
+    return static_cast<int>(lastPlayedFrame(range_, model_.length(), framesPerSecond_) - first + 1);
 }
 
 void Animation::stepFrame(int direction) {
@@ -365,18 +410,26 @@ bool Animation::setSelectedKeyValue(float value) {
 
 // ---- Keying the pose ----------------------------------------------------------------------
 
-void Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
+int Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
     float t = time_;
     if (snapToFrames_) t = std::clamp(snapToFrame(t, framesPerSecond_), 0.0f, length());
     std::vector<int> keyed;
+    bool unreached = false;
     for (RangeProperty* p : properties) {
         const int k = curveOf(*p);
         if (k < 0) continue;
-        if (!model_.keyPose(k, t, p->value()).reached) sayNoPose(k, t, p->value());
+        if (!model_.keyPose(k, t, p->value()).reached) {
+            sayNoPose(k, t, p->value());
+            unreached = true;
+        }
         keyed.push_back(k);
     }
     // The pose shows the keyed curves now (a B-spline passes near its keys, not through them).
     applyCurves(keyed);
+    // A pose a curve could not reach stays the status line's news.
+    if (!keyed.empty() && !unreached)
+        say(keyedStatus(static_cast<int>(keyed.size()), t, framesPerSecond_));
+    return static_cast<int>(keyed.size());
 }
 
 void Animation::sayNoPose(int curve, float t, float value) {
@@ -459,7 +512,9 @@ bool Animation::undo() {
     std::vector<int> restored;
     AnimationSettings restoredSettings;
     const float length = model_.length();
+    const std::string name = history_.canUndo() ? history_.undoName() : "";
     if (rendering_ || !history_.undo(restoredSettings, &restored)) return false;
+    say(undoneStatus(false, name));
     afterLengthRestore(length);
     restoreSettings(restoredSettings);
     afterRestore(restored);
@@ -470,7 +525,9 @@ bool Animation::redo() {
     std::vector<int> restored;
     AnimationSettings restoredSettings;
     const float length = model_.length();
+    const std::string name = history_.canRedo() ? history_.redoName() : "";
     if (rendering_ || !history_.redo(restoredSettings, &restored)) return false;
+    say(undoneStatus(true, name));
     afterLengthRestore(length);
     restoreSettings(restoredSettings);
     afterRestore(restored);
@@ -535,9 +592,15 @@ void Animation::showDocument() {
 void Animation::startMovie(const MovieOutput& output) {
     rewind();
     movie_ = output;
+    movieFirstFrame_ = firstPlayedFrame(range_, model_.length(), framesPerSecond_);
+    simulateBeforeMovie_ = simulate_;
     // Every movie starts the particles afresh from the same seed, as the command line does: a
     // movie rendered twice, here or on a farm, is the same files.
-    if (particleSystem_ && particleSystem_->isSimulating()) particleSystem_->stopSimulation(0.0f);
+    if (particleSystem_ && particleSystem_->isSimulating()) {
+        particleSystem_->stopSimulation(time_);
+        // Stopped by us, not by itself: the run below must not take it for the system's end.
+        particleSystem_->clearStateChanged();
+    }
     simulate_ = false;
     RandomSource::global().setSeed(particleSeed_);
     resetEmissionState();
@@ -563,4 +626,9 @@ void Animation::endMovie() {
     if (!rendering_) return;
     rendering_ = false;
     if (view_) view_->endMovie();
+    // The render switched "Simulate" on for its own particles; the user's setting comes back.
+    if (simulate_ != simulateBeforeMovie_) {
+        setSimulate(simulateBeforeMovie_);
+        if (view_) view_->showSimulating(simulate_);
+    }
 }

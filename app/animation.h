@@ -12,6 +12,7 @@
 
 #include "animationContext.h"
 #include "animationModel.h"
+#include "playbackRange.h"
 #include "random.h"
 #include "undoHistory.h"
 
@@ -57,6 +58,8 @@ class AnimationView {
     virtual void showFramesPerSecond(int) {}
     // One line saying what the last command did ("Keyed 3 properties at frame 48").
     virtual void showStatus(const std::string&) {}
+    // The playback range changed: the time slider marks it.
+    virtual void showPlaybackRange(const PlaybackRange&) {}
     // Draws the frame of time t and writes it under `name`; false when frames can no longer be
     // written, which ends the rendering.
     virtual bool captureMovieFrame(const std::string& name, float t) = 0;
@@ -127,9 +130,22 @@ class Animation : public AnimationContext {
     void tick();
     void startPlayback();
     void stopPlayback();
+    // To the first and the last frame played: the playback range's, or the animation's.
     void rewind();
     void goToEnd();
     bool isPlaying() const { return playing_; }
+
+    // ---- Playback range and loop (not part of the document: no undo step, not in scripts)
+    // The range starts (or ends) at the current frame; each says so on the status line.
+    void setRangeStartHere();
+    void setRangeEndHere();
+    void clearRange();
+    const PlaybackRange& playbackRange() const { return range_; }
+    // While on, playback wraps from the last frame played to the first instead of stopping.
+    void setLoop(bool on) { loop_ = on; }
+    bool loop() const { return loop_; }
+    float firstPlayedTime() const;
+    float lastPlayedTime() const;
     bool inTimeChange() const { return inTimeChange_; }
 
     // ---- Keyboard commands on time
@@ -246,12 +262,15 @@ class Animation : public AnimationContext {
     // `--seed`).
     void setParticleSeed(uint32_t seed) { particleSeed_ = seed; }
     uint32_t particleSeed() const { return particleSeed_; }
-    // Starts rendering from time 0: the particles afresh from the seed, frame k at
-    // frameTime(k) for every k up to the length, frame 0 on the first tick.
+    // Starts rendering from the first frame played (the range's start, else 0): the particles
+    // afresh from the seed, file k at frameTime(first + k) up to the last frame played, file 0 on
+    // the first tick. When it ends, "Simulate" is as it was before.
     void startMovie(const MovieOutput& output);
     bool isRendering() const { return rendering_; }
     const MovieOutput& movieOutput() const { return movie_; }
     int frameCounter() const { return frameCounter_; }
+    // The frames a movie started now writes: those of the playback range, or of the animation.
+    int movieFrameCount() const;
     // Seconds until the next tick: one frame step, or none while rendering.
     double tickDelay() const;
 
@@ -274,8 +293,8 @@ class Animation : public AnimationContext {
     void afterLengthRestore(float before);
     // The name of the step a mouse gesture made, from the change in the number of points.
     std::string gestureName() const;
-    // Adds or replaces each property's key at the current time with its value.
-    void keyProperties(const std::vector<RangeProperty*>& properties);
+    // Adds or replaces each property's key at the current time with its value; says how many.
+    int keyProperties(const std::vector<RangeProperty*>& properties);
     // The properties of the shown curves take their values; the editor and key fields follow.
     void applyShownCurves();
 
@@ -294,7 +313,12 @@ class Animation : public AnimationContext {
     int movieWidth_ = DEFAULT_MOVIE_WIDTH;
     int movieHeight_ = DEFAULT_MOVIE_HEIGHT;
 
+    PlaybackRange range_;
+    bool loop_ = false;
+
     bool rendering_ = false;
+    bool simulateBeforeMovie_ = false;
+    long movieFirstFrame_ = 0;
     MovieOutput movie_;
     uint32_t particleSeed_ = DEFAULT_PARTICLE_SEED;
     int frameCounter_ = 0;

@@ -33,6 +33,7 @@
 #include "sceneBinding.h"
 #include "sceneFrame.h"
 #include "scriptFile.h"
+#include "statusMessages.h"
 #include "viewCamera.h"
 
 namespace {
@@ -219,12 +220,19 @@ ICamera* AppController::keyframeCamera() {
 
 void AppController::plotKeyframe() {
     ChangeScope change(*animation_, "Plot Keyframe");
-    if (ICamera* camera = keyframeCamera()) camera->plotKeyframe(currentTime());
+    if (ICamera* camera = keyframeCamera()) {
+        camera->plotKeyframe(currentTime());
+        animation_->say("Keyed the camera at " + frameWords(currentTime(), framesPerSecond()));
+    }
 }
 
 void AppController::clearKeyframe() {
     ChangeScope change(*animation_, "Clear Keyframe");
-    if (ICamera* camera = keyframeCamera()) camera->clearKeyframe(currentTime());
+    if (ICamera* camera = keyframeCamera()) {
+        camera->clearKeyframe(currentTime());
+        animation_->say("Cleared the camera's keys at " +
+                        frameWords(currentTime(), framesPerSecond()));
+    }
 }
 
 // ---- Settings prompts ------------------------------------------------------------
@@ -344,6 +352,7 @@ void AppController::saveRaytracerFile() {
     view->make_current();
     view->draw();
     const Result written = state.closeRayFile();
+    if (written) animation_->say("Wrote " + chosen->name);
     if (!written)
         showAlert("Error writing file.\n" + chosen->name + ": " +
                   (state.rayFileHeldNonFinite() ? overflowReason(*animation_, paths, t)
@@ -371,7 +380,10 @@ void AppController::saveImage() {
         quality = *q;
     }
     const Result written = writeImage(name, r - 1, quality);
-    if (!written) showAlert("Error saving the image.\n" + name + ": " + written.reason);
+    if (!written)
+        showAlert("Error saving the image.\n" + name + ": " + written.reason);
+    else
+        animation_->say("Saved the image " + name);
 }
 
 void AppController::startRendering() {

@@ -16,7 +16,11 @@ const std::vector<HelpSection> SECTIONS = {
      {
          {"Space", "Play, or stop playing"},
          {"Left, Right", "One frame back, one frame forward"},
-         {"Shift+Left, Shift+Right", "Go to the start, go to the end"},
+         {"Shift+Left, Shift+Right, Home, End",
+          "Go to the start, go to the end (of the playback range when one is set)"},
+         {"[, ]", "Start, end the playback range at the current frame"},
+         {"\\", "Clear the playback range: play the whole animation"},
+         {"L", "Loop: playback wraps from the range's end to its start"},
          {"Up, Down", "Go to the previous, the next key of the shown curves"},
          {"K",
           "Set Key: key the panel's changes at the current time (or, with none, the "
@@ -46,6 +50,14 @@ const std::vector<HelpSection> SECTIONS = {
          {"Ctrl + right drag", "Zoom to a box"},
          {"Wheel", "Zoom the time axis about the pointer"},
          {"Shift + wheel", "Zoom the value axis about the pointer"},
+         {"Escape", "Clear the selection"},
+     }},
+    {"Property panel",
+     {
+         {"Click a slider's number", "Type a value; Enter applies it, Escape restores"},
+         {"Yellow number", "The property has a key on this frame"},
+         {"Green number", "The property has keys, none on this frame"},
+         {"Orange number", "Changed here and not keyed yet (K keys it)"},
      }},
     {"Dope sheet",
      {

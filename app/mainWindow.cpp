@@ -39,10 +39,14 @@
 #include "mainWindow.h"
 #include "menuLabel.h"
 #include "modelerView.h"
+#include "panelSlider.h"
+#include "playbackRange.h"
 #include "poseKeys.h"
 #include "preferences.h"
 #include "properties.h"
 #include "scene.h"
+#include "statusMessages.h"
+#include "timeSlider.h"
 #include "timeText.h"
 #include "videoWriter.h"
 
@@ -160,6 +164,21 @@ void onGoToStart(Fl_Widget* w, void*) {
 }
 void onGoToEnd(Fl_Widget* w, void*) {
     animationOf(w).goToEnd();
+}
+void onSetRangeStart(Fl_Widget* w, void*) {
+    animationOf(w).setRangeStartHere();
+}
+void onSetRangeEnd(Fl_Widget* w, void*) {
+    animationOf(w).setRangeEndHere();
+}
+void onClearRange(Fl_Widget* w, void*) {
+    animationOf(w).clearRange();
+}
+void onLoop(Fl_Widget* w, void*) {
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(w)->mvalue();
+    const bool on = item && item->value() != 0;
+    animationOf(w).setLoop(on);
+    animationOf(w).say(on ? "Loop on" : "Loop off");
 }
 void onPreviousKey(Fl_Widget* w, void*) {
     animationOf(w).jumpToKey(-1);
@@ -423,7 +442,11 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Go to Start", FL_SHIFT + FL_Left, onGoToStart, 0),
     KORVEL_KEY_ITEM("Go to End", FL_SHIFT + FL_Right, onGoToEnd, FL_MENU_DIVIDER),
     KORVEL_KEY_ITEM("Previous Key", FL_Up, onPreviousKey, 0),
-    KORVEL_KEY_ITEM("Next Key", FL_Down, onNextKey, 0),
+    KORVEL_KEY_ITEM("Next Key", FL_Down, onNextKey, FL_MENU_DIVIDER),
+    KORVEL_KEY_ITEM("Set Range Start", '[', onSetRangeStart, 0),
+    KORVEL_KEY_ITEM("Set Range End", ']', onSetRangeEnd, 0),
+    KORVEL_KEY_ITEM("Clear Range", '\\', onClearRange, 0),
+    KORVEL_KEY_ITEM("Loop", 'l', onLoop, FL_MENU_TOGGLE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("Help", nullptr, FL_SUBMENU),
     KORVEL_KEY_ITEM("Keyboard and Mouse", FL_F + 1, onKeyboardAndMouse, 0),
@@ -440,6 +463,8 @@ struct ExtraShortcut {
 const ExtraShortcut EXTRA_SHORTCUTS[] = {
     {FL_BackSpace, onDeleteKeys},
     {FL_CTRL + 'y', onRedo},
+    {FL_Home, onGoToStart},
+    {FL_End, onGoToEnd},
 };
 
 constexpr int CURVE_TYPE_LABEL_SIZE = 12;
@@ -473,6 +498,7 @@ unsigned presses = 0;
 int windowCount = 0;
 
 bool isTextField(const Fl_Widget* w) {
+    if (const auto* slider = dynamic_cast<const PanelSlider*>(w)) return slider->editing();
     return w && dynamic_cast<const Fl_Input_*>(w) != nullptr;
 }
 
@@ -686,15 +712,16 @@ void MainWindow::build() {
     lowerPanel = new Fl_Group(250, 375, 550, 250);
 
     editorRow = beginRow(255, 380, 540, 20, "Curve Editor");
-    curveTypeChoice = new Fl_Choice(460, 380, 120, 20, "Curve Type: ");
+    curveTypeChoice = new Fl_Choice(460, 380, 135, 20, "Curve Type: ");
     curveTypeChoice->menu(CURVE_TYPES);
+    curveTypeChoice->textsize(CURVE_TYPE_LABEL_SIZE);
     curveTypeChoice->callback(onCurveType);
     curveTypeChoice->tooltip("How the current curve runs between its keys.");
-    wrapToggle = new Fl_Check_Button(585, 380, 65, 20, "Wrap");
+    wrapToggle = new Fl_Check_Button(600, 380, 65, 20, "Wrap");
     wrapToggle->callback(onWrap);
     wrapToggle->tooltip(
         "The curve runs on from its last key across the end into its first: for loops.");
-    zoomAllButton = new Fl_Button(655, 380, 80, 20, "Zoom All");
+    zoomAllButton = new Fl_Button(670, 380, 80, 20, "Zoom All");
     zoomAllButton->callback(onZoomAll);
     zoomAllButton->tooltip("Shows the whole curve again after zooming or panning.");
     editorRow->resizable(nullptr);
@@ -780,12 +807,14 @@ void MainWindow::build() {
     timeField->tooltip(
         "The current frame and time. Type a frame (98) or seconds (4.083 s) and press Enter to "
         "go there; Left and Right step one frame.");
-    timeSlider = new Fl_Slider(610, 600, 185, 20);
+    timeSlider = new TimeSlider(610, 600, 185, 20);
     timeSlider->type(FL_HOR_SLIDER);
     timeSlider->bounds(0.0, 20.0);
     timeSlider->step(1, DEFAULT_FRAMES_PER_SECOND);
     timeSlider->callback(onTimeSlider);
-    timeSlider->tooltip("Drag to move the time, one frame at a time.");
+    timeSlider->tooltip(
+        "Drag to move the time, one frame at a time. Ticks mark the keys of the shown curves "
+        "(of all curves when none is shown); a blue band marks the playback range ([ and ]).");
     playbackRow->resizable(timeSlider);
     playbackRow->end();
 
@@ -846,11 +875,14 @@ void MainWindow::showFramesPerSecond(int fps) {
     curveEditor->redraw();
     if (animation_) showTime(animation_->currentTime());
     showSelectedKey();
+    // The range is kept in frames: its band moves with the rate.
+    if (animation_) showPlaybackRange(animation_->playbackRange());
 }
 
 void MainWindow::showMovieLength(float length) {
     timeSlider->bounds(0.0, length);
     timeSlider->redraw();
+    if (animation_) showPlaybackRange(animation_->playbackRange());
     indicator->setRange(0.0f, length);
 }
 
@@ -878,6 +910,7 @@ void MainWindow::requestRedraw(int parts) {
         curveEditor->redraw();
         dopeSheet->redraw();
         showSelectedKey();
+        showKeyMarks();
     }
     if (parts & REDRAW_INDICATOR) indicator->redraw();
     if (parts & REDRAW_CURVE_CONTROLS) showCurrentCurve();
@@ -964,10 +997,13 @@ void MainWindow::panelEdited(const std::vector<RangeProperty*>& properties) {
     const bool continuing = (event == FL_DRAG || event == FL_RELEASE) && presses == panelEditPress_;
     panelEditPress_ = presses;
     animation_->panelEdited(properties, continuing);
+    showKeyMarks();
 }
 
 void MainWindow::setKey() {
-    if (animation_) animation_->setKey(panelRangeProperties(shownGroup_));
+    if (!animation_) return;
+    animation_->setKey(panelRangeProperties(shownGroup_));
+    showKeyMarks();
 }
 
 void MainWindow::showKeyToggles() {
@@ -1091,12 +1127,23 @@ void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length)
     const int w = window->w();
     window->begin();
     progressGroup = new Fl_Group(0, 2, w, 20);
-    auto* label = new Fl_Box(5, 2, 170, 20, "Rendering animation...");
+    // With a playback range, the row says which frames are rendered.
+    const PlaybackRange& range = animation_->playbackRange();
+    const int fps = animation_->framesPerSecond();
+    std::string text = "Rendering animation...";
+    if (range.isSet())
+        text = "Rendering frames " +
+               std::to_string(firstPlayedFrame(range, animation_->length(), fps)) + " to " +
+               std::to_string(lastPlayedFrame(range, animation_->length(), fps)) + "...";
+    auto* label = new Fl_Box(5, 2, 170, 20);
+    label->copy_label(text.c_str());
+    label->labelsize(range.isSet() ? 12 : FL_NORMAL_SIZE);
     label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     progressBar = new Fl_Progress(180, 2, w - 250, 20);
-    progressBar->minimum(0);
-    progressBar->value(0);
-    progressBar->maximum(length);
+    const float first = range.isSet() ? animation_->firstPlayedTime() : 0.0f;
+    progressBar->minimum(first);
+    progressBar->value(first);
+    progressBar->maximum(range.isSet() ? animation_->lastPlayedTime() : length);
     progressBar->selection_color(216);
     auto* cancel = new Fl_Button(w - 65, 2, 60, 20, "Cancel");
     cancel->callback(onCancelRendering);
@@ -1183,6 +1230,20 @@ void MainWindow::endMovie() {
     statusRow->show();
     window->resizable(rightTile);
     layoutBeforeMovie_.restore();
+    // What became of the frames, on the status line.
+    const MovieOutput& output = animation_->movieOutput();
+    const int written = animation_->frameCounter(), total = animation_->movieFrameCount();
+    const bool video = output.fileType == MOVIE_VIDEO;
+    if (movieCancelled)
+        animation_->say(video ? "Cancelled: the video was not kept"
+                              : cancelledStatus(written, total));
+    else if (failed.empty() && movieFailure_.empty())
+        animation_->say(video
+                            ? framesWrittenStatus(written, output.baseName + output.extension,
+                                                  output.baseName + output.extension)
+                            : framesWrittenStatus(
+                                  written, movieFrameName(output.baseName, 0, output.extension),
+                                  movieFrameName(output.baseName, written - 1, output.extension)));
     if (!failed.empty())
         showAlert((animation_->movieOutput().fileType == MOVIE_VIDEO
                        ? "Error saving movie "

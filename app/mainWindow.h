@@ -20,6 +20,7 @@
 #include "layoutSnapshot.h"
 #include "outputFile.h"
 #include "preferences.h"
+#include "timeSlider.h"
 
 class AppController;
 class Fl_Box;
@@ -91,6 +92,10 @@ class MainWindow : public AnimationView {
     void panelEdited(const std::vector<RangeProperty*>& properties);
     // "Set Key" (K): keys the shown group's panel changes, or the selected curve.
     void setKey();
+    // The time slider's key ticks, the Curves tree's marks of animated properties and the
+    // panel's colours follow the curves, the time and the panel's changes.
+    void showKeyMarks();
+    bool curveIsMarked(int curve) const;
     // The "Snap to Frames" and "Auto Key" toggles show the animation's.
     void showKeyToggles();
     // "File" > "Open Recent" lists the recent scripts of the preferences, long names shortened
@@ -143,6 +148,7 @@ class MainWindow : public AnimationView {
     void requestRedraw(int parts) override;
     void showDocument(const DocumentState& state) override;
     void showFramesPerSecond(int fps) override;
+    void showPlaybackRange(const PlaybackRange& range) override;
     bool captureMovieFrame(const std::string& name, float t) override;
     void endMovie() override;
 
@@ -177,7 +183,7 @@ class MainWindow : public AnimationView {
     Fl_Choice* curveTypeChoice = nullptr;
     Fl_Check_Button* wrapToggle = nullptr;
     Fl_Button* zoomAllButton = nullptr;
-    Fl_Slider* timeSlider = nullptr;
+    TimeSlider* timeSlider = nullptr;
     Fl_Check_Button* lookThroughToggle = nullptr;
     Fl_Check_Button* simulateToggle = nullptr;
     Fl_Button* clearButton = nullptr;

@@ -17,6 +17,7 @@
 #include "dopeSheetPanel.h"
 #include "graphWidget.h"
 #include "mainWindow.h"
+#include "panelSlider.h"
 #include "properties.h"
 
 // Display precision of a slider with this step: the integer part of -ln(step); steps above 1
@@ -151,6 +152,23 @@ void MainWindow::selectCurve(int index, bool on) {
     if (on) curveEditor->zoomAll();
     curveEditor->redraw();
     showCurrentCurve();
+    // The key fields, and the slider's ticks, show the curves shown now.
+    showSelectedKey();
+    showKeyMarks();
+    // The legend names the shown curves by their group and property.
+    std::vector<std::string> names;
+    for (int k : curveEditor->activeCurves()) {
+        std::string name;
+        for (Fl_Tree_Item* i = curvesTree->first(); i; i = curvesTree->next(i)) {
+            if (i->has_children() || reinterpret_cast<intptr_t>(i->user_data()) != k) continue;
+            name = i->label() ? i->label() : "";
+            if (i->parent() && i->parent()->label() && i->parent() != curvesTree->root())
+                name = std::string(i->parent()->label()) + ": " + name;
+            break;
+        }
+        names.push_back(name);
+    }
+    curveEditor->setLegend(std::move(names));
 }
 
 void MainWindow::showCurrentCurve() {
@@ -196,8 +214,7 @@ void MainWindow::showGroup(GroupProperty* group) {
     for (Property* p : *group->children()) {
         if (auto* range = dynamic_cast<RangeProperty*>(p)) {
             addLabelBox(p, w);
-            auto* slider = new Fl_Value_Slider(0, 0, w, 20);
-            slider->type(FL_HOR_SLIDER);
+            auto* slider = new PanelSlider(0, 0, w, 20);
             slider->bounds(range->min(), range->max());
             slider->step(range->step());
             slider->value(range->value());
@@ -245,4 +262,5 @@ void MainWindow::showGroup(GroupProperty* group) {
     }
     propertyPack->end();
     propertyScroll->redraw();
+    showKeyMarks();
 }

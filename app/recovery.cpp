@@ -68,6 +68,7 @@ bool recoverAutosave(Animation& animation, const std::string& path) {
         applyScript(animation, content.script);
     }
     if (AutosaveSession* session = AutosaveSession::active()) session->takeOver(path);
+    animation.say("Recovered " + path);
     return true;
 }
 

@@ -89,6 +89,7 @@ bool openScript(Animation& animation, const std::string& name) {
     change.commit();
     Preferences::instance().addRecentScript(name);
     animation.markSaved(name);
+    animation.say("Opened " + name);
     return true;
 }
 
@@ -100,6 +101,7 @@ bool saveScriptAs(Animation& animation, const std::string& name) {
     }
     Preferences::instance().addRecentScript(name);
     animation.markSaved(name);
+    animation.say("Saved " + name);
     return true;
 }
 

@@ -82,10 +82,11 @@ inline Rect2D fullView() {
     return Rect2D(-VIEW_MARGIN, 1 + VIEW_MARGIN, -VIEW_MARGIN, 1 + VIEW_MARGIN);
 }
 
-// Colours of the shown curves by their position in the shown list, modulo 6 (RGB bytes).
+// Colours of the shown curves by their position in the shown list, modulo 6 (RGB bytes). No
+// red: that is the colour of selected keys and of the time line.
 constexpr std::array<std::array<unsigned char, 3>, 6> CURVE_PALETTE = {{
     {204, 204, 204},
-    {255, 0, 0},
+    {255, 215, 0},
     {0, 255, 0},
     {0, 0, 255},
     {255, 0, 255},

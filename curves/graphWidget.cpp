@@ -31,6 +31,13 @@ int GraphWidget::handle(int event) {
             // Taken on a press, so that the keys then act on the keys shown here and no longer
             // type into a field that had the focus before.
             return 1;
+        case FL_KEYBOARD:
+            // Escape lets go of the selected keys.
+            if (Fl::event_key() != FL_Escape || !hasSelection()) return 0;
+            clearSelections();
+            redraw();
+            do_callback();
+            return 1;
         case FL_MOUSEWHEEL: {
             const bool values = (Fl::event_state() & FL_SHIFT) != 0;
             const int notches = Fl::event_dy() != 0 ? Fl::event_dy() : Fl::event_dx();
@@ -85,6 +92,7 @@ void GraphWidget::draw() {
     drawCurves();
     drawOverview();
     drawRubberBand();
+    drawLegend();
 
     // The frame shows the state from before the actions; the next redraw shows their result.
     // do_callback leaves the changed flag alone for the toolkit's default callback only.
@@ -275,4 +283,30 @@ void GraphWidget::drawRubberBand() {
     const Rect2D& box = rubberBand();
     glColor3f(1, 0, 0);
     outline(box.xMin, h() - box.yMin, box.xMax, h() - box.yMax);
+}
+
+void GraphWidget::setLegend(std::vector<std::string> names) {
+    if (names == legend_) return;
+    legend_ = std::move(names);
+    redraw();
+}
+
+void GraphWidget::drawLegend() {
+    const std::vector<int>& shown = activeCurves();
+    if (shown.size() < 2 || legend_.size() != shown.size()) return;
+    orthoProjection(0, w(), 0, h());
+    gl_font(FL_HELVETICA, AXIS_FONT_SIZE);
+    const double line = gl_height();
+    double widest = 0;
+    for (const std::string& name : legend_) widest = std::max(widest, gl_width(name.c_str()));
+    // Top right, one name a line, each in its curve's colour, on a dark backing.
+    const double x = w() - widest - 6, top = h() - 3;
+    glColor3f(0.1f, 0.1f, 0.1f);
+    glRectd(x - 3, top - line * legend_.size() - 3, w(), h());
+    for (size_t k = 0; k < legend_.size(); ++k) {
+        const auto& colour = CURVE_PALETTE[k % CURVE_PALETTE.size()];
+        glColor3ub(colour[0], colour[1], colour[2]);
+        gl_draw(legend_[k].c_str(), static_cast<float>(x),
+                static_cast<float>(top - line * (k + 1) + gl_descent()));
+    }
 }

@@ -5,6 +5,9 @@
 
 #include <FL/Fl_Gl_Window.H>
 
+#include <string>
+#include <vector>
+
 #include "graphEditor.h"
 
 class GraphWidget : public Fl_Gl_Window, public GraphEditor {
@@ -28,6 +31,11 @@ class GraphWidget : public Fl_Gl_Window, public GraphEditor {
     void setFramesPerSecond(int fps) { framesPerSecond_ = fps; }
     int framesPerSecond() const { return framesPerSecond_; }
 
+    // The names of the shown curves, in the order of activeCurves(); with more than one shown,
+    // a legend names them in their colours.
+    void setLegend(std::vector<std::string> names);
+    const std::vector<std::string>& legend() const { return legend_; }
+
   protected:
     void draw() override;
 
@@ -41,6 +49,8 @@ class GraphWidget : public Fl_Gl_Window, public GraphEditor {
     void drawCurves();
     void drawOverview();
     void drawRubberBand();
+    void drawLegend();
 
     int framesPerSecond_ = 24;
+    std::vector<std::string> legend_;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "animation.h"
 #include "dialogs.h"
 #include "gltfWriter.h"
 #include "preferences.h"
@@ -34,4 +35,5 @@ void exportGltf(Animation& animation, Scene& scene, SimpleCameraModel& camera) {
         return;
     }
     std::fprintf(stderr, "%s\n", GLTF_LEFT_OUT);
+    animation.say("Exported " + name);
 }

@@ -55,9 +55,9 @@ TEST_F(Help, KeyboardAndMouseListsEveryShortcutOfTheMenus) {
         EXPECT_TRUE(listed.count(normalizedShortcut(name)))
             << name << " (" << items[i].label() << ") is not listed";
     }
-    EXPECT_EQ(shortcuts, 18);
-    for (const char* extra : {"BackSpace", "Ctrl+Y", "Wheel", "Shift + wheel", "Right drag",
-                              "Ctrl + click", "Shift + click"})
+    EXPECT_EQ(shortcuts, 22);
+    for (const char* extra : {"BackSpace", "Ctrl+Y", "Home", "End", "Escape", "Wheel",
+                              "Shift + wheel", "Right drag", "Ctrl + click", "Shift + click"})
         EXPECT_TRUE(listed.count(normalizedShortcut(extra))) << extra;
 
     // The menu item opens it too, once.

@@ -264,13 +264,17 @@ TEST_F(Keying, CtrlAndShiftClicksShowSeveralCurvesEachInItsColour) {
     clickItem(tree, curveLeaf("Robot Arm", "lower arm tilt (phi)"));
     EXPECT_EQ(editor()->activeCurves(), std::vector<int>{phi});
 
-    // Two flat curves at different heights: theta (the first shown) light grey, phi red.
+    // Two flat curves at different heights: theta (the first shown) light grey, phi yellow;
+    // neither in the red of selected keys and the time line.
     keys(theta, {{10, 90}});
     clickItem(tree, curveLeaf("Robot Arm", "base rotation (theta)"), FL_CTRL);
     ASSERT_EQ(editor()->activeCurves(), (std::vector<int>{theta, phi}));
     for (int i = 0; i < 5; ++i) settle();
     GraphWidget* g = editor();
     const int x = g->w() / 2;
+    struct Counts {
+        int grey = 0, yellow = 0, red = 0;
+    };
     const auto colourAt = [&](int curve, float value) {
         const int row = static_cast<int>(g->h() - g->curveToWindow(curve, {10, value}).y);
         g->make_current();
@@ -278,19 +282,20 @@ TEST_F(Keying, CtrlAndShiftClicksShowSeveralCurvesEachInItsColour) {
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, row - 2, 1, 5, GL_RGB, GL_UNSIGNED_BYTE, column.data());
-        int grey = 0, red = 0;
+        Counts n;
         for (size_t i = 0; i < column.size(); i += 3) {
-            grey += column[i] > 150 && column[i + 1] > 150 && column[i + 2] > 150;
-            red += column[i] > 150 && column[i + 1] < 60 && column[i + 2] < 60;
+            n.grey += column[i] > 150 && column[i + 1] > 150 && column[i + 2] > 150;
+            n.yellow += column[i] > 150 && column[i + 1] > 150 && column[i + 2] < 60;
+            n.red += column[i] > 150 && column[i + 1] < 60 && column[i + 2] < 60;
         }
-        return std::make_pair(grey, red);
+        return n;
     };
-    const auto [thetaGrey, thetaRed] = colourAt(theta, 90);
-    const auto [phiGrey, phiRed] = colourAt(phi, 55);
-    EXPECT_GT(thetaGrey, 0);
-    EXPECT_EQ(thetaRed, 0);
-    EXPECT_GT(phiRed, 0);
-    EXPECT_EQ(phiGrey, 0);
+    const Counts thetaSeen = colourAt(theta, 90);
+    const Counts phiSeen = colourAt(phi, 55);
+    EXPECT_GT(thetaSeen.grey, 0);
+    EXPECT_EQ(thetaSeen.yellow + thetaSeen.red, 0);
+    EXPECT_GT(phiSeen.yellow, 0);
+    EXPECT_EQ(phiSeen.grey + phiSeen.red, 0);
 }
 
 TEST_F(Keying, ADragMovesTheSelectedKeysOfBothShownCurves) {

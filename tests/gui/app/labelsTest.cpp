@@ -3,6 +3,7 @@
 // and no label runs into another widget or label. The initial window and the rendering row are
 // also saved as pictures (build/screenshots/) for a person to look at.
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Image_Surface.H>
@@ -22,6 +23,7 @@
 #include <sstream>
 
 #include "appFixture.h"
+#include "helpWindow.h"
 #include "imageExport.h"
 
 namespace fs = std::filesystem;
@@ -230,4 +232,34 @@ TEST_F(Labels, TheRenderingRowFits) {
     savePicture(window().window, 40, "renderingRow.png");
     animation().stopPlayback();
     controller->tick();
+}
+
+TEST_F(Labels, EveryCurveTypeFitsItsChoiceAndEveryHelpRowItsColumns) {
+    // The choice draws the chosen item's text after its box and before its arrow button.
+    Fl_Choice* choice = window().curveTypeChoice;
+    const int dx = Fl::box_dx(choice->box()), dy = Fl::box_dy(choice->box());
+    const int arrow = std::min(choice->h() - 2 * dy, 20);
+    const int room = choice->w() - dx - arrow - 6;
+    for (const Fl_Menu_Item* m = choice->menu(); m && m->label(); m = m->next()) {
+        fl_font(m->labelfont(), m->labelsize() ? m->labelsize() : choice->textsize());
+        EXPECT_LE(fl_width(m->label()), room) << m->label();
+    }
+
+    // The help window's rows: each column's text within its column.
+    key(FL_F + 1);
+    ASSERT_NE(window().helpWindow(), nullptr);
+    Fl_Browser* list = window().helpWindow()->list();
+    const int* widths = list->column_widths();
+    const int second = list->w() - widths[0] - Fl::scrollbar_size() - Fl::box_dw(list->box());
+    fl_font(list->textfont(), list->textsize());
+    for (int i = 1; i <= list->size(); ++i) {
+        const std::string line = list->text(i);
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const auto plain = [](std::string s) { return s.rfind("@.", 0) == 0 ? s.substr(2) : s; };
+        const std::string keys = plain(line.substr(0, tab)), does = plain(line.substr(tab + 1));
+        EXPECT_LE(fl_width(keys.c_str()), widths[0] - 4) << keys;
+        EXPECT_LE(fl_width(does.c_str()), second - 8) << does;
+    }
+    window().helpWindow()->hide();
 }

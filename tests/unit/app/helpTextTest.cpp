@@ -18,7 +18,7 @@ TEST(HelpText, ShortcutNamesCompareWhateverTheirOrderAndCase) {
 
 TEST(HelpText, EverySectionHasRowsAndEveryKeyIsListedOnce) {
     std::set<std::string> keys;
-    ASSERT_EQ(helpSections().size(), 5u);
+    ASSERT_EQ(helpSections().size(), 6u);
     for (const HelpSection& section : helpSections()) {
         EXPECT_FALSE(section.rows.empty()) << section.title;
         for (const HelpRow& row : section.rows) {

@@ -24,13 +24,13 @@ TEST_F(PoseKeyStatus, AKeyNoValueCanGiveIsReportedAndKeyedPlain) {
     EXPECT_EQ(points[2], CurvePoint(2, 35));
     EXPECT_EQ(points[3], CurvePoint(2, 10));
 
-    // A key the curve can reach says nothing of the kind.
+    // A key the curve can reach says nothing of the kind, only that it was keyed.
     animation.say("");
     animation.setTime(3);
     theta.setValue(20);
     animation.panelEdited({&theta}, false);
     ASSERT_TRUE(animation.setKey({&theta}));
-    EXPECT_EQ(animation.lastStatus(), "");
+    EXPECT_EQ(animation.lastStatus(), "Keyed 1 property at frame 72");
     EXPECT_NEAR(curveOf(theta)->valueAt(3), 20, POSE_TOLERANCE * 20);
 }
 
