@@ -98,6 +98,9 @@ int DopeSheetWidget::handle(int event) {
                 if (row >= 0 && onShowCurves) onShowCurves(sheet_->rows()[row].curves);
                 return 1;
             }
+            // As the toggle stands now, not as at the last drawing.
+            if (animation_)
+                sheet_->setSnapRate(animation_->snapToFrames() ? animation_->framesPerSecond() : 0);
             if (sheet_->press(x, y, shift, ctrl).onKey && animation_) {
                 moving_ = true;
                 animation_->beginChange("Move Keys");

@@ -329,3 +329,4 @@ TEST_F(DopeSheetGui, DoubleClickOnARowShowsItsCurveInTheCurveEditor) {
     EXPECT_EQ(editor()->activeCurves(), std::vector<int>{keyed.front().curve});
     EXPECT_EQ(window().lowerViewChoice->value(), 0);
 }
+
