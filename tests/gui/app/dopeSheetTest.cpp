@@ -329,4 +329,3 @@ TEST_F(DopeSheetGui, DoubleClickOnARowShowsItsCurveInTheCurveEditor) {
     EXPECT_EQ(editor()->activeCurves(), std::vector<int>{keyed.front().curve});
     EXPECT_EQ(window().lowerViewChoice->value(), 0);
 }
-
