@@ -19,9 +19,10 @@
 
 namespace {
 
+// At 12 points, so that the choice leaves room for the "Curve Type" label beside it.
 const Fl_Menu_Item LOWER_VIEWS[] = {
-    {"Curve Editor", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA_BOLD, 13, 0},
-    {"Dope Sheet", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA_BOLD, 13, 0},
+    {"Curve Editor", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA_BOLD, 12, 0},
+    {"Dope Sheet", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA_BOLD, 12, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
@@ -92,7 +93,7 @@ void buildDopeSheet(MainWindow& m) {
 
     // The switch covers the row's name, which it shows itself.
     m.editorRow->begin();
-    m.lowerViewChoice = new Fl_Choice(m.editorRow->x(), m.editorRow->y(), 120, m.editorRow->h());
+    m.lowerViewChoice = new Fl_Choice(m.editorRow->x(), m.editorRow->y(), 110, m.editorRow->h());
     m.lowerViewChoice->menu(LOWER_VIEWS);
     m.lowerViewChoice->textfont(FL_HELVETICA_BOLD);
     m.lowerViewChoice->callback(onLowerView);
