@@ -11,9 +11,12 @@
 // The X headers define None and Bool as macros; the test framework uses both as names.
 #undef None
 #undef Bool
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -30,6 +33,36 @@
 #include "scriptedDialogs.h"
 #include "tempFolder.h"
 
+// The gui tests run two at a time on one display. A test that sends real input through the X
+// server (xdotool) must have the screen to itself, or its clicks and keys land in the other
+// test's window: every test holds the screen lock shared while its window is up, and one about
+// to send real input takes it alone, waiting for the other test to end.
+inline int& screenLock() {
+    static int fd = -1;
+    return fd;
+}
+inline void lockScreen(int how) {
+    int& fd = screenLock();
+    if (fd < 0) {
+        std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        for (char& c : display)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        const std::string path = "/tmp/korvel-gui-screen" + display + ".lock";
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    }
+    if (fd >= 0) flock(fd, how);
+}
+inline void unlockScreen() {
+    int& fd = screenLock();
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+// Runs an xdotool command line with the screen to this test alone; its exit status.
+inline int realInput(const std::string& command) {
+    lockScreen(LOCK_EX);
+    return std::system(command.c_str());
+}
+
 class AppFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -43,6 +76,7 @@ class AppFixture : public ::testing::Test {
         scene = new Scene();
         controller->setScene(scene);
         if (!dirtForces) buildForceLists();
+        lockScreen(LOCK_SH);
         controller->showWindow();
         // Wait until the server has mapped the window and both OpenGL views have drawn once:
         // the curve editor performs mouse actions when it draws.
@@ -54,6 +88,7 @@ class AppFixture : public ::testing::Test {
     void TearDown() override {
         window().window->hide();
         settle();
+        unlockScreen();
         Preferences::instance().load(nullptr);
     }
 
@@ -68,7 +103,9 @@ class AppFixture : public ::testing::Test {
     GraphWidget* editor() { return controller->curveEditor(); }
     MainWindow& window() { return controller->window(); }
     // The curve bound to a property of the scene or the default camera.
-    Curve* curveOf(const RangeProperty& p) { return animation().model().curve(animation().curveOf(p)); }
+    Curve* curveOf(const RangeProperty& p) {
+        return animation().model().curve(animation().curveOf(p));
+    }
     Animation& animation() { return controller->animation(); }
 
     // The top-level window of a widget, and a point of the widget's own window (a subwindow
@@ -191,7 +228,7 @@ class AppFixture : public ::testing::Test {
         const int y = w->window()->y_root() + w->y() + w->h() / 2;
         const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
                                     std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(realInput(command), 0);
     }
     // The place of an item in the "File" menu, counted from 1 as the Down key reaches it.
     int fileMenuPosition(const char* label) {
@@ -218,7 +255,7 @@ class AppFixture : public ::testing::Test {
                               " mousedown 1 sleep 0.15 mouseup 1 sleep 0.5";
         for (int i = 0; i < n; ++i) command += " key Down";
         command += " key Return) >/dev/null 2>&1 &";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(realInput(command), 0);
     }
 
     // The first widget under g (depth first) whose label is `label`.

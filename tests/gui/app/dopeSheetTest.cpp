@@ -95,7 +95,7 @@ class DopeSheetGui : public AppFixture {
                               " mousedown 1 sleep 0.15 mouseup 1 sleep 0.5 key Right sleep 0.2";
         for (int i = 0; i < n; ++i) command += " key Down";
         command += " key Return) >/dev/null 2>&1 &";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(realInput(command), 0);
     }
     // Waits for the status line to say something that starts with `prefix`.
     void waitForStatus(const std::string& prefix) {
@@ -127,7 +127,7 @@ TEST_F(DopeSheetGui, TheSwitchShowsTheSheetInTheEditorsPlaceWithMarksWhereTheKey
         "(xdotool windowraise " + std::to_string(fl_xid(window().window)) + " mousemove --sync " +
         std::to_string(cx) + " " + std::to_string(cy) +
         " mousedown 1 sleep 0.15 mouseup 1 sleep 0.5 key Down key Return) >/dev/null 2>&1 &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(realInput(command), 0);
     runUntil([&] { return widget()->visible() != 0; });
     ASSERT_TRUE(widget()->visible());
     EXPECT_FALSE(editor()->visible());

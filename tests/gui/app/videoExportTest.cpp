@@ -138,7 +138,7 @@ class RunningVideoExport : public VideoExport {
         for (int i = fileMenuPosition("Save Movie Frames"); i > 0; --i)
             command += " key Down sleep 0.1";
         command += " key Return) >/dev/null 2>&1 &";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(realInput(command), 0);
         runUntil([&] { return animation().isRendering(); }, 1000);
     }
     static void clickOnScreen(Fl_Widget* w) {
@@ -146,7 +146,7 @@ class RunningVideoExport : public VideoExport {
         const int y = w->window()->y_root() + w->y() + w->h() / 2;
         const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
                                     std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(realInput(command), 0);
     }
 };
 
