@@ -17,6 +17,7 @@
 #include "cameraModel.h"
 #include "clawPathGuide.h"
 #include "dialogs.h"
+#include "dopeSheetWidget.h"
 #include "drawState.h"
 #include "finiteValues.h"
 #include "graphWidget.h"
@@ -129,6 +130,8 @@ AppController::~AppController() {
     window_->modelView->setContent({});
     clawPath_.reset();
     window_->curveEditor->setModel(nullptr);
+    // The dope sheet listens to the model, which goes with the animation.
+    if (window_->dopeSheet) window_->dopeSheet->setAnimation(nullptr);
     animation_.reset();
     defaultCamera_.reset();
     scene_.reset();
