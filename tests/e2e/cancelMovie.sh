@@ -27,14 +27,7 @@ retry xdotool key BackSpace BackSpace 2 0 0 Return
 windows_closed "movie length prompt"
 
 # "File" > "Save Movie Frames", the fifth item.
-click_at $((X + 15)) $((Y + 12))
-sleep 0.5
-for _ in $(seq 5); do retry xdotool key Down; done
-retry xdotool key Return
-window_named 'Save Movie As' >/dev/null || fail "no file chooser"
-sleep 0.5
-retry xdotool type --delay 20 "$out/take.png"
-retry xdotool key Return
+save_movie_frames "$out/take.png"
 
 # 4,800 frames when left alone.
 for _ in $(seq 200); do

@@ -22,14 +22,7 @@ press Right Right Right Right
 press bracketright
 
 # "File" > "Save Movie Frames", the fifth item.
-click_at $((X + 15)) $((Y + 12))
-sleep 0.5
-for _ in $(seq 5); do retry xdotool key Down; done
-retry xdotool key Return
-window_named 'Save Movie As' >/dev/null || fail "no file chooser"
-sleep 0.5
-retry xdotool type --delay 20 "$out/part.png"
-retry xdotool key Return
+save_movie_frames "$out/part.png"
 
 for _ in $(seq 300); do
   [ -e "$out/part0004.png" ] && break

@@ -152,3 +152,16 @@ korvel_ends() {
   pid=""
   [ "$status" = 0 ] || fail "$what: exit status $status: $(tail -n 20 "$log")"
 }
+
+# "File" > "Save Movie Frames" (the fifth item) with real input, answered with the name typed
+# into the chooser. Needs X and Y of the main window (geometry_of).
+save_movie_frames() {
+  click_at $((X + 15)) $((Y + 12))
+  sleep 0.5
+  for _ in $(seq 5); do retry xdotool key Down; done
+  retry xdotool key Return
+  window_named 'Save Movie As' >/dev/null || fail "no file chooser"
+  sleep 0.5
+  retry xdotool type --delay 20 "$1"
+  retry xdotool key Return
+}
