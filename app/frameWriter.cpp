@@ -13,20 +13,23 @@ namespace {
 
 const int WORKER_NICENESS = 10;
 
-size_t workerCount() {
-    unsigned cores = std::thread::hardware_concurrency();
-    return std::max(1u, std::min(cores, 4u));
+size_t workerCount(long frames) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    size_t count = std::max(1u, std::min(cores, 4u));
+    if (frames > 0) count = std::min(count, static_cast<size_t>(frames));
+    return count;
 }
 
 }  // namespace
 
-FrameWriter::FrameWriter(Encoder encode) : encode_(std::move(encode)) {
+FrameWriter::FrameWriter(Encoder encode, std::function<void()> prepare, long frames)
+    : encode_(std::move(encode)), prepare_(std::move(prepare)) {
     if (!encode_)
         encode_ = [](const std::string& name, const std::vector<unsigned char>& pixels, int w,
                      int h, const std::string& extension, int quality) {
             return saveRgbImage(name, pixels.data(), w, h, extension, quality);
         };
-    for (size_t i = 0; i < workerCount(); ++i) workers_.emplace_back([this] { run(); });
+    for (size_t i = 0; i < workerCount(frames); ++i) workers_.emplace_back([this] { run(); });
 }
 
 FrameWriter::~FrameWriter() {
@@ -81,6 +84,7 @@ void FrameWriter::run() {
     // Below the drawing thread: it never waits for the cores while frames are being compressed,
     // so the window stays responsive and the next frames are ready when a worker is free.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), WORKER_NICENESS);
+    if (prepare_) prepare_();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });

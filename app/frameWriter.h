@@ -20,8 +20,12 @@ class FrameWriter {
     using Encoder = std::function<Result(const std::string& name, const std::vector<unsigned char>&,
                                          int w, int h, const std::string& extension, int quality)>;
 
-    // Null writes with saveRgbImage.
-    explicit FrameWriter(Encoder encode = nullptr);
+    // Null writes with saveRgbImage. Each worker runs `prepare`, when given, as it starts and
+    // before it takes a frame (readying its encoder while the first frame is being drawn).
+    // `frames`, when known, caps the workers: a worker more than frames to write only costs its
+    // start and its memory.
+    explicit FrameWriter(Encoder encode = nullptr, std::function<void()> prepare = nullptr,
+                         long frames = 0);
     ~FrameWriter();
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;
@@ -53,6 +57,7 @@ class FrameWriter {
     void run();
 
     Encoder encode_;
+    std::function<void()> prepare_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Frame> queue_;

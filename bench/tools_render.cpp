@@ -88,7 +88,7 @@ int main() {
             // As korvel-cli render writes them: on worker threads, the last one counted once
             // it is on disk.
             FrameFileWriter writer(ImageFormat::PNG, 95);
-            renderer.render(range, [&](int k, const std::vector<unsigned char>& rgb) {
+            renderer.render(range, [&](int k, std::vector<unsigned char>& rgb) {
                 if (!write) {
                     bytes += rgb[rgb.size() / 2];  // the pixels are there and used
                     return true;

@@ -70,7 +70,7 @@ int main() {
     timed(cliArgs);
     timed(bareArgs);
     timed(drawArgs);
-    const int rounds = 11;
+    const int rounds = 21;
     std::vector<double> ratios, cliTimes, bareTimes, drawTimes;
     for (int r = 0; r < rounds; ++r) {
         double c, b, d;

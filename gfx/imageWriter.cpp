@@ -325,6 +325,16 @@ std::optional<ImageFormat> imageFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
+void prepareImageEncoder(ImageFormat format, int w, int h, int quality) {
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h * 3 >= (1LL << 31)) return;
+    const std::vector<unsigned char> blank(static_cast<size_t>(w) * h * PIXEL_BYTES, 0);
+    std::vector<unsigned char> encoded;
+    if (format == ImageFormat::JPEG)
+        encodeJpeg(blank.data(), w, h, quality, encoded);
+    else
+        encodePng(blank.data(), w, h, encoded);
+}
+
 Result writeImage(const std::string& path, const unsigned char* rgb, int w, int h,
                   ImageFormat format, int quality) {
     return format == ImageFormat::JPEG ? writeJpeg(path, rgb, w, h, quality)

@@ -32,6 +32,12 @@ WriteResult writePng(const std::string& path, const unsigned char* rgb, int w, i
 // the library's defaults for that quality give it.
 WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, int h, int quality);
 
+// Readies the calling thread to encode w x h frames in the format: it encodes one blank frame,
+// so that the encoder's tables and buffers are made and their memory is in use. A thread that
+// will write frames calls it while it would otherwise wait: the first frame then costs what
+// later ones cost (a cold PNG encoder takes about four times as long).
+void prepareImageEncoder(ImageFormat format, int w, int h, int quality);
+
 // ---- In memory
 
 // The PNG file writePng would write, or why the encoder failed.

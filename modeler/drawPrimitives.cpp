@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "drawState.h"
 #include "mesh.h"
@@ -71,13 +73,30 @@ void buildFont() {
 // ---- Quadrics --------------------------------------------------------------
 
 // One loop: a flat cap lit by per-vertex lighting looks the same with more rings, which only
-// add sub-pixel triangles for the rasteriser to set up.
-void drawDisk(double radius, int slices, GLenum orientation) {
-    GLUquadric* quadric = gluNewQuadric();
-    if (!quadric) return;
-    gluQuadricOrientation(quadric, orientation);
-    gluDisk(quadric, 0.0, radius, slices, 1);
-    gluDeleteQuadric(quadric);
+// add sub-pixel triangles for the rasteriser to set up. The fan has the points of
+// gluDisk(radius, slices, one loop), but carries its normal at every vertex as the cylinder's
+// side and the meshes do: a normal given once per fan makes the driver build another vertex
+// program just for the caps, which a one-frame render pays for at start-up.
+void drawDisk(double radius, int slices, bool facingUp) {
+    std::vector<float> sines(slices + 1), cosines(slices + 1);
+    for (int i = 0; i < slices; ++i) {
+        const float angle = static_cast<float>(2.0 * M_PI * i / slices);
+        sines[i] = static_cast<float>(std::sin(angle));
+        cosines[i] = static_cast<float>(std::cos(angle));
+    }
+    sines[slices] = sines[0];
+    cosines[slices] = cosines[0];
+    const float r = static_cast<float>(radius), nz = facingUp ? 1.0f : -1.0f;
+    glBegin(GL_TRIANGLE_FAN);
+    glNormal3f(0.0f, 0.0f, nz);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    // Counter-clockwise seen from the side the normal points to.
+    for (int k = 0; k <= slices; ++k) {
+        const int i = facingUp ? slices - k : k;
+        glNormal3f(0.0f, 0.0f, nz);
+        glVertex3f(r * sines[i], r * cosines[i], 0.0f);
+    }
+    glEnd();
 }
 
 }  // namespace
@@ -114,15 +133,16 @@ void drawCylinder(double height, double bottomRadius, double topRadius) {
     }
 
     if (GLUquadric* side = gluNewQuadric()) {
+        // No texture coordinates: nothing textures the shapes, and an attribute more in the
+        // vertices is another vertex program for the driver to build.
         gluQuadricDrawStyle(side, GLU_FILL);
-        gluQuadricTexture(side, GL_TRUE);
         // One stack: along a straight side the normal does not change, so more stacks give
         // the same picture at many times the triangles.
         gluCylinder(side, bottomRadius, topRadius, height, n, 1);
         gluDeleteQuadric(side);
     }
 
-    if (bottomRadius > 0.0) drawDisk(bottomRadius, n, GLU_INSIDE);
+    if (bottomRadius > 0.0) drawDisk(bottomRadius, n, false);
 
     if (topRadius > 0.0) {
         GLint savedMode = GL_MODELVIEW;
@@ -130,7 +150,7 @@ void drawCylinder(double height, double bottomRadius, double topRadius) {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glTranslated(0.0, 0.0, height);
-        drawDisk(topRadius, n, GLU_OUTSIDE);
+        drawDisk(topRadius, n, true);
         glPopMatrix();
         glMatrixMode(static_cast<GLenum>(savedMode));
     }

@@ -1,7 +1,12 @@
 #include "positionArena.h"
 
+#include <type_traits>
+
 #include <algorithm>
 #include <cassert>
+
+// Positions are assigned into the raw blocks, never constructed there.
+static_assert(std::is_trivially_copyable_v<Vec3> && std::is_trivially_destructible_v<Vec3>);
 
 Vec3* PositionArena::room(std::size_t n) {
     if (!blocks_.empty() && blocks_[current_].capacity - blocks_[current_].used >= n)
@@ -12,7 +17,7 @@ Vec3* PositionArena::room(std::size_t n) {
     if (next == blocks_.size()) {
         Block block;
         block.capacity = std::max(n, BLOCK_POSITIONS);
-        block.data.reset(new Vec3[block.capacity]);
+        block.data.reset(static_cast<Vec3*>(::operator new[](block.capacity * sizeof(Vec3))));
         blocks_.push_back(std::move(block));
     }
     current_ = next;

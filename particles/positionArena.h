@@ -25,8 +25,14 @@ class PositionArena {
     std::size_t heldBytes() const;
 
   private:
+    // Blocks are raw memory: every position is written before it is handed out, and
+    // constructing a fresh block (most of a megabyte of zeros) would touch all its pages at once,
+    // on the first frame of every render, most of which never holds that many particles.
+    struct RawDelete {
+        void operator()(Vec3* p) const { ::operator delete[](static_cast<void*>(p)); }
+    };
     struct Block {
-        std::unique_ptr<Vec3[]> data;
+        std::unique_ptr<Vec3[], RawDelete> data;
         std::size_t capacity = 0;
         std::size_t used = 0;
     };

@@ -36,20 +36,43 @@ void drawShape(const ArmShape& shape) {
         drawMesh(armShapeMesh(shape, DrawState::instance()->quality));
 }
 
-void drawPiece(const ArmPiece& piece) {
-    if (piece.lit) {
-        DrawState* state = DrawState::instance();
-        state->setDiffuseColor(piece.diffuse[0], piece.diffuse[1], piece.diffuse[2]);
-        state->setAmbientColor(piece.ambient[0], piece.ambient[1], piece.ambient[2]);
+// An unlit piece in the normal mode keeps the lighting on and glows in its own colour
+// (emission only; no ambient, diffuse or specular term): the same pixels as with the lighting
+// off, but drawn by the driver's programs for the lit pieces. With the lighting switched off it
+// builds a second set of programs for that one piece, which a one-frame render pays for in full.
+void drawUnlitPiece(const ArmPiece& piece, bool glowing) {
+    static const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float colour[4] = {piece.diffuse[0], piece.diffuse[1], piece.diffuse[2], 1.0f};
+    if (glowing) {
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, colour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, black);
     } else {
         glDisable(GL_LIGHTING);
-        glColor3f(piece.diffuse[0], piece.diffuse[1], piece.diffuse[2]);
+        glColor3f(colour[0], colour[1], colour[2]);
     }
     glPushMatrix();
     applyPlacement(piece.placement);
     drawShape(piece.shape);
     glPopMatrix();
-    if (!piece.lit) glEnable(GL_LIGHTING);
+    if (glowing)
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    else
+        glEnable(GL_LIGHTING);
+}
+
+void drawPiece(const ArmPiece& piece) {
+    DrawState* state = DrawState::instance();
+    if (!piece.lit) {
+        drawUnlitPiece(piece, state->drawMode == NORMAL && glIsEnabled(GL_LIGHTING));
+        return;
+    }
+    state->setDiffuseColor(piece.diffuse[0], piece.diffuse[1], piece.diffuse[2]);
+    state->setAmbientColor(piece.ambient[0], piece.ambient[1], piece.ambient[2]);
+    glPushMatrix();
+    applyPlacement(piece.placement);
+    drawShape(piece.shape);
+    glPopMatrix();
 }
 
 }  // namespace

@@ -388,9 +388,9 @@ int renderVideo(AnimationSession& session, const FrameRange& frames, const Frame
     }
     StandardOutputSilenced diagnostics;
     Progress progress(err, quiet, frames.last - frames.first + 1);
-    const bool drawn = renderer.render(frames, [&](int k, const std::vector<unsigned char>& rgb) {
+    const bool drawn = renderer.render(frames, [&](int k, std::vector<unsigned char>& rgb) {
         std::vector<unsigned char> buffer = video.takeBuffer();
-        buffer.assign(rgb.begin(), rgb.end());
+        buffer.swap(rgb);
         if (!video.submit(std::move(buffer))) return false;
         progress.frameDone(k);
         return true;
@@ -552,6 +552,10 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
 
     // ---- Drawing
+    // Made first: its workers ready their encoders on the other cores while the context is made.
+    FrameFileWriter writer(
+        *format, static_cast<int>(quality),
+        {frameSizeOk->width, frameSizeOk->height, long(frames.last) - frames.first + 1});
     auto context = offscreenContext(frameSizeOk->width, frameSizeOk->height, err);
     if (!context) return 1;
     WarningDialogs warnings(err);
@@ -568,8 +572,7 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     StandardOutputSilenced diagnostics;
     Progress progress(err, quiet, frames.last - frames.first + 1);
 
-    FrameFileWriter writer(*format, static_cast<int>(quality));
-    const bool drawn = renderer.render(frames, [&](int k, const std::vector<unsigned char>& rgb) {
+    const bool drawn = renderer.render(frames, [&](int k, std::vector<unsigned char>& rgb) {
         if (!writer.submit(output.nameOf(k), rgb, context->width(), context->height()))
             return false;
         progress.frameDone(k);

@@ -22,9 +22,10 @@ class ViewCamera;
 
 class SceneRenderer : public AnimationView {
   public:
-    // A delivered frame: its number and its pixels (width x height RGB, bottom row first). False
-    // stops the rendering.
-    using FrameSink = std::function<bool(int frame, const std::vector<unsigned char>& rgb)>;
+    // A delivered frame: its number and its pixels (width x height RGB, bottom row first). The
+    // sink may take the pixels, leaving another buffer or none for the next frame to be read
+    // into. False stops the rendering.
+    using FrameSink = std::function<bool(int frame, std::vector<unsigned char>& rgb)>;
 
     // Draws into the context (current on this thread) at the context's size.
     SceneRenderer(AnimationSession& session, OffscreenContext& context);

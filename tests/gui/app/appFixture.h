@@ -83,6 +83,8 @@ class AppFixture : public ::testing::Test {
         for (int i = 0; i < 1000 && !(editor()->valid() && window().modelView->valid()); ++i)
             Fl::wait(0.01);
         settle();
+        ASSERT_TRUE(editor()->valid() && window().modelView->valid())
+            << "the window's views were not drawn within 10 s of showing it";
     }
 
     void TearDown() override {

@@ -1,6 +1,7 @@
 // What the primitives hand to OpenGL: tessellation, caps, draw mode, ".ray" diversion, the
 // bitmap font and the material colours.
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -171,6 +172,61 @@ TEST_F(PrimitivesDraw, CapsOnlyWhereTheRadiusIsPositive) {
     EXPECT_EQ(feedback([] { smallCylinder(0.0, 0.5); }).polygons,
               sideTriangles(n) + capTriangles(n));
     EXPECT_EQ(feedback([] { smallCylinder(0.0, 0.0); }).polygons, sideTriangles(n));
+}
+
+// Lit, a cylinder looks exactly as GLU's quadrics drew it (a side of one stack and a disk of one
+// loop at each end), seen from above and from below: the caps have the disks' points and
+// normals.
+TEST_F(PrimitivesDraw, LitCylinderLooksAsGluQuadricsDrewIt) {
+    const auto picture = [&](double pitch, const std::function<void()>& draw) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_NORMALIZE);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        const GLfloat light[4] = {0.3f, 1.0f, 0.6f, 0.0f};
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        glRotated(pitch, 1, 0, 0);
+        glScaled(0.5, 0.9, 0.5);
+        glTranslated(0, 0, -0.4);
+        draw();
+        glDisable(GL_LIGHTING);
+        return window.readPixels();
+    };
+    const struct {
+        double bottom, top, pitch;
+    } cases[] = {{0.6, 0.4, 35}, {0.6, 0.4, 145}, {0.5, 0.0, 145}, {0.0, 0.7, 35}};
+    for (int quality : {HIGH, POOR}) {
+        DrawState::instance()->setQuality(quality);
+        const int n = divisionsFor(quality);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(quality) + " " + std::to_string(c.pitch));
+            const auto drawn = picture(c.pitch, [&] { drawCylinder(0.8, c.bottom, c.top); });
+            const auto reference = picture(c.pitch, [&] {
+                GLUquadric* q = gluNewQuadric();
+                gluCylinder(q, c.bottom, c.top, 0.8, n, 1);
+                if (c.bottom > 0) {
+                    gluQuadricOrientation(q, GLU_INSIDE);
+                    gluDisk(q, 0.0, c.bottom, n, 1);
+                }
+                if (c.top > 0) {
+                    glTranslated(0, 0, 0.8);
+                    gluQuadricOrientation(q, GLU_OUTSIDE);
+                    gluDisk(q, 0.0, c.top, n, 1);
+                }
+                gluDeleteQuadric(q);
+            });
+            size_t lit = 0;
+            for (unsigned char b : drawn) lit += b != 0;
+            EXPECT_GT(lit, drawn.size() / 20);
+            EXPECT_EQ(drawn, reference);
+        }
+    }
 }
 
 TEST_F(PrimitivesDraw, TopCapRestoresTheMatrixModeAndMatrix) {

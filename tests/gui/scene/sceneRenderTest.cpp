@@ -134,6 +134,27 @@ TEST_F(SceneView, SwitchingLightsOffDarkensTheSceneAndOnRestoresIt) {
     EXPECT_EQ(frame().differingPixels(lit), 0);
 }
 
+// The ground is unlit: exactly its colour in every mode, whatever the lights do, and nothing
+// drawn after it picks up its colour (the arm's parts, the particles, another model).
+TEST_F(SceneView, TheGroundIsExactlyItsColourAndLeavesNoGlowBehind) {
+    const std::array<int, 3> brown{166, 115, 51};  // (0.65, 0.45, 0.2)
+    const std::array<int, 2> ground[] = {project(-5, 0, 5), project(5, 0, 5), project(-6, 0, -4)};
+    for (int mode : {NORMAL, FLATSHADE}) {
+        SCOPED_TRACE(mode);
+        DrawState::instance()->setDrawMode(mode);
+        for (bool lightsOn : {true, false}) {
+            scene.pointLight.isOn.setValue(lightsOn);
+            scene.directionalLight.isOn.setValue(lightsOn);
+            frame();  // a mode's polygon and shade settings take hold from the next frame
+            const Frame f = frame();
+            for (const auto& p : ground) EXPECT_EQ(f.at(p[0], p[1]), brown) << lightsOn;
+            GLfloat emission[4];
+            glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
+            EXPECT_EQ(emission[0] + emission[1] + emission[2], 0.0f);
+        }
+    }
+}
+
 TEST_F(SceneView, BaseRotationTurnsTheTurretInTheImage) {
     auto cabinBefore = project(-0.7, 2.4, -0.8);
     // A quarter turn about y takes (x, z) to (z, -x).

@@ -1,5 +1,6 @@
-// The scene's cylinders are drawn with one stack per side and one loop per cap; the picture must
-// stay what the finer tessellation (as many stacks and loops as slices) drew.
+// The scene's cylinders are drawn with one stack per side; the picture must stay what the finer
+// tessellation (as many stacks as slices) drew. (The caps, one loop each, are compared with GLU's
+// disks in the primitives' tests.)
 #include <GL/glu.h>
 #include <dlfcn.h>
 
@@ -8,8 +9,8 @@
 #include "sceneFixture.h"
 
 // ---- The finer tessellation, for the reference frames ----------------------------
-// These stand in for GLU's quadric functions in this test program: they pass every call on,
-// and while `fine` is set they ask for as many stacks and loops as slices, as drawing did before.
+// This stands in for GLU's cylinder in this test program: it passes every call on, and while
+// `fine` is set it asks for as many stacks as slices, as drawing did before.
 namespace {
 bool fine = false;
 template <typename F>
@@ -28,17 +29,12 @@ extern "C" void gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble
     real(q, base, top, height, slices, fine ? slices : stacks);
 }
 
-extern "C" void gluDisk(GLUquadric* q, GLdouble inner, GLdouble outer, GLint slices, GLint loops) {
-    static auto real = glu<void (*)(GLUquadric*, GLdouble, GLdouble, GLint, GLint)>("gluDisk");
-    real(q, inner, outer, slices, fine ? slices : loops);
-}
-
 // A byte may differ by one where per-vertex lighting of the point light is interpolated over a
 // long side instead of short ones, and a pixel whose centre lies on an edge where two surfaces
 // meet may go to the other surface now that the triangles are split differently (one such pixel
 // at the poorest quality). So: at most one byte in ten thousand differs, and at most one pixel
 // (three bytes) by more than one.
-TEST_F(SceneView, OneStackAndOneLoopDrawTheFinerTessellationsPicture) {
+TEST_F(SceneView, OneStackDrawsTheFinerTessellationsPicture) {
     for (int quality : {HIGH, MEDIUM, LOW, POOR}) {
         SCOPED_TRACE(quality);
         DrawState::instance()->setQuality(quality);

@@ -69,3 +69,45 @@ TEST(FrameWriter, AFailedFrameIsReportedAndItsBufferComesBack) {
     EXPECT_EQ(writer.firstFailureReason(), "disk full");
     EXPECT_GE(writer.takeBuffer().capacity(), BYTES);
 }
+
+// Every frame is encoded by a worker that has already run the preparation, and a writer told how
+// many frames come starts no more workers than that.
+TEST(FrameWriter, WorkersPrepareBeforeTheirFirstFrameAndNeverOutnumberTheFrames) {
+    for (long frames : {0L, 1L, 3L}) {
+        SCOPED_TRACE(frames);
+        std::mutex mutex;
+        std::map<std::thread::id, int> prepared;  // preparations per worker
+        std::map<std::thread::id, int> encoded;   // frames per worker
+        int unprepared = 0;
+        {
+            FrameWriter writer(
+                [&](const std::string&, const std::vector<unsigned char>&, int, int,
+                    const std::string&, int) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    unprepared += prepared.count(std::this_thread::get_id()) == 0;
+                    ++encoded[std::this_thread::get_id()];
+                    return Result::success();
+                },
+                [&] {
+                    // A slow start: frames are queued before any worker is ready.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++prepared[std::this_thread::get_id()];
+                },
+                frames);
+            const int submitted = frames > 0 ? static_cast<int>(frames) : 6;
+            for (int k = 0; k < submitted; ++k)
+                writer.submit("frame" + std::to_string(k), frameOf({}, k), W, H, ".png", 95);
+            writer.finish();
+            int total = 0;
+            for (const auto& [worker, count] : encoded) total += count;
+            EXPECT_EQ(total, submitted);
+        }
+        EXPECT_EQ(unprepared, 0);
+        for (const auto& [worker, count] : prepared) EXPECT_EQ(count, 1);
+        if (frames > 0) {
+            EXPECT_LE(prepared.size(), static_cast<size_t>(frames));
+        }
+        EXPECT_GE(prepared.size(), 1u);
+    }
+}

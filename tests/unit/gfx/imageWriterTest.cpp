@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decodedImage.h"
@@ -219,6 +220,32 @@ TEST(ImageWriter, JpegDecodesCloseToTheFrameUpright) {
     EXPECT_GT(d.rgb[2], 200) << "top row blue";
     EXPECT_LT(d.rgb[0], 60);
     EXPECT_GT(d.rgb[(15 * 16) * 3], 200) << "bottom row red";
+}
+
+// A thread readied for other sizes (larger, smaller, none at all) encodes a frame to the same
+// bytes as a thread that never was: nothing of the blank frame stays in its buffers.
+TEST(ImageWriter, APreparedThreadEncodesTheSameBytes) {
+    const Frame f = sceneLike(96, 64);
+    std::vector<unsigned char> png, jpeg;
+    std::thread([&] {
+        ASSERT_TRUE(encodePng(f.rgb.data(), f.w, f.h, png));
+        ASSERT_TRUE(encodeJpeg(f.rgb.data(), f.w, f.h, 90, jpeg));
+    }).join();
+    const struct {
+        int w, h;
+    } sizes[] = {{200, 120}, {96, 64}, {8, 4}, {0, 0}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        std::vector<unsigned char> preparedPng, preparedJpeg;
+        std::thread([&] {
+            prepareImageEncoder(ImageFormat::PNG, size.w, size.h, 90);
+            prepareImageEncoder(ImageFormat::JPEG, size.w, size.h, 90);
+            ASSERT_TRUE(encodePng(f.rgb.data(), f.w, f.h, preparedPng));
+            ASSERT_TRUE(encodeJpeg(f.rgb.data(), f.w, f.h, 90, preparedJpeg));
+        }).join();
+        EXPECT_EQ(preparedPng, png);
+        EXPECT_EQ(preparedJpeg, jpeg);
+    }
 }
 
 TEST(ImageWriter, JpegQualityIsClampedAndLowerQualityIsSmaller) {

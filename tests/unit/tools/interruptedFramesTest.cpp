@@ -30,7 +30,8 @@ namespace {
     for (int k = 0; std::chrono::steady_clock::now() < end; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "f%06d.png", k % 1000);
-        if (!writer.submit((folder / name).string(), rgb, 8, 8)) _exit(3);
+        std::vector<unsigned char> frame = rgb;
+        if (!writer.submit((folder / name).string(), frame, 8, 8)) _exit(3);
         if (k == 0 && write(ready, "r", 1) != 1) _exit(4);
     }
     _exit(5);
