@@ -63,20 +63,14 @@ void FrameWriter::finish() {
     changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
 }
 
-std::string FrameWriter::firstFailure() {
+FrameWriter::Outcome FrameWriter::outcome() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return failure_;
-}
-
-std::string FrameWriter::firstFailureReason() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return failureReason_;
+    return outcome_;
 }
 
 void FrameWriter::resetFailure() {
     std::lock_guard<std::mutex> lock(mutex_);
-    failure_.clear();
-    failureReason_.clear();
+    outcome_ = {};
     failedIndex_ = -1;
 }
 
@@ -105,8 +99,7 @@ void FrameWriter::run() {
         lock.lock();
         if (!written && (failedIndex_ < 0 || frame.index < failedIndex_)) {
             failedIndex_ = frame.index;
-            failure_ = frame.name;
-            failureReason_ = written.reason;
+            outcome_ = {written, frame.name};
         }
         // At most one buffer per frame that can be in flight: queued, being written, being drawn.
         if (spare_.size() < 2 * workers_.size() + 1) spare_.push_back(std::move(frame.pixels));

@@ -38,11 +38,13 @@ class FrameWriter {
                 std::string extension, int quality);
     // Waits until every queued frame has been written.
     void finish();
-    // The name of the earliest submitted frame that could not be written since the last reset,
-    // or empty.
-    std::string firstFailure();
-    // Why that frame could not be written.
-    std::string firstFailureReason();
+    // How the frames written since the last reset went: success, or the failure of the earliest
+    // submitted frame that could not be written, with that frame's name.
+    struct Outcome {
+        Result result;
+        std::string failedFrame;
+    };
+    Outcome outcome();
     void resetFailure();
 
   private:
@@ -66,7 +68,6 @@ class FrameWriter {
     bool stopping_ = false;
     long submitted_ = 0;
     long failedIndex_ = -1;
-    std::string failure_;
-    std::string failureReason_;
+    Outcome outcome_;
     std::vector<std::thread> workers_;
 };

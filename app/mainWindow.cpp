@@ -1160,7 +1160,7 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
     const MovieOutput& output = animation_->movieOutput();
     const bool video = output.fileType == MOVIE_VIDEO;
     // A frame written in the background failed: stop; ending the rendering reports it.
-    if (video ? videoWriter && !videoWriter->status() : !frameWriter->firstFailure().empty())
+    if (video ? videoWriter && !videoWriter->status() : !frameWriter->outcome().result)
         return false;
     std::vector<unsigned char> buffer =
         video ? (videoWriter ? videoWriter->takeBuffer() : std::vector<unsigned char>())
@@ -1206,8 +1206,9 @@ void MainWindow::cancelMovie() {
 
 void MainWindow::endMovie() {
     frameWriter->finish();
-    std::string failed = frameWriter->firstFailure();
-    std::string reason = frameWriter->firstFailureReason();
+    const FrameWriter::Outcome frames = frameWriter->outcome();
+    std::string failed = frames.result ? "" : frames.failedFrame;
+    std::string reason = frames.result.reason;
     frameWriter->resetFailure();
     if (videoWriter) {
         if (movieCancelled) {

@@ -200,9 +200,9 @@ bool isJpeg(std::FILE* file) {
 
 }  // namespace
 
-std::optional<ImageRGB> loadImageRGB(const char* fileName, std::string* refusal) {
+Result loadImageRGB(const char* fileName, ImageRGB& image) {
     std::FILE* file = openRegularFile(fileName);
-    if (!file) return std::nullopt;
+    if (!file) return Result::failure("");
     Decoded decoded;
     bool ok = false;
     unsigned long width = 0, height = 0;
@@ -214,9 +214,7 @@ std::optional<ImageRGB> loadImageRGB(const char* fileName, std::string* refusal)
         ok = decodePng(file, &decoded);
     }
     std::fclose(file);
-    if (!ok) {
-        if (refusal && !decoded.refusal.empty()) *refusal = decoded.refusal;
-        return std::nullopt;
-    }
-    return std::move(decoded.image);
+    if (!ok) return Result::failure(decoded.refusal);
+    image = std::move(decoded.image);
+    return Result::success();
 }

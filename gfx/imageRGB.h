@@ -1,9 +1,10 @@
 // Reading an image file into the 8-bit RGB rows OpenGL takes for a texture.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "result.h"
 
 struct ImageRGB {
     int width = 0;
@@ -17,9 +18,9 @@ struct ImageRGB {
 // images would cost hundreds of megabytes for nothing, and a damaged header can claim any size.
 constexpr int MAX_IMAGE_SIDE = 4096;
 
-// A PNG or JPEG file (told by its signature); nothing when the file cannot be read. Grey images
-// are spread to equal red, green and blue; 16-bit channels keep their high byte; alpha is
-// dropped. Sizes are checked against MAX_IMAGE_SIDE before any pixel memory is allocated, and
-// nothing leaks on any refusal. When the image was refused for its size or for lack of memory,
-// a sentence saying so goes to refusal (left alone otherwise).
-std::optional<ImageRGB> loadImageRGB(const char* fileName, std::string* refusal = nullptr);
+// A PNG or JPEG file (told by its signature) into `image`, or a failure. Grey images are spread
+// to equal red, green and blue; 16-bit channels keep their high byte; alpha is dropped. Sizes are
+// checked against MAX_IMAGE_SIDE before any pixel memory is allocated, and nothing leaks on any
+// refusal. An image refused for its size or for lack of memory fails with a sentence saying so;
+// a file that cannot be read or decoded fails with no reason to add to "cannot be loaded".
+Result loadImageRGB(const char* fileName, ImageRGB& image);

@@ -25,13 +25,12 @@ Texture2D::~Texture2D() {
 bool Texture2D::load() {
     if (textureId_ != 0) release();
 
-    std::string refusal;
-    std::optional<ImageRGB> image =
-        loadImageRGB(resourcePath(fileName_ ? fileName_ : "").c_str(), &refusal);
-    if (!image) {
+    ImageRGB image;
+    const Result loaded = loadImageRGB(resourcePath(fileName_ ? fileName_ : "").c_str(), image);
+    if (!loaded) {
         std::string message = std::string("Failed to load texture ") + fileName_ + ".";
         // An image refused for its size or for lack of memory says so on a second line.
-        if (!refusal.empty()) message += "\n" + refusal;
+        if (!loaded.reason.empty()) message += "\n" + loaded.reason;
         showAlert(message);
         return false;
     }
@@ -47,9 +46,9 @@ bool Texture2D::load() {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode_);
     // Both settings stay in effect afterwards.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, image->width);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image->width, image->height, GL_RGB, GL_UNSIGNED_BYTE,
-                      image->pixels.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE,
+                      image.pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }

@@ -44,10 +44,8 @@ void ModelerView::requestReload() {
 
 // ---- Drawing ---------------------------------------------------------------
 
-bool ModelerView::initExtensionLoader(std::string& error) {
-    const Result loaded = loadGlEntryPoints();
-    error = loaded.reason;
-    return loaded.ok;
+Result ModelerView::initExtensionLoader() {
+    return loadGlEntryPoints();
 }
 
 bool ModelerView::hasExtension(const char* name) {
@@ -57,9 +55,8 @@ bool ModelerView::hasExtension(const char* name) {
 bool ModelerView::prepareContext() {
     initViewContext();
 
-    std::string error;
-    if (!initExtensionLoader(error)) {
-        showAlert(loaderFailure(error));
+    if (const Result loaded = initExtensionLoader(); !loaded) {
+        showAlert(loaderFailure(loaded.reason));
         return false;
     }
     if (!hasExtension("GL_ARB_vertex_shader")) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "result.h"
 #include "viewCamera.h"
 #include "viewContent.h"
 
@@ -33,8 +34,8 @@ class ModelerView : public Fl_Gl_Window {
 
   protected:
     // ---- Context checks, replaceable by tests
-    // Initialises the extension loader; on failure returns false with the loader's error text.
-    virtual bool initExtensionLoader(std::string& error);
+    // Initialises the extension loader; a failure carries the loader's error text.
+    virtual Result initExtensionLoader();
     virtual bool hasExtension(const char* name);
 
   private:

@@ -21,7 +21,7 @@ FrameFileWriter::~FrameFileWriter() = default;
 
 bool FrameFileWriter::submit(const std::string& path, std::vector<unsigned char>& rgb, int w,
                              int h) {
-    if (!writer_->firstFailure().empty()) return false;
+    if (!writer_->outcome().result) return false;
     // Handing the buffer on spares a copy and, on a first frame, a fresh megabyte's page faults.
     std::vector<unsigned char> pixels = writer_->takeBuffer();
     pixels.swap(rgb);
@@ -31,7 +31,7 @@ bool FrameFileWriter::submit(const std::string& path, std::vector<unsigned char>
 
 Result FrameFileWriter::finish() {
     writer_->finish();
-    const std::string failed = writer_->firstFailure();
-    if (failed.empty()) return Result::success();
-    return Result::failure(failed + ": " + writer_->firstFailureReason());
+    const FrameWriter::Outcome written = writer_->outcome();
+    if (written.result) return Result::success();
+    return Result::failure(written.failedFrame + ": " + written.result.reason);
 }

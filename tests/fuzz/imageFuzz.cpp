@@ -9,14 +9,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
     ScratchFile file(data, size, jpeg ? ".jpg" : ".png");
-    std::string reason;
-    std::optional<ImageRGB> image = loadImageRGB(file.path(), &reason);
-    if (!image) return 0;
-    FUZZ_CHECK(reason.empty(), "a loaded image with a reason to refuse it");
-    FUZZ_CHECK(image->width >= 1 && image->height >= 1, "an empty image loaded");
-    FUZZ_CHECK(image->width <= MAX_IMAGE_SIDE && image->height <= MAX_IMAGE_SIDE,
+    ImageRGB image;
+    const Result loaded = loadImageRGB(file.path(), image);
+    if (!loaded) return 0;
+    FUZZ_CHECK(loaded.reason.empty(), "a loaded image with a reason to refuse it");
+    FUZZ_CHECK(image.width >= 1 && image.height >= 1, "an empty image loaded");
+    FUZZ_CHECK(image.width <= MAX_IMAGE_SIDE && image.height <= MAX_IMAGE_SIDE,
                "an image above the size limit loaded");
-    FUZZ_CHECK(image->pixels.size() == static_cast<size_t>(image->width) * image->height * 3,
+    FUZZ_CHECK(image.pixels.size() == static_cast<size_t>(image.width) * image.height * 3,
                "the pixel buffer does not match the size");
     return 0;
 }

@@ -80,11 +80,20 @@ class AppFixture : public ::testing::Test {
         controller->showWindow();
         // Wait until the server has mapped the window and both OpenGL views have drawn once:
         // the curve editor performs mouse actions when it draws.
-        for (int i = 0; i < 1000 && !(editor()->valid() && window().modelView->valid()); ++i)
+        for (int i = 0; i < 1000 && !(editor()->valid() && window().modelView->valid()); ++i) {
             Fl::wait(0.01);
+            // The toolkit draws a window only once the server has exposed it, and another test
+            // program's window of the same size at the same place may lie over this one: raise
+            // it now and then.
+            if (i % 100 == 99) window().window->show();
+        }
         settle();
         ASSERT_TRUE(editor()->valid() && window().modelView->valid())
-            << "the window's views were not drawn within 10 s of showing it";
+            << "the window's views were not drawn within 10 s of showing it (window shown "
+            << window().window->shown() << ", visible " << window().window->visible()
+            << "; editor visible " << editor()->visible() << ", valid " << int(editor()->valid())
+            << "; model view visible " << window().modelView->visible() << ", valid "
+            << int(window().modelView->valid()) << ")";
     }
 
     void TearDown() override {

@@ -213,9 +213,9 @@ TEST_F(GfxGL, theCheckerTextureLoadsWithMipmapsFromTheImage) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    std::optional<ImageRGB> image = loadImageRGB("checkers.png");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(texels, image->pixels);
+    ImageRGB image;
+    ASSERT_TRUE(loadImageRGB("checkers.png", image));
+    EXPECT_EQ(texels, image.pixels);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -67,10 +67,9 @@ class CheckedView : public ModelerView {
     std::string missingExtension;
 
   protected:
-    bool initExtensionLoader(std::string& error) override {
-        if (loaderError.empty()) return ModelerView::initExtensionLoader(error);
-        error = loaderError;
-        return false;
+    Result initExtensionLoader() override {
+        if (loaderError.empty()) return ModelerView::initExtensionLoader();
+        return Result::failure(loaderError);
     }
     bool hasExtension(const char* name) override {
         return missingExtension != name && ModelerView::hasExtension(name);

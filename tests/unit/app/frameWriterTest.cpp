@@ -65,8 +65,10 @@ TEST(FrameWriter, AFailedFrameIsReportedAndItsBufferComesBack) {
     for (int k = 0; k < 6; ++k)
         writer.submit("frame" + std::to_string(k), frameOf({}, k), W, H, ".png", 95);
     writer.finish();
-    EXPECT_EQ(writer.firstFailure(), "frame2");
-    EXPECT_EQ(writer.firstFailureReason(), "disk full");
+    const FrameWriter::Outcome outcome = writer.outcome();
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.failedFrame, "frame2");
+    EXPECT_EQ(outcome.result.reason, "disk full");
     EXPECT_GE(writer.takeBuffer().capacity(), BYTES);
 }
 

@@ -67,15 +67,15 @@ TEST_F(ImageRGBTest, rowsComeBottomFirst) {
         }
     picture.save_png("three_by_two.png");
 
-    std::optional<ImageRGB> image = loadImageRGB("three_by_two.png");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, 3);
-    EXPECT_EQ(image->height, 2);
+    ImageRGB image;
+    ASSERT_TRUE(loadImageRGB("three_by_two.png", image));
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
     std::vector<unsigned char> expected;
     for (int y : {1, 0})
         for (int x = 0; x < 3; ++x)
             expected.insert(expected.end(), {red(x, y), green(x, y), blue(x, y)});
-    EXPECT_EQ(image->pixels, expected);
+    EXPECT_EQ(image.pixels, expected);
 }
 
 TEST_F(ImageRGBTest, greyImagesBecomeEqualRedGreenAndBlue) {
@@ -84,9 +84,9 @@ TEST_F(ImageRGBTest, greyImagesBecomeEqualRedGreenAndBlue) {
     picture(1, 0) = 230;
     picture.save_png("grey.png");
 
-    std::optional<ImageRGB> image = loadImageRGB("grey.png");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixels, (std::vector<unsigned char>{17, 17, 17, 230, 230, 230}));
+    ImageRGB image;
+    ASSERT_TRUE(loadImageRGB("grey.png", image));
+    EXPECT_EQ(image.pixels, (std::vector<unsigned char>{17, 17, 17, 230, 230, 230}));
 }
 
 TEST_F(ImageRGBTest, anAlphaChannelIsDropped) {
@@ -97,24 +97,27 @@ TEST_F(ImageRGBTest, anAlphaChannelIsDropped) {
     picture(0, 0, 0, 3) = 128;
     picture.save_png("alpha.png");
 
-    std::optional<ImageRGB> image = loadImageRGB("alpha.png");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixels, (std::vector<unsigned char>{1, 2, 3}));
+    ImageRGB image;
+    ASSERT_TRUE(loadImageRGB("alpha.png", image));
+    EXPECT_EQ(image.pixels, (std::vector<unsigned char>{1, 2, 3}));
 }
 
 TEST_F(ImageRGBTest, unreadableFilesGiveNothing) {
     dir.write("garbage.png", "this is not a picture");
-    EXPECT_FALSE(loadImageRGB("missing.png"));
-    EXPECT_FALSE(loadImageRGB("garbage.png"));
-    EXPECT_FALSE(loadImageRGB(nullptr));
+    for (const char* name : {"missing.png", "garbage.png", static_cast<const char*>(nullptr)}) {
+        ImageRGB image;
+        const Result loaded = loadImageRGB(name, image);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.reason, "") << "nothing to add to \"cannot be loaded\"";
+    }
 }
 
 TEST_F(ImageRGBTest, theShippedCheckerImageIsAnRgbChecker) {
-    std::optional<ImageRGB> image = loadImageRGB(ScratchDir::resource("checkers.png").c_str());
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->width, 64);
-    ASSERT_EQ(image->height, 64);
-    auto at = [&](int x, int y) { return image->pixels[3 * (y * 64 + x)]; };
+    ImageRGB image;
+    ASSERT_TRUE(loadImageRGB(ScratchDir::resource("checkers.png").c_str(), image));
+    ASSERT_EQ(image.width, 64);
+    ASSERT_EQ(image.height, 64);
+    auto at = [&](int x, int y) { return image.pixels[3 * (y * 64 + x)]; };
     EXPECT_NE(at(0, 0), at(8, 0));
     EXPECT_EQ(at(0, 0), at(8, 8));
     EXPECT_EQ(at(0, 0), at(7, 7));
@@ -133,29 +136,29 @@ TEST_F(ImageRGBTest, decodesEveryPngKindAndJpeg) {
         {"grey_alpha_interlaced.png", 3, 3, {0, 0, 0}},
     };
     for (const auto& c : cases) {
-        std::string refusal;
-        std::optional<ImageRGB> image = loadImageRGB(corpusFile(c.file).c_str(), &refusal);
-        ASSERT_TRUE(image) << c.file;
-        EXPECT_EQ(image->width, c.width) << c.file;
-        EXPECT_EQ(image->height, c.height) << c.file;
-        ASSERT_EQ(image->pixels.size(), static_cast<size_t>(c.width) * c.height * 3) << c.file;
-        EXPECT_EQ(std::vector<unsigned char>(image->pixels.begin(),
-                                             image->pixels.begin() + c.firstPixels.size()),
+        ImageRGB image;
+        const Result loaded = loadImageRGB(corpusFile(c.file).c_str(), image);
+        ASSERT_TRUE(loaded) << c.file;
+        EXPECT_EQ(image.width, c.width) << c.file;
+        EXPECT_EQ(image.height, c.height) << c.file;
+        ASSERT_EQ(image.pixels.size(), static_cast<size_t>(c.width) * c.height * 3) << c.file;
+        EXPECT_EQ(std::vector<unsigned char>(image.pixels.begin(),
+                                             image.pixels.begin() + c.firstPixels.size()),
                   c.firstPixels)
             << c.file;
-        EXPECT_EQ(refusal, "") << c.file;
+        EXPECT_EQ(loaded.reason, "") << c.file;
     }
 
     // The JPEG of the checker: the squares survive the compression.
-    std::optional<ImageRGB> jpeg = loadImageRGB(corpusFile("checkers.jpg").c_str());
-    ASSERT_TRUE(jpeg);
-    ASSERT_EQ(jpeg->width, 16);
-    ASSERT_EQ(jpeg->height, 16);
-    std::optional<ImageRGB> grey = loadImageRGB(corpusFile("checkers_grey.jpg").c_str());
-    ASSERT_TRUE(grey);
-    for (size_t i = 0; i < grey->pixels.size(); i += 3) {
-        EXPECT_EQ(grey->pixels[i], grey->pixels[i + 1]);
-        EXPECT_EQ(grey->pixels[i], grey->pixels[i + 2]);
+    ImageRGB jpeg;
+    ASSERT_TRUE(loadImageRGB(corpusFile("checkers.jpg").c_str(), jpeg));
+    ASSERT_EQ(jpeg.width, 16);
+    ASSERT_EQ(jpeg.height, 16);
+    ImageRGB grey;
+    ASSERT_TRUE(loadImageRGB(corpusFile("checkers_grey.jpg").c_str(), grey));
+    for (size_t i = 0; i < grey.pixels.size(); i += 3) {
+        EXPECT_EQ(grey.pixels[i], grey.pixels[i + 1]);
+        EXPECT_EQ(grey.pixels[i], grey.pixels[i + 2]);
     }
 }
 
@@ -178,31 +181,33 @@ TEST_F(ImageRGBTest, damagedAndOversizedFilesAreRefusedBeforeAllocating) {
         {"checkers_cmyk.jpg", ""},
     };
     for (const auto& c : cases) {
-        std::string refusal;
-        EXPECT_FALSE(loadImageRGB(corpusFile(c.file).c_str(), &refusal)) << c.file;
-        EXPECT_EQ(refusal, c.refusal) << c.file;
+        ImageRGB image;
+        const Result loaded = loadImageRGB(corpusFile(c.file).c_str(), image);
+        EXPECT_FALSE(loaded) << c.file;
+        EXPECT_EQ(loaded.reason, c.refusal) << c.file;
     }
 }
 
 TEST_F(ImageRGBTest, aNamedPipeIsRefusedWithoutWaitingForAWriter) {
     NamedPipe pipe("checkers.png");
     ASSERT_TRUE(pipe.created());
-    std::optional<ImageRGB> image = loadImageRGB("checkers.png");
+    ImageRGB image;
+    const Result loaded = loadImageRGB("checkers.png", image);
     EXPECT_FALSE(pipe.callReturned()) << "the loader waited for a writer to the pipe";
-    EXPECT_FALSE(image);
+    EXPECT_FALSE(loaded);
 }
 
 TEST_F(ImageRGBTest, runningOutOfMemoryIsARefusalNotAnAbort) {
     dir.copyResource("checkers.png");
-    std::string refusal;
-    std::optional<ImageRGB> image;
+    ImageRGB image;
+    Result loaded;
     failAllocationsFrom = 64 * 64 * 3;
-    EXPECT_NO_THROW(image = loadImageRGB("checkers.png", &refusal));
+    EXPECT_NO_THROW(loaded = loadImageRGB("checkers.png", image));
     failAllocationsFrom = 0;
-    EXPECT_FALSE(image);
-    EXPECT_EQ(refusal, "There is not enough memory for an image of 64 x 64 pixels.");
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.reason, "There is not enough memory for an image of 64 x 64 pixels.");
     // Memory back, the same file loads.
-    EXPECT_TRUE(loadImageRGB("checkers.png"));
+    EXPECT_TRUE(loadImageRGB("checkers.png", image));
 }
 
 TEST_F(ImageRGBTest, theTextureAlertSaysWhyAnImageWasRefused) {
