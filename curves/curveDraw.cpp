@@ -91,6 +91,8 @@ void drawControlPointMarkers(const Curve& curve, const std::vector<int>& indices
 namespace {
 
 const float HANDLE_SIZE = 5;
+// Pixels between a key and each of its neighbours for its handles to be shown.
+const double HANDLE_ROOM = 2 * HANDLE_SIZE;
 const float HANDLE_LINE[3] = {0.55f, 0.55f, 0.55f};
 const float HANDLE_DOT[3] = {0.8f, 0.8f, 0.8f};
 
@@ -106,22 +108,43 @@ void drawBezierKeysAndHandles(const Curve& curve, const std::vector<int>& select
                               const Rect2D& space, int w, int h) {
     const std::vector<CurvePoint>& points = curve.controlPoints();
     const int n = static_cast<int>(points.size());
-    const auto selected = [&selection](int i) {
-        return std::find(selection.begin(), selection.end(), i) != selection.end();
+    // A look-up per point: searching the selection for each would be quadratic once many keys
+    // are selected.
+    std::vector<char> selected(static_cast<size_t>(n), 0);
+    for (int i : selection)
+        if (i >= 0 && i < n) selected[static_cast<size_t>(i)] = 1;
+    // Each handle belongs to the key beside it: the one before for 3k + 1, after for 3k + 2.
+    const auto keyOf = [](int i) { return i % 3 == 1 ? i - 1 : i + 1; };
+    // A key's handles are shown when it stands apart from the keys beside it, and always when it
+    // or the handle is selected. Where keys crowd closer than the handles' dots, the handles are
+    // a smear that tells nothing and, by the ten thousand, cost the renderer several frames' time.
+    const PixelMapping mapping(space, w, h);
+    const auto roomy = [&](int key) {
+        if (!mapping.valid()) return true;
+        const double x = mapping.windowX(points[static_cast<size_t>(key)].x);
+        const bool before = key < 3 || x - mapping.windowX(points[key - 3].x) >= HANDLE_ROOM;
+        const bool after =
+            key + 3 >= n || mapping.windowX(points[key + 3].x) - x >= HANDLE_ROOM;
+        return before && after;
     };
-    std::vector<int> keys, handles, selectedKeys, selectedHandles;
+    std::vector<int> keys, handles, selectedKeys, selectedHandles, drawnHandles;
     for (int i = 0; i < n; ++i) {
-        const bool key = i % 3 == 0;
-        (key ? (selected(i) ? selectedKeys : keys) : (selected(i) ? selectedHandles : handles))
-            .push_back(i);
+        const bool isSelected = selected[static_cast<size_t>(i)];
+        if (i % 3 == 0) {
+            (isSelected ? selectedKeys : keys).push_back(i);
+            continue;
+        }
+        const int key = keyOf(i);
+        if (key >= n) continue;  // not laid out as keys and handles after all
+        if (!isSelected && !selected[static_cast<size_t>(key)] && !roomy(key)) continue;
+        (isSelected ? selectedHandles : handles).push_back(i);
+        drawnHandles.push_back(i);
     }
 
-    // Each handle belongs to the key beside it: the one before for 3k + 1, after for 3k + 2.
     glColor3fv(HANDLE_LINE);
     glBegin(GL_LINES);
-    for (int i = 0; i < n; ++i) {
-        if (i % 3 == 0) continue;
-        const CurvePoint& key = points[i % 3 == 1 ? i - 1 : i + 1];
+    for (int i : drawnHandles) {
+        const CurvePoint& key = points[static_cast<size_t>(keyOf(i))];
         glVertex2f(key.x, key.y);
         glVertex2f(points[i].x, points[i].y);
     }

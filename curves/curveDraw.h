@@ -15,5 +15,7 @@ void drawControlPointMarkers(const Curve& curve, const std::vector<int>& indices
 
 // A Bezier curve laid out as keys and handles (bezierKeys.h): each handle joined to its key by a
 // line and drawn as a smaller round dot, the keys as the usual markers; the selected ones in red.
+// A key's handles are left out where it lies within two handle sizes of a neighbouring key on
+// the screen, unless the key or the handle is selected.
 void drawBezierKeysAndHandles(const Curve& curve, const std::vector<int>& selection,
                               const Rect2D& space, int w, int h);

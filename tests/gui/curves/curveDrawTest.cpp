@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "curve.h"
+#include "curveDraw.h"
 #include "glTestWindow.h"
 #include "graphEditor.h"
 #include "linearCurveEvaluator.h"
@@ -284,4 +285,60 @@ TEST(CurveDraw, DenseCurvesLookAsWithEveryPoint) {
             EXPECT_LE(d.strongMismatch, d.litA / 100);
         }
     }
+}
+
+// Handles are drawn where their key has room (a line to the key and a dot), and left out where
+// keys crowd closer than that, except around a selected key.
+TEST(CurveDraw, BezierHandlesShowWhereTheirKeyHasRoom) {
+    GlTestWindow win(W, H);
+    AnimationModel types;
+    const Rgb LINE = {140, 140, 140}, DOT = {204, 204, 204};
+    const auto at = [&](const std::vector<unsigned char>& rgb, double t, double v) {
+        const int x = static_cast<int>((t - WHOLE.xMin) / (WHOLE.xMax - WHOLE.xMin) * W);
+        const int y = static_cast<int>((v - WHOLE.yMin) / (WHOLE.yMax - WHOLE.yMin) * H);
+        const size_t i = (static_cast<size_t>(y) * W + x) * 3;
+        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    const auto handlePixels = [](const std::vector<unsigned char>& rgb, Rgb colour) {
+        int n = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            n += Rgb{rgb[i], rgb[i + 1], rgb[i + 2]} == colour;
+        return n;
+    };
+    const auto picture = [&](const Curve& curve, const std::vector<int>& selection) {
+        spaceProjection(WHOLE);
+        drawBezierKeysAndHandles(curve, selection, WHOLE, W, H);
+        return win.readPixels();
+    };
+
+    // Three keys 6 s (160 pixels) apart, handles 2 s to either side, level.
+    Curve sparse(20.0f, 5.0f);
+    sparse.setEvaluator(types.evaluator(CURVE_BEZIER));
+    sparse.setBlock({{2, 5}, {4, 5}, {6, 5}, {8, 5}, {10, 5}, {12, 5}, {14, 5}}, 20.0f, false);
+    const std::vector<unsigned char> roomy = picture(sparse, {});
+    EXPECT_EQ(at(roomy, 4, 5), DOT);
+    EXPECT_EQ(at(roomy, 10, 5), DOT);
+    EXPECT_EQ(at(roomy, 3, 5), LINE);
+    EXPECT_EQ(at(roomy, 13, 5), LINE);
+    EXPECT_EQ(at(roomy, 8, 5), WHITE) << "the key";
+
+    // 1,001 keys half a pixel apart, on a slope; the handles of key 1500 stand 3 units above and
+    // below it.
+    std::vector<CurvePoint> dense;
+    for (int i = 0; i <= 3000; ++i) dense.emplace_back(0.5f + 19.0f * i / 3000, 1 + 6.0f * i / 3000);
+    dense[1499].y += 3;
+    dense[1501].y -= 3;
+    Curve crowded(20.0f, 5.0f);
+    crowded.setEvaluator(types.evaluator(CURVE_BEZIER));
+    crowded.setBlock(dense, 20.0f, false);
+    const std::vector<unsigned char> none = picture(crowded, {});
+    EXPECT_EQ(handlePixels(none, LINE), 0);
+    EXPECT_EQ(handlePixels(none, DOT), 0);
+    // A selected key shows its handles, a selected handle in red.
+    const std::vector<unsigned char> one = picture(crowded, {1500, 1501});
+    EXPECT_GT(handlePixels(one, LINE), 0);
+    EXPECT_GT(handlePixels(one, DOT), 0);
+    EXPECT_GT(handlePixels(one, RED), 10);
+    EXPECT_EQ(at(one, dense[1501].x, dense[1501].y), RED);
+    EXPECT_EQ(at(one, dense[1499].x, dense[1499].y), DOT);
 }
