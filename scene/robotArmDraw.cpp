@@ -44,6 +44,8 @@ void drawUnlitPiece(const ArmPiece& piece, bool glowing) {
     static const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     const float colour[4] = {piece.diffuse[0], piece.diffuse[1], piece.diffuse[2], 1.0f};
     if (glowing) {
+        // The material comes back as it was: what is drawn next sees no trace of the piece.
+        glPushAttrib(GL_LIGHTING_BIT);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, colour);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, black);
@@ -56,7 +58,7 @@ void drawUnlitPiece(const ArmPiece& piece, bool glowing) {
     drawShape(piece.shape);
     glPopMatrix();
     if (glowing)
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+        glPopAttrib();
     else
         glEnable(GL_LIGHTING);
 }
