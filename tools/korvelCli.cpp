@@ -567,17 +567,20 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     // The movie reseeds the particles from it as it starts, as the window's does.
     session.animation().setParticleSeed(seed);
 
-    SceneRenderer renderer(session, *context);
+    std::optional<SceneRenderer> renderer(std::in_place, session, *context);
     InterruptCleanup cleanup;
     StandardOutputSilenced diagnostics;
     Progress progress(err, quiet, frames.last - frames.first + 1);
 
-    const bool drawn = renderer.render(frames, [&](int k, std::vector<unsigned char>& rgb) {
-        if (!writer.submit(output.nameOf(k), rgb, context->width(), context->height()))
-            return false;
+    const int w = context->width(), h = context->height();
+    const bool drawn = renderer->render(frames, [&](int k, std::vector<unsigned char>& rgb) {
+        if (!writer.submit(output.nameOf(k), rgb, w, h)) return false;
         progress.frameDone(k);
         return true;
     });
+    // Nothing is drawn any more: the context goes while the workers encode the last frames.
+    renderer.reset();
+    context.reset();
     const Result written = writer.finish();
     progress.finish();
     if (!written) {
