@@ -176,8 +176,12 @@ void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned 
 // device took longer than encoding it. A frame still replaces its file only once complete.
 constexpr bool IMAGE_SYNC = false;
 
+bool validSize(int w, int h) {
+    return w > 0 && h > 0 && static_cast<long long>(w) * h * 3 < (1LL << 31);
+}
+
 bool validFrame(const unsigned char* rgb, int w, int h) {
-    return rgb && w > 0 && h > 0 && static_cast<long long>(w) * h * 3 < (1LL << 31);
+    return rgb && validSize(w, h);
 }
 
 }  // namespace
@@ -326,7 +330,7 @@ std::optional<ImageFormat> imageFormatOf(const std::string& path) {
 }
 
 void prepareImageEncoder(ImageFormat format, int w, int h, int quality) {
-    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h * 3 >= (1LL << 31)) return;
+    if (!validSize(w, h)) return;
     const std::vector<unsigned char> blank(static_cast<size_t>(w) * h * PIXEL_BYTES, 0);
     std::vector<unsigned char> encoded;
     if (format == ImageFormat::JPEG)

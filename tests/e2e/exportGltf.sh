@@ -12,14 +12,7 @@ start_korvel "$bin/korvel" "$bin" gltf
 wait_for_scene gltf "$out/start.png"
 
 # "File" > "Export glTF", the second item.
-click_at $((X + 15)) $((Y + 12))
-sleep 0.5
-for _ in $(seq 2); do retry xdotool key Down; done
-retry xdotool key Return
-window_named 'Export glTF' >/dev/null || fail "no file chooser titled Export glTF"
-sleep 0.5
-retry xdotool type --delay 20 "$out/arm.glb"
-retry xdotool key Return
+choose_file_item 2 'Export glTF' "$out/arm.glb"
 
 for _ in $(seq 100); do
   [ -s "$out/arm.glb" ] && break

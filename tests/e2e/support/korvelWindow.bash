@@ -153,15 +153,21 @@ korvel_ends() {
   [ "$status" = 0 ] || fail "$what: exit status $status: $(tail -n 20 "$log")"
 }
 
-# "File" > "Save Movie Frames" (the fifth item) with real input, answered with the name typed
-# into the chooser. Needs X and Y of the main window (geometry_of).
-save_movie_frames() {
+# Item N of the "File" menu with real input, its file chooser (titled TITLE) answered with the
+# NAME typed into it. Needs X and Y of the main window (geometry_of).
+#   choose_file_item N TITLE NAME
+choose_file_item() {
   click_at $((X + 15)) $((Y + 12))
   sleep 0.5
-  for _ in $(seq 5); do retry xdotool key Down; done
+  for _ in $(seq "$1"); do retry xdotool key Down; done
   retry xdotool key Return
-  window_named 'Save Movie As' >/dev/null || fail "no file chooser"
+  window_named "$2" >/dev/null || fail "no file chooser titled $2"
   sleep 0.5
-  retry xdotool type --delay 20 "$1"
+  retry xdotool type --delay 20 "$3"
   retry xdotool key Return
+}
+
+# "File" > "Save Movie Frames" (the fifth item), answered with the name typed into the chooser.
+save_movie_frames() {
+  choose_file_item 5 'Save Movie As' "$1"
 }
