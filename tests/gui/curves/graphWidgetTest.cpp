@@ -361,3 +361,35 @@ TEST_F(GraphWidgetTest, AxisNumbersAlongTheBottomAndForTheCurrentCurveTheLeft) {
     for (int x = 0; x < W; ++x) ticks += graph->pixel(x, 1) == LABEL;
     EXPECT_GE(ticks, 24);
 }
+
+// A Bezier curve whose keys crowd together shows no handles; turning the wheel over the editor
+// (delivered by the toolkit to the widget under the pointer) zooms in on time until the keys have
+// room, and then their handles show.
+TEST_F(GraphWidgetTest, BezierHandlesAppearAsTheWheelZoomsInOnCrowdedKeys) {
+    const int k = addShownCurve();
+    std::vector<CurvePoint> chain;  // 301 keys 1.8 pixels apart, handles a third of the way
+    for (int i = 0; i <= 900; ++i) chain.emplace_back(20.0f * i / 900, 5 + 3 * ((i / 3) % 2));
+    graph->model().setCurveState(k, {CURVE_BEZIER, chain, 20, false});
+    // The handles' lines (their dots share their grey with the first curve's colour).
+    const auto handlePixels = [&] {
+        int n = 0;
+        for (int row = 0; row < H; ++row)
+            for (int x = 0; x < W; ++x) n += graph->pixel(x, row) == Rgb{140, 140, 140};
+        return n;
+    };
+    showFrame();
+    EXPECT_EQ(handlePixels(), 0);
+
+    int notches = 0;
+    while (handlePixels() == 0 && notches < 40) {
+        Fl::e_x = Fl::e_x_root = W / 2;
+        Fl::e_y = Fl::e_y_root = H / 2;
+        Fl::e_state = 0;
+        Fl::e_dx = 0;
+        Fl::e_dy = -1;
+        Fl::handle(FL_MOUSEWHEEL, window.get());
+        Fl::flush();
+        ++notches;
+    }
+    EXPECT_GT(handlePixels(), 0) << "after " << notches << " notches";
+}
