@@ -10,7 +10,7 @@
 #include <map>
 #include <tuple>
 
-#include "animation.h"
+#include "animationModel.h"
 #include "armGeometry.h"
 #include "cameraModel.h"
 #include "curve.h"
@@ -291,15 +291,15 @@ class Builder {
 
 class Sampler {
   public:
-    explicit Sampler(Animation& animation) : animation_(animation) {}
+    explicit Sampler(const AnimationModel& model) : model_(model) {}
     // The value the curve bound to the property has at t; an unbound property keeps its value.
     float at(const RangeProperty& p, float t) const {
-        Curve* curve = p.curveIndex() >= 0 ? animation_.curve(p.curveIndex()) : nullptr;
+        const Curve* curve = p.curveIndex() >= 0 ? model_.curve(p.curveIndex()) : nullptr;
         return curve ? curve->valueAt(t) : p.value();
     }
 
   private:
-    Animation& animation_;
+    const AnimationModel& model_;
 };
 
 ArmPose poseAt(const RobotArm& arm, const Sampler& s, float t) {
@@ -410,10 +410,9 @@ std::string gltfBufferPath(const std::string& gltfPath) {
 // ---- Building ----------------------------------------------------------------------------
 
 GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
-    Animation& animation = source.animation;
-    const Sampler sampler(animation);
-    const int fps = animation.framesPerSecond();
-    const int frames = lastFrame(animation.length(), fps) + 1;
+    const Sampler sampler(source.model);
+    const int fps = source.framesPerSecond;
+    const int frames = lastFrame(source.model.length(), fps) + 1;
     std::vector<float> times(frames);
     for (int k = 0; k < frames; ++k) times[k] = frameTime(k, fps);
 
@@ -483,8 +482,8 @@ GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
     // ---- The "Default Camera"
     SimpleCameraModel& camera = source.camera;
     {
-        const float aspect = static_cast<float>(animation.movieWidth()) /
-                             static_cast<float>(std::max(1, animation.movieHeight()));
+        const float aspect = static_cast<float>(source.movieWidth) /
+                             static_cast<float>(std::max(1, source.movieHeight));
         const float fov = sampler.at(camera.fov, times[0]);
         b.cameras.push_back("{\"name\":" + quoted(camera.properties()->name()) +
                             ",\"type\":\"perspective\",\"perspective\":{\"yfov\":" +

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class Animation;
+class AnimationModel;
 class Scene;
 class SimpleCameraModel;
 
@@ -20,8 +20,11 @@ class SimpleCameraModel;
 
 struct GltfSource {
     Scene& scene;
-    SimpleCameraModel& camera;  // the "Default Camera"
-    Animation& animation;       // curves, frame rate, length and movie size
+    SimpleCameraModel& camera;    // the "Default Camera"
+    const AnimationModel& model;  // curves and length
+    int framesPerSecond;
+    int movieWidth;
+    int movieHeight;
 };
 
 // ---- The two forms

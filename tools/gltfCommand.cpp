@@ -74,7 +74,10 @@ int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const GltfWriteResult written =
-        writeGltf({session.scene(), *camera, session.animation()}, output);
+        writeGltf({session.scene(), *camera, session.animation().model(),
+                   session.animation().framesPerSecond(), session.animation().movieWidth(),
+                   session.animation().movieHeight()},
+                  output);
     if (!written) {
         err << "korvel-cli: " << written.file << ": " << written.reason << '\n';
         return 1;

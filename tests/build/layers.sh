@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The libraries form layers that point one way, and the parts meant to run without a window stay
-# free of the toolkit: checked on the build's own dependency graph, followed through every link,
-# on the sources each library compiles and on the linked programs.
+# Every folder is one layer. The table below says which folders each one may include; the checks
+# read the sources themselves (every quoted include, resolved to the folder that holds the file),
+# then the build's own dependency graph, followed through every link, and the linked programs.
 #   layers.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src=$1
@@ -10,6 +10,70 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 
+# ---- The table: folder, then the folders below it that it may include.
+LAYERS='
+base
+ground     base
+curves     base
+document   base curves
+editors    base curves document
+particles  base ground
+gfx        base ground
+scene      base ground curves particles gfx
+view       base ground scene
+export     base ground curves document particles scene
+animation  base ground curves document particles gfx scene export
+app        base ground curves document editors particles gfx scene view export animation
+tools      base ground curves document particles gfx scene view export animation
+python     base ground curves document particles gfx scene view export animation tools
+'
+# Toolkit headers: the window's folder only. OpenGL headers: never in the layers that are logic.
+TOOLKIT_FOLDERS='app'
+NO_OPENGL='base curves document editors animation'
+
+folders=$(awk 'NF { print $1 }' <<<"$LAYERS")
+allowed() { awk -v f="$1" '$1 == f { $1 = ""; print }' <<<"$LAYERS"; }
+
+# Which folder holds each file name (the names are unique across the layers).
+for f in $folders; do
+  [ -d "$src/$f" ] || continue
+  for file in "$src/$f"/*.h "$src/$f"/*.cpp; do
+    [ -e "$file" ] && echo "${file##*/} $f"
+  done
+done >"$tmp/owners"
+for f in $(awk '{ print $1 }' "$tmp/owners" | sort | uniq -d); do
+  [ "$f" = main.cpp ] && continue
+  echo "$f is in more than one folder:" $(awk -v n="$f" '$1 == n { print $2 }' "$tmp/owners")
+  fail=1
+done
+
+for f in $folders; do
+  [ -d "$src/$f" ] || continue
+  ok=" $f $(allowed "$f") "
+  for file in "$src/$f"/*.h "$src/$f"/*.cpp; do
+    [ -e "$file" ] || continue
+    rel=${file#"$src"/}
+    while IFS= read -r line; do
+      name=${line#*\"}
+      name=${name%%\"*}
+      owner=$(awk -v n="${name##*/}" '$1 == n { print $2; exit }' "$tmp/owners")
+      [ -n "$owner" ] || continue  # a generated header or one of a test's
+      if [[ "$ok" != *" $owner "* ]]; then
+        echo "$rel includes $name from $owner/, which $f/ may not include"
+        fail=1
+      fi
+    done < <(grep -E '^\s*#\s*include\s*"' "$file" || true)
+    if [[ " $TOOLKIT_FOLDERS " != *" $f "* ]] && grep -nE '^\s*#\s*include\s*<FL/' "$file" >"$tmp/hit"; then
+      echo "$rel includes a toolkit header outside app/:" $(cat "$tmp/hit"); fail=1
+    fi
+    if [[ " $NO_OPENGL " == *" $f "* ]] &&
+       grep -nE '^\s*#\s*include\s*[<"](GL/|GLES|EGL/|glew)' "$file" >"$tmp/hit"; then
+      echo "$rel includes an OpenGL header in $f/:" $(cat "$tmp/hit"); fail=1
+    fi
+  done
+done
+
+# ---- The build's dependency graph
 cmake -S "$src" -B "$tmp/graph" -DKORVEL_TESTS=ON --graphviz="$tmp/graph.dot" >/dev/null
 # "nodeN" [ label = "name" ...] and "nodeA" -> "nodeB" lines, as "from to" names.
 awk '
@@ -43,26 +107,25 @@ refuse() {
 }
 present() { awk -v t="$1" '$1 == t || $2 == t' "$tmp/all" | grep -q .; }
 
-toolkit='^korvel_fltk$|fltk'
-editor='^korvel_curveedit$|^korvel_curveview$'
-
+toolkit='^korvel_fltk$|^korvel_display$|fltk'
 # Nothing below the window links the toolkit, however far down the link.
-for lib in korvel_ground korvel_curves korvel_curveedit korvel_particles korvel_gfx korvel_scene \
-           korvel_view korvel_animation korvel_export korvel_offscreen korvel_imagewriter korvel_video \
-           korvel_tools korvel_testsupport korvel-cli; do
+for lib in korvel_base korvel_ground korvel_curves korvel_document korvel_editors \
+           korvel_particles korvel_gfx korvel_scene korvel_view korvel_export korvel_animation \
+           korvel_offscreen korvel_imagewriter korvel_video korvel_tools korvel_testsupport \
+           korvel-cli; do
   present "$lib" || { echo "$lib is missing from the dependency graph"; fail=1; continue; }
   refuse "$lib" "$toolkit" "links the toolkit"
 done
-# The model lies below the editor; the animation and the command line build no editor.
-for lib in korvel_curves korvel_animation korvel_tools korvel-cli; do
-  refuse "$lib" "$editor" "links the curve editor"
+# The animation and the command line build no editor.
+for lib in korvel_document korvel_animation korvel_export korvel_tools korvel-cli; do
+  refuse "$lib" '^korvel_editors$' "links the editors"
 done
 # The unit-test layer runs without a display: no test executable of it links the toolkit.
 units=$(awk '$1 ~ /^unit_/ { print $1 }' "$tmp/all" | sort -u)
 [ -n "$units" ] || { echo "no unit-test executables in the dependency graph"; fail=1; }
 for exe in $units; do refuse "$exe" "$toolkit" "links the toolkit"; done
 
-# The linked programs agree with the graph.
+# ---- The linked programs agree with the graph.
 if ldd "$build/bin/korvel-cli" | grep -qi fltk; then
   echo "korvel-cli links the toolkit:"; ldd "$build/bin/korvel-cli" | grep -i fltk; fail=1
 fi
@@ -81,29 +144,5 @@ done
 for exe in "$build"/tests/unit_*; do
   [ -x "$exe" ] || continue
   if ldd "$exe" | grep -qi fltk; then echo "$(basename "$exe") links the toolkit"; fail=1; fi
-done
-
-# Every source of the toolkit-free libraries, and the header of the same name, includes no toolkit
-# header; the model, the editor's logic and the animation include no OpenGL header either.
-sources_of() {
-  grep -o "CMakeFiles/$1\.dir/[^ ]* -c [^\"]*" "$build/compile_commands.json" | sed 's/.*-c //' || true
-}
-check_includes() {
-  local lib=$1 pattern=$2 what=$3 files f h
-  files=$(sources_of "$lib")
-  [ -n "$files" ] || { echo "no sources of $lib in the compile commands"; fail=1; return; }
-  for f in $files; do
-    h=${f%.cpp}.h
-    [ -f "$h" ] || h=
-    if grep -nE "#include *[<\"]($pattern)" "$f" $h; then echo "$lib includes $what"; fail=1; fi
-  done
-}
-for lib in korvel_ground korvel_curves korvel_curveedit korvel_particles korvel_gfx korvel_scene \
-           korvel_view korvel_animation korvel_export korvel_offscreen korvel_imagewriter korvel_video \
-           korvel_tools; do
-  check_includes "$lib" "FL/" "a toolkit header"
-done
-for lib in korvel_curves korvel_curveedit korvel_animation; do
-  check_includes "$lib" "GL/|GLES|EGL/" "an OpenGL header"
 done
 exit $fail

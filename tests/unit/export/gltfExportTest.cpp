@@ -38,7 +38,11 @@ Curve* curveAt(AnimationSession& session, const std::string& path) {
 GltfFile exported(AnimationSession& session, const fs::path& file) {
     auto* camera = dynamic_cast<SimpleCameraModel*>(session.camera());
     EXPECT_NE(camera, nullptr);
-    const GltfWriteResult result = writeGltf({session.scene(), *camera, session.animation()}, file);
+    const GltfWriteResult result =
+        writeGltf({session.scene(), *camera, session.animation().model(),
+                   session.animation().framesPerSecond(), session.animation().movieWidth(),
+                   session.animation().movieHeight()},
+                  file);
     EXPECT_TRUE(result.ok) << result.file << ": " << result.reason;
     return GltfFile::read(file.string());
 }

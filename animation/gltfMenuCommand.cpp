@@ -29,7 +29,10 @@ void exportGltf(Animation& animation, Scene& scene, SimpleCameraModel& camera) {
     std::string name = chosen->name;
     if (!hasExtension(name)) name += chosen->filterIndex == 1 ? ".gltf" : ".glb";
 
-    const GltfWriteResult written = writeGltf({scene, camera, animation}, name);
+    const GltfWriteResult written =
+        writeGltf({scene, camera, animation.model(), animation.framesPerSecond(),
+                   animation.movieWidth(), animation.movieHeight()},
+                  name);
     if (!written) {
         showAlert("Error exporting glTF.\n" + written.file + ": " + written.reason);
         return;
