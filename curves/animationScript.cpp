@@ -1,5 +1,6 @@
 #include "animationScript.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <ios>
@@ -7,32 +8,43 @@
 
 namespace {
 
-// Default formatting whatever the caller set on the stream, restored afterwards.
+// Integers in decimal whatever the caller set on the stream, restored afterwards.
 class DefaultFormat {
   public:
-    explicit DefaultFormat(std::ostream& out)
-        : out_(out), flags_(out.flags()), precision_(out.precision()) {
+    explicit DefaultFormat(std::ostream& out) : out_(out), flags_(out.flags()) {
         out_.flags(std::ios_base::dec);
-        out_.precision(6);
     }
-    ~DefaultFormat() {
-        out_.flags(flags_);
-        out_.precision(precision_);
-    }
+    ~DefaultFormat() { out_.flags(flags_); }
     DefaultFormat(const DefaultFormat&) = delete;
     DefaultFormat& operator=(const DefaultFormat&) = delete;
 
   private:
     std::ostream& out_;
     std::ios_base::fmtflags flags_;
-    std::streamsize precision_;
 };
+
+// The shortest text that reads back as the very same float, laid out as printf's %g lays out
+// six digits (exponent below -4 or above 5). A number that six digits held exactly is written
+// as scripts always wrote it; any other gets the seventh to ninth digit it needs, so a key at
+// frame 2401 (100.041664 s) no longer reads back as 100.042. Free of the locale, like the reader.
+void writeNumber(std::ostream& out, float value) {
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general);
+    out.write(text, written.ptr - text);
+}
 
 void writeBlock(std::ostream& out, const std::vector<CurvePoint>& points, float animationLength,
                 bool wrap) {
     out << points.size() << '\n';
-    for (const CurvePoint& p : points) out << p;
-    out << animationLength << '\n' << (wrap ? 1 : 0) << '\n';
+    for (const CurvePoint& p : points) {
+        writeNumber(out, p.x);
+        out << '\n';
+        writeNumber(out, p.y);
+        out << '\n';
+    }
+    writeNumber(out, animationLength);
+    out << '\n' << (wrap ? 1 : 0) << '\n';
 }
 
 // "0" or "1" only, whatever boolalpha says.
@@ -157,7 +169,8 @@ Result readAnimationScriptText(const std::string& text, AnimationScript& out) {
 
 bool writeAnimationScript(std::ostream& out, const AnimationScript& script) {
     DefaultFormat format(out);
-    out << script.length << '\n'
+    writeNumber(out, script.length);
+    out << '\n'
         << script.movieWidth << '\n'
         << script.movieHeight << '\n'
         << script.framesPerSecond << '\n'

@@ -13,7 +13,8 @@
 
 // ---- Per-curve block: count, the points as time and value lines, length, wrap flag
 
-// Writes the block with default float formatting (six significant digits), wrap as "0" or "1".
+// Writes the block, each float in the shortest text that reads back as the same float (six
+// significant digits where they suffice, as scripts were always written), wrap as "0" or "1".
 void writeCurveBlock(std::ostream& out, const std::vector<CurvePoint>& points,
                      float animationLength, bool wrap);
 
@@ -55,7 +56,7 @@ Result readAnimationScript(std::istream& in, AnimationScript& out);
 // tens of thousands of points each.
 constexpr std::size_t MAX_SCRIPT_BYTES = std::size_t(64) << 20;
 // The longest number a script may hold: reading a number costs time and memory with its length,
-// and the writer's longest is about a dozen characters.
+// and the writer's longest is fifteen characters ("-1.17549435e-38").
 constexpr std::size_t MAX_NUMBER_LENGTH = 100;
 
 // A whole script from its text: refused, naming the line, when a number is longer than

@@ -78,20 +78,24 @@ void C2ICurveEvaluator::evaluate(const std::vector<CurvePoint>& controlPoints,
     const std::vector<CurvePoint> d = derivatives(p, length, wrap);
     const std::size_t m = d.size();
 
-    // Control polygon: three points per segment, then the chain's last point.
+    // Control polygon: three points per segment, then the chain's last point. Unevenly spaced
+    // neighbours give derivatives longer in time than a segment, so each segment's inner points
+    // are held within its own span.
     std::vector<CurvePoint> polygon;
     polygon.reserve(3 * m - 2);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        polygon.push_back(p[i]);
-        polygon.push_back(p[i] + d[i] / 3.0f);
-        polygon.push_back(p[i + 1] - d[i + 1] / 3.0f);
-    }
+    const auto addSegment = [&polygon](const CurvePoint& start, CurvePoint inner1,
+                                       CurvePoint inner2, const CurvePoint& end) {
+        keepInnerPointsInSpan(start, inner1, inner2, end);
+        polygon.push_back(start);
+        polygon.push_back(inner1);
+        polygon.push_back(inner2);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        addSegment(p[i], p[i] + d[i] / 3.0f, p[i + 1] - d[i + 1] / 3.0f, p[i + 1]);
     if (wrap) {
         // The closing segment ends with the first point's own derivative, one period later.
         const CurvePoint firstAfter(p[0].x + length, p[0].y);
-        polygon.push_back(p[n - 1]);
-        polygon.push_back(p[n - 1] + d[n - 1] / 3.0f);
-        polygon.push_back(firstAfter - d[0] / 3.0f);
+        addSegment(p[n - 1], p[n - 1] + d[n - 1] / 3.0f, firstAfter - d[0] / 3.0f, firstAfter);
         polygon.push_back(firstAfter);
     } else {
         polygon.push_back(p[n - 1]);

@@ -11,6 +11,8 @@ void CRCurveEvaluator::segmentToBezier(const CurvePoint& r0, const CurvePoint& r
     v1 = r1 + (r2 - r0) / 6.0f;
     v2 = r2 - (r3 - r1) / 6.0f;
     v3 = r2;
+    // Unevenly spaced neighbours give tangents longer in time than the segment itself.
+    keepInnerPointsInSpan(v0, v1, v2, v3);
 }
 
 void CRCurveEvaluator::evaluate(const std::vector<CurvePoint>& controlPoints,

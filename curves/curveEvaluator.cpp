@@ -1,10 +1,18 @@
 #include "curveEvaluator.h"
 
+#include <algorithm>
+
 #include "bSplineCurveEvaluator.h"
 #include "bezierCurveEvaluator.h"
 #include "c2iCurveEvaluator.h"
 #include "crCurveEvaluator.h"
 #include "linearCurveEvaluator.h"
+
+void keepInnerPointsInSpan(const CurvePoint& start, CurvePoint& inner1, CurvePoint& inner2,
+                           const CurvePoint& end) {
+    inner1.x = std::min(std::max(inner1.x, start.x), end.x);
+    inner2.x = std::min(std::max(inner2.x, start.x), end.x);
+}
 
 std::unique_ptr<CurveEvaluator> makeCurveEvaluator(int type) {
     switch (type) {

@@ -27,5 +27,12 @@ class CurveEvaluator {
                           const bool& wrap, const float defaultValue) const = 0;
 };
 
+// Holds the times of a cubic Bezier segment's inner control points within the times of its end
+// points, start.x to end.x; values stay. Such a segment never runs back in time, so sampling it
+// in time order keeps every piece and reaches the key at its start. Points already inside are
+// left exactly as they are.
+void keepInnerPointsInSpan(const CurvePoint& start, CurvePoint& inner1, CurvePoint& inner2,
+                           const CurvePoint& end);
+
 // A new evaluator of the type; null for a number outside 0..4.
 std::unique_ptr<CurveEvaluator> makeCurveEvaluator(int type);

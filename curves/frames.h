@@ -6,7 +6,7 @@
 #pragma once
 
 // Times closer to a frame than this many frames count as on it: a time reached by adding
-// single-precision frame steps, or read back from a script's six digits, is not exact.
+// single-precision frame steps, or read back from the six digits older scripts hold, is not exact.
 constexpr double FRAME_TOLERANCE = 0.01;
 
 // Frame k is at time k / fps, computed in single precision from the integer k.

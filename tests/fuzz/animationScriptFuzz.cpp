@@ -1,7 +1,5 @@
 // The animation script reader: any text either is refused with a reason or gives a script within
 // the documented limits, and an accepted script saved and read again gives the same curves.
-#include <cfloat>
-#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -10,11 +8,8 @@
 
 namespace {
 
-void checkSame(const AnimationScript& a, const AnimationScript& b, bool exact) {
-    // Six digits hold every normal float's text exactly; subnormals have fewer digits of their own.
-    auto same = [exact](float x, float y) {
-        return exact && std::fabs(x) >= FLT_MIN ? x == y : sameToSixDigits(x, y);
-    };
+void checkSame(const AnimationScript& a, const AnimationScript& b) {
+    const auto same = sameFloat;
     FUZZ_CHECK(same(a.length, b.length), "length changed by a save");
     FUZZ_CHECK(a.movieWidth == b.movieWidth && a.movieHeight == b.movieHeight,
                "movie size changed by a save");
@@ -62,9 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float lastBeforeEnd = std::nextafter(script.length, 0.0f);
     FUZZ_CHECK(lastBeforeEnd + step > lastBeforeEnd, "an accepted frame step that cannot advance");
 
-    // The first save rounds to six digits; from then on saving and reading changes nothing.
-    AnimationScript once = saveAndRead(script);
-    checkSame(script, once, false);
-    checkSame(once, saveAndRead(once), true);
+    // Saved and read again, it is the same script, every float to the bit.
+    checkSame(script, saveAndRead(script));
     return 0;
 }

@@ -1,5 +1,5 @@
 // The per-curve block reader: a block is read whole or not at all (the outputs stay as they
-// were), and a block read and written again reads back the same to six significant digits.
+// were), and a block read and written again reads back as the very same floats.
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -25,10 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool wrapAgain = false;
     FUZZ_CHECK(readCurveBlock(text, again, lengthAgain, wrapAgain), "a written block is refused");
     FUZZ_CHECK(again.size() == points.size(), "point count changed by a write");
-    FUZZ_CHECK(sameToSixDigits(length, lengthAgain) && wrap == wrapAgain, "length or wrap changed");
+    FUZZ_CHECK(sameFloat(length, lengthAgain) && wrap == wrapAgain, "length or wrap changed");
     for (size_t i = 0; i < points.size(); ++i)
-        FUZZ_CHECK(
-            sameToSixDigits(points[i].x, again[i].x) && sameToSixDigits(points[i].y, again[i].y),
-            "a point changed by a write");
+        FUZZ_CHECK(sameFloat(points[i].x, again[i].x) && sameFloat(points[i].y, again[i].y),
+                   "a point changed by a write");
     return 0;
 }

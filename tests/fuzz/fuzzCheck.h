@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +26,9 @@
         }                                                                                          \
     } while (0)
 
-// Text files keep six significant digits: half a unit of the sixth digit (at most 5e-6 of the
-// value), plus the rounding of both floats to their nearest.
-inline bool sameToSixDigits(float a, float b) {
-    const float m = std::fmax(std::fabs(a), std::fabs(b));
-    const float ulp = std::nextafter(m, INFINITY) - m;
-    return std::fabs(a - b) <= 5e-6f * m + 2 * ulp;
+// The very same float, bit for bit (0 and -0 apart): what a script's numbers read back as.
+inline bool sameFloat(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // Alerts are collected instead of shown; every other question is answered with a cancellation.

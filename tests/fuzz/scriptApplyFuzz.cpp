@@ -53,13 +53,8 @@ State stateOf(const Running& r) {
         scriptOf(r.animation), r.animation.currentTime(), {r.a.value(), r.b.value(), r.c.value()}};
 }
 
-bool same(float x, float y, bool exact) {
-    return exact ? std::memcmp(&x, &y, sizeof x) == 0 : sameToSixDigits(x, y);
-}
-
-void checkScripts(const AnimationScript& p, const AnimationScript& q, bool exact,
-                  const char* what) {
-    FUZZ_CHECK(same(p.length, q.length, exact), what);
+void checkScripts(const AnimationScript& p, const AnimationScript& q, const char* what) {
+    FUZZ_CHECK(sameFloat(p.length, q.length), what);
     FUZZ_CHECK(p.movieWidth == q.movieWidth && p.movieHeight == q.movieHeight, what);
     FUZZ_CHECK(p.framesPerSecond == q.framesPerSecond, what);
     FUZZ_CHECK(p.curves.size() == q.curves.size(), what);
@@ -67,12 +62,12 @@ void checkScripts(const AnimationScript& p, const AnimationScript& q, bool exact
         const CurveState& s = p.curves[i];
         const CurveState& t = q.curves[i];
         FUZZ_CHECK(s.type == t.type && s.wrap == t.wrap, what);
-        FUZZ_CHECK(same(s.length, t.length, exact), what);
+        FUZZ_CHECK(sameFloat(s.length, t.length), what);
         FUZZ_CHECK(s.points.size() == t.points.size(), what);
         for (size_t k = 0; k < s.points.size(); ++k)
-            FUZZ_CHECK(same(s.points[k].x, t.points[k].x, exact) &&
-                           same(s.points[k].y, t.points[k].y, exact),
-                       what);
+            FUZZ_CHECK(
+                sameFloat(s.points[k].x, t.points[k].x) && sameFloat(s.points[k].y, t.points[k].y),
+                what);
     }
 }
 
@@ -86,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!loadScript(running.animation, file.path())) {
         const State after = stateOf(running);
-        checkScripts(before.script, after.script, true, "a refused script changed the animation");
-        FUZZ_CHECK(same(before.time, after.time, true), "a refused script moved the time");
+        checkScripts(before.script, after.script, "a refused script changed the animation");
+        FUZZ_CHECK(sameFloat(before.time, after.time), "a refused script moved the time");
         for (int i = 0; i < CURVES; ++i)
-            FUZZ_CHECK(same(before.values[i], after.values[i], true),
+            FUZZ_CHECK(sameFloat(before.values[i], after.values[i]),
                        "a refused script changed a property");
         return 0;
     }
@@ -105,16 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::stable_sort(curve.points.begin(), curve.points.end());
     }
     const AnimationScript loaded = scriptOf(running.animation);
-    checkScripts(expected, loaded, true, "an accepted script was not taken over as read");
+    checkScripts(expected, loaded, "an accepted script was not taken over as read");
 
     // Playback over the loaded curves: the start, the middle and the end.
     for (float t : {0.0f, loaded.length / 2, loaded.length}) running.animation.setTime(t);
 
-    // Saved and loaded into another animation: the same to six digits.
+    // Saved and loaded into another animation: the same floats, to the bit.
     ScratchFile saved(nullptr, 0, ".ani");
     FUZZ_CHECK(saveScript(running.animation, saved.path()), "an accepted script cannot be saved");
     Running other;
     FUZZ_CHECK(loadScript(other.animation, saved.path()), "a saved script is refused");
-    checkScripts(loaded, scriptOf(other.animation), false, "saving and loading changed the curves");
+    checkScripts(loaded, scriptOf(other.animation), "saving and loading changed the curves");
     return 0;
 }

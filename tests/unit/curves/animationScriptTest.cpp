@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <limits>
+#include <random>
 #include <sstream>
 
 #include "animationScript.h"
+#include "frames.h"
 
 namespace {
 
@@ -35,7 +43,7 @@ TEST(AnimationScript, WritesOneItemPerLine) {
     ASSERT_TRUE(writeAnimationScript(out, sampleScript()));
     EXPECT_EQ(out.str(),
               "12.5\n720\n480\n24\n3\n"
-              "0\n2\n0\n1\n2.5\n0.333333\n12.5\n0\n"
+              "0\n2\n0\n1\n2.5\n0.33333334\n12.5\n0\n"
               "3\n0\n20\n1\n"
               "7\n1\n1\n-2\n5\n1\n");
 }
@@ -58,7 +66,7 @@ TEST(AnimationScript, ReadsBackWhatItWrote) {
         EXPECT_EQ(read.curves[i].wrap, expected.curves[i].wrap) << i;
         ASSERT_EQ(read.curves[i].points.size(), expected.curves[i].points.size());
     }
-    EXPECT_NEAR(read.curves[0].points[1].y, 1.0f / 3.0f, 1e-6f);
+    EXPECT_EQ(read.curves[0].points[1].y, 1.0f / 3.0f);
 }
 
 TEST(AnimationScript, LineBreaksDoNotMatterAndTrailingTextIsNotRead) {
@@ -153,4 +161,205 @@ TEST(AnimationScript, TheHighestFrameRateStillAdvancesTheTimeAtTheEnd) {
     }
     // The rate that stalled playback: at t = 16 its step is lost entirely.
     EXPECT_EQ(16.0f + 1.0f / 2000000.0f, 16.0f);
+}
+
+// ---- Numbers read back exactly
+
+namespace {
+
+// Awkward floats, then frame times and random bit patterns: every finite float a script may hold.
+std::vector<float> manyFloats() {
+    std::vector<float> floats = {0.0f,
+                                 -0.0f,
+                                 0.1f,
+                                 1.0f / 3.0f,
+                                 -2.0f / 3.0f,
+                                 2401.0f / 24.0f,  // frame 2401, 100.0417 s
+                                 16777217.0f,      // 2^24 + 1, rounded to 2^24
+                                 123456789.0f,
+                                 1e-5f,
+                                 0.0001f,
+                                 100000.0f,
+                                 1234567.0f,
+                                 3.4e38f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::lowest(),
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::nextafter(1.0f, 2.0f),
+                                 std::nextafter(1.0f, 0.0f),
+                                 std::nextafter(600.0f, 0.0f)};
+    for (int e = -126; e <= 127; ++e) {
+        const float p = std::ldexp(1.0f, e);
+        floats.insert(floats.end(), {p, std::nextafter(p, 0.0f), std::nextafter(p, 1e38f)});
+    }
+    for (int fps : {24, 25, 30, 60, 1000}) {
+        for (long k = 0; k <= 100000; k += 7) floats.push_back(frameTime(k, fps));
+    }
+    std::mt19937 rng(7);
+    while (floats.size() < 200000) {
+        const std::uint32_t bits = rng();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) floats.push_back(f);
+    }
+    return floats;
+}
+
+// A script whose only curve holds the floats as key times and values.
+AnimationScript scriptHolding(const std::vector<float>& floats) {
+    AnimationScript script;
+    script.length = 100.0f;
+    script.movieWidth = 720;
+    script.movieHeight = 480;
+    script.framesPerSecond = 24;
+    CurveState curve;
+    curve.type = 3;
+    curve.length = 2401.0f / 24.0f;
+    for (std::size_t i = 0; i + 1 < floats.size(); i += 2)
+        curve.points.emplace_back(floats[i], floats[i + 1]);
+    script.curves.push_back(curve);
+    return script;
+}
+
+bool sameFloat(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;  // tells -0 from 0
+}
+
+// The significant digits of a number's text, without the zeros before and after them
+// ("-1.250e-07" and "0.000000125" give "125", "100000" gives "1").
+std::string significantDigits(const std::string& text) {
+    std::string digits;
+    for (char c : text.substr(0, text.find('e')))
+        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return "0";
+    return digits.substr(first, digits.find_last_not_of('0') - first + 1);
+}
+
+}  // namespace
+
+TEST(AnimationScript, EveryFloatReadsBackAsTheSameFloatFromItsShortestText) {
+    const std::vector<float> floats = manyFloats();
+    const AnimationScript script = scriptHolding(floats);
+    std::ostringstream out;
+    ASSERT_TRUE(writeAnimationScript(out, script));
+    AnimationScript read;
+    const Result result = readAnimationScriptText(out.str(), read);
+    ASSERT_TRUE(result) << result.reason;
+    EXPECT_TRUE(sameFloat(read.length, script.length));
+    ASSERT_EQ(read.curves.size(), 1u);
+    EXPECT_TRUE(sameFloat(read.curves[0].length, script.curves[0].length)) << read.curves[0].length;
+    const auto& written = script.curves[0].points;
+    const auto& back = read.curves[0].points;
+    ASSERT_EQ(back.size(), written.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < written.size() && wrong < 10; ++i) {
+        for (auto [a, b] :
+             {std::pair(written[i].x, back[i].x), std::pair(written[i].y, back[i].y)}) {
+            if (!sameFloat(a, b)) {
+                ADD_FAILURE() << std::setprecision(9) << a << " read back as " << b;
+                ++wrong;
+            }
+        }
+    }
+
+    // No longer than it must be: the digits of the shortest text that reads back exactly (the
+    // standard library's shortest scientific form). Six digits of a number that needs fewer are
+    // its own digits and zeros, and the zeros are not written.
+    std::istringstream lines(out.str());
+    std::string line;
+    for (int i = 0; i < 7; ++i) std::getline(lines, line);  // header, type and count
+    wrong = 0;
+    for (std::size_t i = 0; i < 2 * written.size() && wrong < 10; ++i) {
+        std::getline(lines, line);
+        const float f = i % 2 ? written[i / 2].y : written[i / 2].x;
+        char shortest[32];
+        const auto end =
+            std::to_chars(shortest, shortest + sizeof shortest, f, std::chars_format::scientific);
+        const std::string expected = significantDigits(std::string(shortest, end.ptr));
+        if (significantDigits(line) != expected) {
+            ADD_FAILURE() << line << " for " << std::string(shortest, end.ptr);
+            ++wrong;
+        }
+    }
+}
+
+// A script written before keeps its numbers: read as the same floats, and written again, byte
+// for byte, wherever six digits had held them.
+TEST(AnimationScript, OldScriptsReadAsBeforeAndAreWrittenBackUnchanged) {
+    struct Case {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"100.042", 100.042f},
+        {"0.333333", 0.333333f},
+        {"-1.23457e+06", -1.23457e+06f},
+        {"1e-05", 1e-05f},
+        {"0.0001", 0.0001f},
+        {"100000", 100000.0f},
+        {"3.40282e+38", 3.40282e+38f},
+        {"2.5", 2.5f},
+        {"-0", -0.0f},
+    };
+    std::string oldText = "20\n720\n480\n24\n1\n3\n" + std::to_string(std::size(cases)) + "\n";
+    for (const Case& c : cases) oldText += std::string(c.text) + "\n" + c.text + "\n";
+    oldText += "20\n0\n";
+    AnimationScript read;
+    ASSERT_TRUE(readAnimationScriptText(oldText, read));
+    ASSERT_EQ(read.curves.at(0).points.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(sameFloat(read.curves[0].points[i].x, cases[i].value)) << cases[i].text;
+        EXPECT_TRUE(sameFloat(read.curves[0].points[i].y, cases[i].value)) << cases[i].text;
+    }
+    std::ostringstream again;
+    ASSERT_TRUE(writeAnimationScript(again, read));
+    EXPECT_EQ(again.str(), oldText);
+
+    // The same over many numbers as the six-digit writer wrote them (normal floats: below those
+    // the spacing of floats is coarser than six digits).
+    std::vector<float> normal;
+    for (float f : manyFloats())
+        if (f == 0.0f || std::fabs(f) >= std::numeric_limits<float>::min()) normal.push_back(f);
+    normal.resize(normal.size() / 2 * 2);
+    std::ostringstream sixDigits;
+    sixDigits.precision(6);
+    sixDigits << normal.size() / 2 << '\n';
+    for (float f : normal) sixDigits << f << '\n';
+    sixDigits << "20\n0\n";
+    std::istringstream in(sixDigits.str());
+    std::vector<CurvePoint> points;
+    float length = 0.0f;
+    bool wrap = false;
+    ASSERT_TRUE(readCurveBlock(in, points, length, wrap));
+    std::ostringstream out;
+    writeCurveBlock(out, points, length, wrap);
+    // Line by line, to name the first numbers that differ.
+    std::istringstream before(sixDigits.str()), after(out.str());
+    std::string a, b;
+    int wrong = 0;
+    while (std::getline(before, a) && wrong < 10) {
+        std::getline(after, b);
+        if (a != b) {
+            ADD_FAILURE() << a << " written back as " << b;
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(out.str(), sixDigits.str());
+}
+
+// The samples were written six digits at a time; read and written again they are the same files.
+TEST(AnimationScript, TheSamplesAreWrittenBackByteForByte) {
+    for (const char* name : {"armReach", "cameraOrbit", "turretSwing"}) {
+        std::ifstream file(std::string(KORVEL_SOURCE_DIR) + "/resources/samples/" + name + ".ani");
+        std::stringstream original;
+        original << file.rdbuf();
+        ASSERT_FALSE(original.str().empty()) << name;
+        AnimationScript read;
+        ASSERT_TRUE(readAnimationScriptText(original.str(), read)) << name;
+        std::ostringstream again;
+        ASSERT_TRUE(writeAnimationScript(again, read));
+        EXPECT_EQ(again.str(), original.str()) << name;
+    }
 }

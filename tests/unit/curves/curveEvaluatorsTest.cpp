@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 
-#include "curve.h"
 #include "bSplineCurveEvaluator.h"
 #include "c2iCurveEvaluator.h"
+#include "curve.h"
 #include "curveEvaluator.h"
 #include "curveWrap.h"
 
@@ -176,6 +177,84 @@ TEST(CurveEvaluators, WithoutWrapTheCurveIsFlatAfterTheLastPoint) {
         EXPECT_FLOAT_EQ(c.curve.valueAt(6.0f), 1.0f) << typeName(type);
         EXPECT_FLOAT_EQ(c.curve.valueAt(8.0f), 1.0f) << typeName(type);
         EXPECT_EQ(c.curve.evaluatedPoints().front(), CurvePoint(0, 1)) << typeName(type);
+    }
+}
+
+// Keys whose neighbours lie very unevenly apart (from 1:1 up to 1:1000): the two interpolating
+// types pass every key, with or without wrap, and their points keep the keys' time order.
+TEST(CurveEvaluators, InterpolatingTypesPassEveryKeyHoweverUnevenlySpaced) {
+    struct Row {
+        std::string name;
+        std::vector<CurvePoint> keys;
+        float length;
+    };
+    std::vector<Row> rows = {
+        // A claw key moved to frame 95, just before the 4 s key.
+        {"claw keys", {{0, 0}, {95.0f / 24, -20}, {4, 70}, {5, 70}, {8, 0}}, 8.0f},
+    };
+    // Times in steps of 1/512 s, exact in single precision, so that wrapping folds them exactly.
+    const float unit = 1.0f / 512;
+    const float values[] = {0, -20, 70, 70, 0, 45, -90};
+    // The gaps between neighbouring keys, in order: S one step, L `ratio` steps.
+    const char* patterns[] = {"LSL", "SLS", "SLLL", "LLLS", "LSSL", "SLSLSL"};
+    for (int ratio : {1, 3, 10, 100, 1000}) {
+        for (const std::string pattern : patterns) {
+            for (int start : {0, 7}) {
+                std::vector<CurvePoint> keys = {{start * unit, values[0]}};
+                for (std::size_t i = 0; i < pattern.size(); ++i) {
+                    const int steps = pattern[i] == 'L' ? ratio : 1;
+                    keys.emplace_back(keys.back().x + steps * unit, values[(i + 1) % 7]);
+                }
+                // The span across the period boundary: short, or as long as the long gaps.
+                for (int tail : {1, ratio}) {
+                    rows.push_back({pattern + " at 1:" + std::to_string(ratio) +
+                                        ", first key at step " + std::to_string(start) + ", " +
+                                        std::to_string(tail) + " steps from the last to the end",
+                                    keys, keys.back().x + tail * unit});
+                }
+            }
+        }
+    }
+
+    // And key sets of 3 to 8 keys with gaps from 1 to 1000 steps, evenly spread in ratio.
+    std::mt19937 rng(33);
+    std::uniform_int_distribution<int> count(3, 8);
+    std::uniform_real_distribution<float> logGap(0.0f, std::log(1000.0f));
+    std::uniform_int_distribution<int> value(-90, 90);
+    const auto gap = [&] { return std::round(std::exp(logGap(rng))) * unit; };
+    for (int set = 0; set < 200; ++set) {
+        std::vector<CurvePoint> keys = {{gap(), static_cast<float>(value(rng))}};
+        for (int n = count(rng); static_cast<int>(keys.size()) < n;)
+            keys.emplace_back(keys.back().x + gap(), static_cast<float>(value(rng)));
+        rows.push_back({"random set " + std::to_string(set), keys, keys.back().x + gap()});
+    }
+
+    for (const Row& row : rows) {
+        for (int type : {CURVE_CATMULL_ROM, CURVE_C2_INTERPOLATING}) {
+            for (bool wrap : {false, true}) {
+                const std::string what =
+                    std::string(typeName(type)) + (wrap ? ", wrapped, " : ", ") + row.name;
+                TypedCurve c(type, row.keys, row.length, wrap);
+                // In time order: no two points at one time between the ends (a key at 0 or at
+                // the length meets the end points there), and without wrap the evaluator's own
+                // output is already in order.
+                std::vector<CurvePoint> inside;
+                for (const CurvePoint& p : c.curve.evaluatedPoints())
+                    if (p.x > 0.0f && p.x < row.length) inside.push_back(p);
+                EXPECT_TRUE(strictlyIncreasingInTime(inside)) << what;
+                if (!wrap) {
+                    const auto raw = rawOutput(type, row.keys, row.length, false);
+                    EXPECT_TRUE(std::is_sorted(raw.begin(), raw.end())) << what;
+                }
+                for (const CurvePoint& k : row.keys) {
+                    // A wrapped C2 curve meets a key at time 0 only through the line that
+                    // closes it across the period boundary, even with even spacing: not this
+                    // table's matter.
+                    if (type == CURVE_C2_INTERPOLATING && wrap && k.x == 0.0f) continue;
+                    EXPECT_NEAR(c.curve.valueAt(k.x), k.y, 1e-3f) << what << ", key at " << k.x;
+                }
+            }
+        }
     }
 }
 

@@ -430,7 +430,7 @@ TEST(Curve, SetBlockSortsAndKeepsEvaluatorAndDefault) {
 
 // ---- Text block
 
-TEST(CurveBlock, WritesOneItemPerLineWithSixSignificantDigits) {
+TEST(CurveBlock, WritesOneItemPerLineInTheShortestTextThatReadsBackExactly) {
     Curve curve(20.0f, 0.0f);
     curve.addControlPoint({0.25f, 1.0f / 3.0f});
     curve.addControlPoint({12.5f, -1234567.0f});
@@ -439,7 +439,7 @@ TEST(CurveBlock, WritesOneItemPerLineWithSixSignificantDigits) {
     out.precision(12);
     out.setf(std::ios::fixed);
     curve.write(out);
-    EXPECT_EQ(out.str(), "2\n0.25\n0.333333\n12.5\n-1.23457e+06\n20\n1\n");
+    EXPECT_EQ(out.str(), "2\n0.25\n0.33333334\n12.5\n-1.234567e+06\n20\n1\n");
     EXPECT_EQ(out.precision(), 12) << "the caller's formatting is restored";
 
     Curve plain(5.0f, 0.0f);
@@ -459,13 +459,7 @@ TEST(CurveBlock, WriteThenReadReproducesTheCurve) {
 
     Curve copy(20.0f, 9.0f);
     ASSERT_TRUE(copy.read(text));
-    ASSERT_EQ(copy.controlPointCount(), 4);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(copy.controlPoints()[i].x, source.controlPoints()[i].x,
-                    5e-6f * std::abs(source.controlPoints()[i].x));
-        EXPECT_NEAR(copy.controlPoints()[i].y, source.controlPoints()[i].y,
-                    5e-6f * std::abs(source.controlPoints()[i].y));
-    }
+    EXPECT_EQ(copy.controlPoints(), source.controlPoints()) << "the very same floats";
     EXPECT_EQ(copy.animationLength(), 7.5f);
     EXPECT_TRUE(copy.wrap());
     EXPECT_EQ(copy.defaultValue(), 9.0f);

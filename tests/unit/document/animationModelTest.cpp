@@ -145,17 +145,11 @@ TEST(AnimationModel, CurveStatesRoundTripThroughTheModelAndAScript) {
     other.replaceCurves(read.length, read.curves);
     EXPECT_EQ(other.length(), 7.5f);
     for (int i = 0; i < model.curveCount(); ++i) {
-        // The script keeps six digits: compare with what it wrote, then with the model.
+        // The script gives back the very floats: the same as what it read, and as the model.
         EXPECT_TRUE(other.curveIs(i, read.curves[i])) << i;
         EXPECT_EQ(other.curveType(i), model.curveType(i)) << i;
         EXPECT_EQ(other.curve(i)->wrap(), model.curve(i)->wrap()) << i;
-        ASSERT_EQ(other.curve(i)->controlPointCount(), model.curve(i)->controlPointCount()) << i;
-        for (int j = 0; j < model.curve(i)->controlPointCount(); ++j) {
-            EXPECT_NEAR(other.curve(i)->controlPoints()[j].x, model.curve(i)->controlPoints()[j].x,
-                        1e-5f);
-            EXPECT_NEAR(other.curve(i)->controlPoints()[j].y, model.curve(i)->controlPoints()[j].y,
-                        1e-5f);
-        }
+        EXPECT_EQ(other.curve(i)->controlPoints(), model.curve(i)->controlPoints()) << i;
     }
 
     // A state given back is the curve exactly, and identical() sees a one-bit change.
