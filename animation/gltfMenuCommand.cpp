@@ -6,19 +6,10 @@
 #include "animation.h"
 #include "dialogs.h"
 #include "gltfWriter.h"
+#include "paths.h"
 #include "preferences.h"
 
 const char* const GLTF_FILTER = "glTF Binary (*.glb)\t*.glb\nglTF (*.gltf)\t*.gltf";
-
-namespace {
-
-bool hasExtension(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    const size_t slash = name.rfind('/');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-}
-
-}  // namespace
 
 void exportGltf(Animation& animation, Scene& scene, SimpleCameraModel& camera) {
     const char* const title = "Export glTF";
@@ -27,14 +18,13 @@ void exportGltf(Animation& animation, Scene& scene, SimpleCameraModel& camera) {
     if (!chosen || chosen->name.empty()) return;
     Preferences::instance().rememberChooserFolder(title, chosen->name);
     std::string name = chosen->name;
-    if (!hasExtension(name)) name += chosen->filterIndex == 1 ? ".gltf" : ".glb";
+    if (extensionOf(name).empty()) name += chosen->filterIndex == 1 ? ".gltf" : ".glb";
 
-    const GltfWriteResult written =
-        writeGltf({scene, camera, animation.model(), animation.framesPerSecond(),
-                   animation.movieWidth(), animation.movieHeight()},
-                  name);
+    const Result written = writeGltf({scene, camera, animation.model(), animation.framesPerSecond(),
+                                      animation.movieWidth(), animation.movieHeight()},
+                                     name);
     if (!written) {
-        showAlert("Error exporting glTF.\n" + written.file + ": " + written.reason);
+        showAlert("Error exporting glTF.\n" + written.message());
         return;
     }
     std::fprintf(stderr, "%s\n", GLTF_LEFT_OUT);

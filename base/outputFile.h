@@ -16,9 +16,6 @@
 
 #include "result.h"
 
-// The name the save paths gave Result first.
-using WriteResult = Result;
-
 // ---- OutputFile
 
 class PendingTemporary;
@@ -42,9 +39,9 @@ class OutputFile {
     // Flushes, syncs, gives the file its permissions, closes it and renames it over the target.
     // On any failure (this one or an earlier write's) the temporary file is removed and the
     // target is left as it was.
-    WriteResult commit();
+    Result commit();
     // The first failure so far (opening, writing), or success.
-    const WriteResult& result() const { return result_; }
+    const Result& result() const { return result_; }
 
   private:
     void fail(int error);
@@ -55,7 +52,7 @@ class OutputFile {
     std::FILE* file_ = nullptr;
     std::unique_ptr<PendingTemporary> pending_;
     bool syncToDevice_;
-    WriteResult result_;
+    Result result_;
 };
 
 // The process's file-creation mask (umask), read without changing it: other threads may be
@@ -63,7 +60,7 @@ class OutputFile {
 mode_t fileCreationMask();
 
 // Writes contents to path through an OutputFile.
-WriteResult replaceFileContents(const std::string& path, const std::string& contents);
+Result replaceFileContents(const std::string& path, const std::string& contents);
 
 // ---- Seam for tests
 

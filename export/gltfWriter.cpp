@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "drawState.h"
 #include "frames.h"
 #include "outputFile.h"
+#include "paths.h"
 #include "scene.h"
 
 const char* const GLTF_LEFT_OUT =
@@ -392,19 +392,14 @@ std::string nodeJson(const Node& n) {
 // ---- The two forms -----------------------------------------------------------------------
 
 std::optional<GltfFormat> gltfFormatOf(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == "glb") return GltfFormat::BINARY;
-    if (ext == "gltf") return GltfFormat::TEXT;
+    const std::string extension = lowerExtensionOf(path);
+    if (extension == ".glb") return GltfFormat::BINARY;
+    if (extension == ".gltf") return GltfFormat::TEXT;
     return {};
 }
 
 std::string gltfBufferPath(const std::string& gltfPath) {
-    const size_t dot = gltfPath.rfind('.');
-    return gltfPath.substr(0, dot) + ".bin";
+    return withoutExtension(gltfPath) + ".bin";
 }
 
 // ---- Building ----------------------------------------------------------------------------
@@ -614,24 +609,16 @@ std::vector<unsigned char> glbBytes(const GltfDocument& document) {
 
 // ---- Writing -----------------------------------------------------------------------------
 
-namespace {
-
-GltfWriteResult failed(const std::string& file, const std::string& reason) {
-    return {false, file, reason};
-}
-
-}  // namespace
-
-GltfWriteResult writeGltf(const GltfSource& source, const std::string& path) {
+Result writeGltf(const GltfSource& source, const std::string& path) {
     const auto format = gltfFormatOf(path);
-    if (!format) return failed(path, "unknown extension (use .glb or .gltf)");
+    if (!format) return Result::failure(path, "unknown extension (use .glb or .gltf)");
 
     if (*format == GltfFormat::BINARY) {
         const std::vector<unsigned char> bytes = glbBytes(buildGltf(source, ""));
         OutputFile out(path);
         if (out.isOpen()) out.write(bytes.data(), bytes.size());
-        const WriteResult result = out.isOpen() ? out.commit() : out.result();
-        return result ? GltfWriteResult() : failed(path, result.reason);
+        const Result result = out.isOpen() ? out.commit() : out.result();
+        return result.about(path);
     }
 
     const std::string bufferPath = gltfBufferPath(path);
@@ -640,17 +627,17 @@ GltfWriteResult writeGltf(const GltfSource& source, const std::string& path) {
         slash == std::string::npos ? bufferPath : bufferPath.substr(slash + 1);
     const GltfDocument document = buildGltf(source, bufferName);
     OutputFile bin(bufferPath), json(path);
-    if (!bin.isOpen()) return failed(bufferPath, bin.result().reason);
-    if (!json.isOpen()) return failed(path, json.result().reason);
+    if (!bin.isOpen()) return bin.result().about(bufferPath);
+    if (!json.isOpen()) return json.result().about(path);
     bin.write(document.buffer.data(), document.buffer.size());
     json.write(document.json.data(), document.json.size());
-    if (!json.result()) return failed(path, json.result().reason);
-    const WriteResult binResult = bin.commit();
-    if (!binResult) return failed(bufferPath, binResult.reason);
-    const WriteResult jsonResult = json.commit();
+    if (!json.result()) return json.result().about(path);
+    const Result binResult = bin.commit();
+    if (!binResult) return binResult.about(bufferPath);
+    const Result jsonResult = json.commit();
     if (!jsonResult) {
         unlink(bufferPath.c_str());
-        return failed(path, jsonResult.reason);
+        return jsonResult.about(path);
     }
-    return {};
+    return Result::success();
 }

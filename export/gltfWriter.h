@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
+
 class AnimationModel;
 class Scene;
 class SimpleCameraModel;
@@ -53,15 +55,8 @@ std::vector<unsigned char> glbBytes(const GltfDocument& document);
 
 // ---- Writing
 
-// Success, or the file that could not be written and why.
-struct GltfWriteResult {
-    bool ok = true;
-    std::string file;
-    std::string reason;
-    explicit operator bool() const { return ok; }
-};
-
 // Writes the export to path in the form its extension names. Every file goes to a temporary
 // name and is renamed only when complete; a .gltf is put in place after its .bin, and a .bin
-// whose .gltf could not follow is removed again, so a failure leaves no half of a pair.
-GltfWriteResult writeGltf(const GltfSource& source, const std::string& path);
+// whose .gltf could not follow is removed again, so a failure leaves no half of a pair. A failure
+// names the file that could not be written.
+Result writeGltf(const GltfSource& source, const std::string& path);

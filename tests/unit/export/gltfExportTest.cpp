@@ -38,12 +38,12 @@ Curve* curveAt(AnimationSession& session, const std::string& path) {
 GltfFile exported(AnimationSession& session, const fs::path& file) {
     auto* camera = dynamic_cast<SimpleCameraModel*>(session.camera());
     EXPECT_NE(camera, nullptr);
-    const GltfWriteResult result =
+    const Result result =
         writeGltf({session.scene(), *camera, session.animation().model(),
                    session.animation().framesPerSecond(), session.animation().movieWidth(),
                    session.animation().movieHeight()},
                   file);
-    EXPECT_TRUE(result.ok) << result.file << ": " << result.reason;
+    EXPECT_TRUE(result.ok) << result.message();
     return GltfFile::read(file.string());
 }
 
