@@ -63,3 +63,9 @@ std::string overflowReason(const Animation& animation, const std::vector<std::st
            number(model.curve(worst)->valueAt(t)) + ", outside its range " +
            number(bound[worst]->min()) + " to " + number(bound[worst]->max()) + ")";
 }
+
+std::string nonFiniteReason(const Animation& animation, const std::vector<std::string>& paths,
+                            float t) {
+    const Result finite = finiteCurves(animation, paths, t);
+    return finite ? overflowReason(animation, paths, t) : finite.reason;
+}

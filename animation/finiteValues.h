@@ -19,3 +19,7 @@ Result finitePoints(const Animation& animation, const std::vector<std::string>& 
 // whose value lies furthest outside its property's range, in range widths.
 std::string overflowReason(const Animation& animation, const std::vector<std::string>& paths,
                            float t);
+// Why output made from the curves at time t holds a number that is not finite: the first curve
+// that is not finite there (as finiteCurves says it), else the one overflowReason names.
+std::string nonFiniteReason(const Animation& animation, const std::vector<std::string>& paths,
+                            float t);

@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "animation.h"
 #include "dialogs.h"
+#include "finiteValues.h"
 #include "gltfWriter.h"
 #include "paths.h"
 #include "preferences.h"
+#include "scene.h"
+#include "sceneBinding.h"
 
 const char* const GLTF_FILTER = "glTF Binary (*.glb)\t*.glb\nglTF (*.gltf)\t*.gltf";
 
@@ -20,11 +24,15 @@ void exportGltf(Animation& animation, Scene& scene, SimpleCameraModel& camera) {
     std::string name = chosen->name;
     if (extensionOf(name).empty()) name += chosen->filterIndex == 1 ? ".gltf" : ".glb";
 
-    const Result written = writeGltf({scene, camera, animation.model(), animation.framesPerSecond(),
-                                      animation.movieWidth(), animation.movieHeight()},
-                                     name);
+    const std::vector<std::string> paths = curvePaths(scene, &camera);
+    const Result written = writeGltf(
+        {scene, camera, animation.model(), animation.framesPerSecond(), animation.movieWidth(),
+         animation.movieHeight(), [&](float t) { return nonFiniteReason(animation, paths, t); }},
+        name);
     if (!written) {
-        showAlert("Error exporting glTF.\n" + written.message());
+        // A failure of the animation names no file: it is the chosen file that was not written.
+        showAlert("Error exporting glTF.\n" +
+                  (written.file.empty() ? written.about(name) : written).message());
         return;
     }
     std::fprintf(stderr, "%s\n", GLTF_LEFT_OUT);

@@ -150,7 +150,8 @@ bool OutputFile::write(const void* data, std::size_t size) {
     return true;
 }
 
-Result OutputFile::commit() {
+Result OutputFile::finishWriting() {
+    if (written_) return result_;
     if (!file_) {
         if (result_.ok) result_ = Result::failure("nothing is open to write");
         return result_;
@@ -171,6 +172,15 @@ Result OutputFile::commit() {
     const int closeError = errno;
     file_ = nullptr;
     if (result_.ok && closed != 0) fail(closeError);
+    if (result_.ok)
+        written_ = true;
+    else
+        discard();
+    return result_;
+}
+
+Result OutputFile::commit() {
+    finishWriting();
     if (result_.ok) {
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
             const int error = errno;

@@ -36,9 +36,13 @@ class OutputFile {
     std::FILE* stream() const { return file_; }
     // Writes size bytes; false after the first failure, which commit then reports.
     bool write(const void* data, std::size_t size);
-    // Flushes, syncs, gives the file its permissions, closes it and renames it over the target.
-    // On any failure (this one or an earlier write's) the temporary file is removed and the
-    // target is left as it was.
+    // Everything commit does but the rename: flushes, syncs, gives the file its permissions and
+    // closes it. The target is not touched; on a failure the temporary file is removed. Files
+    // that go together (a .gltf and its .bin) are each finished before the first is renamed.
+    Result finishWriting();
+    // Finishes writing (unless done already) and renames the file over the target. On any
+    // failure (this one or an earlier write's) the temporary file is removed and the target is
+    // left as it was.
     Result commit();
     // The first failure so far (opening, writing), or success.
     const Result& result() const { return result_; }
@@ -52,6 +56,7 @@ class OutputFile {
     std::FILE* file_ = nullptr;
     std::unique_ptr<PendingTemporary> pending_;
     bool syncToDevice_;
+    bool written_ = false;  // finished, waiting for its rename
     Result result_;
 };
 

@@ -7,12 +7,15 @@
 #include "animationSession.h"
 #include "cameraModel.h"
 #include "cliCommand.h"
+#include "finiteValues.h"
 #include "gltfWriter.h"
+#include "paths.h"
 #include "scene.h"
 
 namespace {
 
-const char* const GLTF_USAGE =
+const std::string GLTF_USAGE =
+    std::string() +
     "usage: korvel-cli gltf FILE.ani --output FILE.glb|FILE.gltf\n"
     "\n"
     "Writes the animation as a glTF 2.0 scene: the arm as a hierarchy of nodes with its meshes\n"
@@ -20,6 +23,12 @@ const char* const GLTF_USAGE =
     "lights, and one animation sampled at every frame time k / fps. A .glb file holds\n"
     "everything; a .gltf file is JSON with its data in a .bin file of the same name beside it.\n"
     "Particles, a changing field of view and changing light colours are left out.\n"
+    "\n"
+    "A missing output folder is made. An animation of more than " +
+    std::to_string(MAX_GLTF_FRAMES) +
+    " frames (length x fps) is\n"
+    "refused, and so is one whose scene would hold a number that is not finite; nothing is\n"
+    "written then, and an earlier file of that name stays as it was.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or an output that could not be written, 2 wrong usage.\n";
 
@@ -34,8 +43,8 @@ int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<Parsed> found;
     std::vector<std::string> operands;
     const std::string command = "gltf";
-    if (auto done =
-            scanCommand(command, GLTF_USAGE, argc, argv, options, out, err, found, operands))
+    if (auto done = scanCommand(command, GLTF_USAGE.c_str(), argc, argv, options, out, err, found,
+                                operands))
         return *done;
     std::optional<std::string> output;
     for (const Parsed& p : found) {
@@ -61,13 +70,20 @@ int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << fileError(file, "the scene has no \"Default Camera\"");
         return 1;
     }
+    if (const Result ready = outputFolderReady(folderOf(*output)); !ready) {
+        err << fileError(*output, ready.reason);
+        return 1;
+    }
+    const Animation& animation = session.animation();
+    const std::vector<std::string> paths = session.curvePaths();
     const Result written =
-        writeGltf({session.scene(), *camera, session.animation().model(),
-                   session.animation().framesPerSecond(), session.animation().movieWidth(),
-                   session.animation().movieHeight()},
+        writeGltf({session.scene(), *camera, animation.model(), animation.framesPerSecond(),
+                   animation.movieWidth(), animation.movieHeight(),
+                   [&](float t) { return nonFiniteReason(animation, paths, t); }},
                   *output);
     if (!written) {
-        err << failureLine(written);
+        // A failure of the animation names no file: the script is to blame.
+        err << (written.file.empty() ? fileError(file, written.reason) : failureLine(written));
         return 1;
     }
     err << "korvel-cli: " << GLTF_LEFT_OUT << '\n';
