@@ -423,6 +423,14 @@ long gltfFrameCount(const GltfSource& source) {
     return long(lastFrame(source.model.length(), source.framesPerSecond)) + 1;
 }
 
+Result gltfFramesAccepted(const GltfSource& source) {
+    const long frames = gltfFrameCount(source);
+    if (frames <= MAX_GLTF_FRAMES) return Result::success();
+    return Result::failure("the glTF export samples every frame, and " + std::to_string(frames) +
+                           " frames are more than " + std::to_string(MAX_GLTF_FRAMES) +
+                           " (lower the frame rate or the length)");
+}
+
 GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
     const Sampler sampler(source.model);
     const int fps = source.framesPerSecond;
@@ -657,11 +665,7 @@ std::vector<unsigned char> glbBytes(const GltfDocument& document) {
 Result writeGltf(const GltfSource& source, const std::string& path) {
     const auto format = gltfFormatOf(path);
     if (!format) return Result::failure(path, "unknown extension (use .glb or .gltf)");
-    if (const long frames = gltfFrameCount(source); frames > MAX_GLTF_FRAMES)
-        return Result::failure("the glTF export samples every frame, and " +
-                               std::to_string(frames) + " frames are more than " +
-                               std::to_string(MAX_GLTF_FRAMES) +
-                               " (lower the frame rate or the length)");
+    if (const Result accepted = gltfFramesAccepted(source); !accepted) return accepted;
 
     const std::string bufferPath = gltfBufferPath(path);
     const GltfDocument document =

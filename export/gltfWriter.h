@@ -45,6 +45,9 @@ struct GltfSource {
 constexpr int MAX_GLTF_FRAMES = 100000;
 // The frames an export samples: every frame time k / fps up to the length.
 long gltfFrameCount(const GltfSource& source);
+// Success when the export samples at most MAX_GLTF_FRAMES; else the failure saying how many it
+// would (writeGltf checks it first; a caller may before it prepares anything).
+Result gltfFramesAccepted(const GltfSource& source);
 
 // ---- The two forms
 

@@ -70,17 +70,25 @@ int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << fileError(file, "the scene has no \"Default Camera\"");
         return 1;
     }
+    const Animation& animation = session.animation();
+    const std::vector<std::string> paths = session.curvePaths();
+    const GltfSource source{session.scene(),
+                            *camera,
+                            animation.model(),
+                            animation.framesPerSecond(),
+                            animation.movieWidth(),
+                            animation.movieHeight(),
+                            [&](float t) { return nonFiniteReason(animation, paths, t); }};
+    // A script refused for its frames makes no folder.
+    if (const Result accepted = gltfFramesAccepted(source); !accepted) {
+        err << fileError(file, accepted.reason);
+        return 1;
+    }
     if (const Result ready = outputFolderReady(folderOf(*output)); !ready) {
         err << fileError(*output, ready.reason);
         return 1;
     }
-    const Animation& animation = session.animation();
-    const std::vector<std::string> paths = session.curvePaths();
-    const Result written =
-        writeGltf({session.scene(), *camera, animation.model(), animation.framesPerSecond(),
-                   animation.movieWidth(), animation.movieHeight(),
-                   [&](float t) { return nonFiniteReason(animation, paths, t); }},
-                  *output);
+    const Result written = writeGltf(source, *output);
     if (!written) {
         // A failure of the animation names no file: the script is to blame.
         err << (written.file.empty() ? fileError(file, written.reason) : failureLine(written));

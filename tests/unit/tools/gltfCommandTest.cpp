@@ -146,8 +146,9 @@ TEST(GltfCommand, AFailedExportOverAnEarlierOneLeavesTheEarlierPairWhole) {
 
 // A script of a few hundred bytes can ask for millions of frames. The export samples every
 // frame, so above the 100000 frames its help states it is refused with one line naming the
-// script, before any memory is taken for the frames; at the bound it is written. The child's
-// address space is capped at 1 GiB, far below what millions of frames would take.
+// script, before any memory is taken for the frames or any folder is made; at the bound it is
+// written. The child's address space is capped at 1 GiB, far below what millions of frames
+// would take.
 TEST(GltfCommand, AScriptOfTooManyFramesIsRefusedInBoundedMemory) {
     TempFolder dir;
     const int bound = 100000;
@@ -168,20 +169,20 @@ TEST(GltfCommand, AScriptOfTooManyFramesIsRefusedInBoundedMemory) {
         // The bound: frames 0 to the last k with k / fps <= length; one frame fewer is the bound.
         const float length = c.written ? c.length - 0.01f : c.length;
         const std::string script = unkeyedScript(dir / "tiny.ani", length, c.fps);
-        const fs::path output = dir / "out.glb";
+        const fs::path output = dir / "out" / "x.glb";
         std::string err;
         const int status =
             runCapped({"gltf", script, "--output", output.string()}, rlim_t(1) << 30, err);
         if (c.written) {
             EXPECT_EQ(status, 0) << err;
             EXPECT_TRUE(fs::exists(output));
-            fs::remove(output);
+            fs::remove_all(output.parent_path());
             continue;
         }
         EXPECT_EQ(status, 1) << "128 + 6: it aborted, its memory ran out; " << err;
         EXPECT_EQ(err.rfind("korvel-cli: " + script + ": ", 0), 0u) << err;
         EXPECT_NE(err.find("more than " + std::to_string(bound)), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(fs::exists(output.parent_path())) << "a refused export makes no folder";
     }
 }
