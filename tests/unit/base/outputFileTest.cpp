@@ -88,7 +88,7 @@ TEST(ReplaceFileContents, UnwritableFolderFailsWithTheReasonAndKeepsTheOldFile) 
     fs::path target = dir / "anim.ani";
     ASSERT_TRUE(replaceFileContents(target, "precious\n"));
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    WriteResult result = replaceFileContents(target, "new\n");
+    Result result = replaceFileContents(target, "new\n");
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_FALSE(result);
     EXPECT_NE(result.reason.find("Permission denied"), std::string::npos) << result.reason;
@@ -100,7 +100,7 @@ TEST(ReplaceFileContents, FullDeviceFailsRemovesTheTemporaryAndKeepsTheOldFile) 
     fs::path target = dir / "anim.ani";
     ASSERT_TRUE(replaceFileContents(target, "precious\n"));
     temporaryFileOpener = openOnFullDevice;
-    WriteResult result = replaceFileContents(target, std::string(100000, 'x'));
+    Result result = replaceFileContents(target, std::string(100000, 'x'));
     temporaryFileOpener = openTemporaryBeside;
     EXPECT_FALSE(result);
     EXPECT_NE(result.reason.find("No space left on device"), std::string::npos) << result.reason;
@@ -112,7 +112,7 @@ TEST(ReplaceFileContents, FullDeviceFailsRemovesTheTemporaryAndKeepsTheOldFile) 
 TEST(ReplaceFileContents, FolderWhereNothingCanBeCreatedFails) {
     // Even root cannot create files in these.
     for (const char* name : {"/proc/korvel-test.ani", "/nonexistent-korvel-folder/anim.ani"}) {
-        WriteResult result = replaceFileContents(name, "x\n");
+        Result result = replaceFileContents(name, "x\n");
         EXPECT_FALSE(result) << name;
         EXPECT_FALSE(result.reason.empty()) << name;
     }
@@ -157,7 +157,7 @@ TEST(ReplaceFileContents, RefusesTargetsThatAreNotRegularFiles) {
     fs::create_symlink("/dev/null", dir / "to-null.ani");
     for (const fs::path& target :
          {fifo, dir / "folder.ani", dir / "to-null.ani", fs::path("/dev/null")}) {
-        WriteResult result = replaceFileContents(target, "x\n");
+        Result result = replaceFileContents(target, "x\n");
         EXPECT_FALSE(result) << target;
         EXPECT_NE(result.reason.find("not a regular file"), std::string::npos) << result.reason;
     }
@@ -206,10 +206,10 @@ TEST(ReplaceFileContents, PermissionsThatCannotBeSetFailTheSaveAndKeepTheOldFile
         errno = EPERM;
         return -1;
     };
-    const WriteResult changed = replaceFileContents(target, "new\n");
-    const WriteResult created = replaceFileContents(dir / "new.ani", "new\n");
+    const Result changed = replaceFileContents(target, "new\n");
+    const Result created = replaceFileContents(dir / "new.ani", "new\n");
     setFileMode = fchmod;
-    for (const WriteResult& result : {changed, created}) {
+    for (const Result& result : {changed, created}) {
         EXPECT_FALSE(result);
         EXPECT_EQ(result.reason, "Operation not permitted");
     }
