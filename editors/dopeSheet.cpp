@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bezierKeys.h"
 #include "curveEvaluator.h"
 #include "frames.h"
 
@@ -17,13 +18,8 @@ constexpr int CLICK_SLOP = 2;
 constexpr double ZOOM_FACTOR = 1.25;
 constexpr double MIN_SPAN = 1e-3;
 
-int keyStep(int type) {
-    return type == CURVE_BEZIER ? 3 : 1;
-}
-
-// The first key at or after point index i.
-int keyAtOrAfter(int type, int i) {
-    const int step = keyStep(type);
+// The first key at or after point index i, `step` points from one key to the next.
+int keyAtOrAfter(int step, int i) {
     return (i + step - 1) / step * step;
 }
 
@@ -44,16 +40,6 @@ int firstAfter(const std::vector<CurvePoint>& p, double t) {
 }
 
 }  // namespace
-
-bool isKeyPoint(int curveType, int index) {
-    return index >= 0 && index % keyStep(curveType) == 0;
-}
-
-void appendKeyPoints(int curveType, int pointCount, int key, std::vector<int>& out) {
-    if (curveType == CURVE_BEZIER && key - 1 >= 0) out.push_back(key - 1);
-    out.push_back(key);
-    if (curveType == CURVE_BEZIER && key + 1 < pointCount) out.push_back(key + 1);
-}
 
 DopeSheet::DopeSheet(AnimationModel& model) : model_(model) {
     model_.addListener(this);
@@ -136,9 +122,13 @@ void DopeSheet::pan(int dx, int dy) {
 
 // ---- Marks ----------------------------------------------------------------------------------
 
+int DopeSheet::keyStep(int c) const {
+    return bezierKeyStep(model_.curveType(c), model_.curve(c)->controlPointCount());
+}
+
 std::pair<int, int> DopeSheet::keyRange(int c, double t0, double t1) const {
     const auto& p = model_.curve(c)->controlPoints();
-    return {keyAtOrAfter(model_.curveType(c), firstAtOrAfter(p, t0)), firstAfter(p, t1)};
+    return {keyAtOrAfter(keyStep(c), firstAtOrAfter(p, t0)), firstAfter(p, t1)};
 }
 
 void DopeSheet::columnsOf(int c, std::vector<unsigned char>& columns) const {
@@ -147,8 +137,7 @@ void DopeSheet::columnsOf(int c, std::vector<unsigned char>& columns) const {
     const double tLo = timeAt(first) - 1e-9, tHi = timeAt(last) + 1e-9;
     const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
     const auto& p = model_.curve(c)->controlPoints();
-    const int type = model_.curveType(c);
-    const int step = keyStep(type);
+    const int step = keyStep(c);
     const std::vector<int>& sel = selection(c);
     auto s = sel.begin();
     const int n = static_cast<int>(p.size());
@@ -169,7 +158,7 @@ void DopeSheet::columnsOf(int c, std::vector<unsigned char>& columns) const {
             std::lower_bound(p.begin() + lo, p.begin() + hi, next,
                              [](const CurvePoint& a, double v) { return a.x < v; }) -
             p.begin());
-        int following = keyAtOrAfter(type, at);
+        int following = keyAtOrAfter(step, at);
         if (following <= k) following = k + step;
         if (col >= first && col <= last) {
             while (s != sel.end() && *s < k) ++s;
@@ -230,7 +219,7 @@ std::vector<KeyRef> DopeSheet::keysAt(int x, int y) const {
     for (int c : r.curves) {
         if (c < 0 || c >= model_.curveCount()) continue;
         const auto& p = model_.curve(c)->controlPoints();
-        const int step = keyStep(model_.curveType(c));
+        const int step = keyStep(c);
         auto [k, end] =
             keyRange(c, timeAt(x - DOPE_HIT_PIXELS - 1), timeAt(x + DOPE_HIT_PIXELS + 1));
         for (; k < end && k < static_cast<int>(p.size()); k += step) {
@@ -251,7 +240,7 @@ std::vector<KeyRef> DopeSheet::keysAt(int x, int y) const {
     for (int c : r.curves) {
         if (c < 0 || c >= model_.curveCount()) continue;
         const auto& p = model_.curve(c)->controlPoints();
-        const int step = keyStep(model_.curveType(c));
+        const int step = keyStep(c);
         auto [k, end] = keyRange(c, t0 - halfPixel, t0 + halfPixel);
         for (; k < end && k < static_cast<int>(p.size()); k += step)
             if (std::floor(xOf(p[k].x) + 0.5) == col) out.push_back({c, k});
@@ -275,7 +264,7 @@ std::vector<KeyRef> DopeSheet::keysInBox(int x0, int y0, int x1, int y1) const {
         for (int c : rows_[row].curves) {
             if (c < 0 || c >= model_.curveCount() || taken[c]) continue;
             taken[c] = 1;
-            const int step = keyStep(model_.curveType(c));
+            const int step = keyStep(c);
             const int n = model_.curve(c)->controlPointCount();
             auto [k, end] = keyRange(c, t0, t1);
             for (; k < end && k < n; k += step) out.push_back({c, k});
@@ -356,7 +345,7 @@ void DopeSheet::selectAll() {
             if (c >= 0 && c < model_.curveCount()) shown[c] = 1;
     for (int c = 0; c < model_.curveCount(); ++c) {
         if (!shown[c]) continue;
-        const int step = keyStep(model_.curveType(c));
+        const int step = keyStep(c);
         const int n = model_.curve(c)->controlPointCount();
         for (int k = 0; k < n; k += step) selections_[c].push_back(k);
     }
@@ -370,14 +359,8 @@ void DopeSheet::clearSelection() {
 // ---- Edits ----------------------------------------------------------------------------------
 
 std::vector<int> DopeSheet::movingPoints(int c) const {
-    std::vector<int> points;
-    const int type = model_.curveType(c);
-    const int n = model_.curve(c)->controlPointCount();
-    for (int k : selections_[c]) appendKeyPoints(type, n, k, points);
-    // Ascending already, but for a Bezier key next to a selected one.
-    if (!std::is_sorted(points.begin(), points.end())) std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    return points;
+    return withBezierHandles(model_.curveType(c), model_.curve(c)->controlPointCount(),
+                             selections_[c]);
 }
 
 const std::vector<std::vector<int>>& DopeSheet::moving() const {
@@ -510,7 +493,7 @@ int DopeSheet::deleteSelected() {
         CurveState state = model_.curveState(c);
         const auto& p = state.points;
         const int n = static_cast<int>(p.size());
-        const int step = keyStep(state.type);
+        const int step = keyStep(c);
         std::vector<int> kept;
         for (int k = 0; k < n; k += step)
             if (!std::binary_search(selections_[ci].begin(), selections_[ci].end(), k))
@@ -530,10 +513,6 @@ int DopeSheet::deleteSelected() {
             }
             points.push_back(p[k]);
         }
-        // Points past the last key (an unfinished Bezier segment) stay with it.
-        const int lastKey = (n - 1) / step * step;
-        if (step == 3 && kept.back() == lastKey)
-            for (int i = lastKey + 1; i < n; ++i) points.push_back(p[i]);
         removed += keysBefore - static_cast<int>(kept.size());
         state.points = std::move(points);
         model_.setCurveState(c, state);
@@ -627,8 +606,8 @@ void DopeSheet::modelChanged(const ModelChange& change) {
     }
     // Another hand changed the curve: keep only indices that still name keys.
     const int n = model_.curve(change.curve)->controlPointCount();
-    const int type = model_.curveType(change.curve);
-    sel.erase(std::remove_if(sel.begin(), sel.end(),
-                             [&](int i) { return i >= n || !isKeyPoint(type, i); }),
-              sel.end());
+    const int step = keyStep(change.curve);
+    sel.erase(
+        std::remove_if(sel.begin(), sel.end(), [&](int i) { return i >= n || i % step != 0; }),
+        sel.end());
 }

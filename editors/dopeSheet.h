@@ -4,9 +4,10 @@
 // model (animationModel.h) like the curve editor; DopeSheetWidget draws it and forwards events.
 //
 // A key is an on-curve control point: every point of most curve types, every third one (from
-// the first) of a Bezier curve, whose handles travel with their key. Keys keep their order on a
-// curve: a key moved or scaled towards an unselected neighbour stops MOVE_GAP short of it (the
-// whole selection stops with it, so that the keys keep their spacing).
+// the first) of a Bezier curve laid out as keys and handles (bezierKeys.h), whose handles travel
+// with their key. Keys keep their order on a curve: a key moved or scaled towards an unselected
+// neighbour stops MOVE_GAP short of it (the whole selection stops with it, so that the keys keep
+// their spacing).
 #pragma once
 
 #include <string>
@@ -25,13 +26,6 @@ struct DopeRow {
     bool summary = false;  // a group's row (or the scene's), standing for all its curves
     std::vector<int> curves;
 };
-
-// ---- Keys of a curve
-
-// Whether control point `index` of a curve of this type is a key (an on-curve point).
-bool isKeyPoint(int curveType, int index);
-// The control points that move with a key: the key and, on a Bezier curve, its handles.
-void appendKeyPoints(int curveType, int pointCount, int key, std::vector<int>& out);
 
 // ---- Layout (window pixels, y downwards)
 
@@ -141,6 +135,8 @@ class DopeSheet : private ModelListener {
 
   private:
     void modelChanged(const ModelChange& change) override;
+    // The step from one key of curve c to the next (bezierKeys.h).
+    int keyStep(int c) const;
     // The key indices of curve c with times in t0..t1 (inclusive).
     std::pair<int, int> keyRange(int c, double t0, double t1) const;
     // Curve c's marks as states per pixel column from DOPE_LABEL_WIDTH - DOPE_MARK_HALF on:

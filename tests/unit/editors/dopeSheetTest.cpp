@@ -12,9 +12,8 @@ class DopeSheetTest : public ::testing::Test {
     void SetUp() override {
         for (int i = 0; i < 3; ++i) model.addCurve(0.0f, -100.0f, 100.0f);
         model.setCurveState(0, {CURVE_LINEAR, {{1, 10}, {2, 20}, {5, 50}}, 20, false});
-        // Bezier: keys at 3 and 9 s, handles at 4, 6 (in between) and 10 (after the last key).
-        model.setCurveState(1,
-                            {CURVE_BEZIER, {{3, 1}, {4, 2}, {6, 3}, {9, 4}, {10, 5}}, 20, false});
+        // Bezier: keys at 3 and 9 s, their handles at 4 and 6 s in between.
+        model.setCurveState(1, {CURVE_BEZIER, {{3, 1}, {4, 2}, {6, 3}, {9, 4}}, 20, false});
         model.setCurveState(2, {CURVE_LINEAR, {{2, -5}, {8, -8}}, 20, false});
         sheet.setRows({{"Scene", 0, true, {0, 1, 2}},
                        {"a", 1, false, {0}},
@@ -47,7 +46,7 @@ class DopeSheetTest : public ::testing::Test {
 
 TEST_F(DopeSheetTest, MarksStandAtKeysOnlyAndSummariesJoinTheirCurves) {
     EXPECT_EQ(markColumns(1), (std::vector<int>{x(1), x(2), x(5)}));
-    // The Bezier handles at 4, 6 and 10 s are no keys.
+    // The Bezier handles at 4 and 6 s are no keys.
     EXPECT_EQ(markColumns(2), (std::vector<int>{x(3), x(9)}));
     // Keys of two curves at 2 s share one mark.
     EXPECT_EQ(markColumns(0), (std::vector<int>{x(1), x(2), x(3), x(5), x(8), x(9)}));
@@ -119,7 +118,7 @@ TEST_F(DopeSheetTest, DragMovesSelectedKeysInTimeOnlyOnFramesAndStopsShortOfNeig
     // The Bezier key's out handle went with it; its values, and every value, stayed.
     EXPECT_NEAR(times(1)[1], 4 + (65 / 24.0f - 2), 1e-5);
     EXPECT_EQ(values(0), (std::vector<float>{10, 20, 50}));
-    EXPECT_EQ(values(1), (std::vector<float>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(values(1), (std::vector<float>{1, 2, 3, 4}));
     // Far right: b's out handle stops just short of the in handle that stays (6 s), and the
     // whole selection stops with it, a's key still before its neighbour at 5 s.
     sheet.drag(x(2) + 150, y(1));
