@@ -29,10 +29,7 @@ void exportGltf(Animation& animation, Scene& scene, SimpleCameraModel& camera) {
     std::string name = chosen->name;
     if (!hasExtension(name)) name += chosen->filterIndex == 1 ? ".gltf" : ".glb";
 
-    const GltfWriteResult written =
-        writeGltf({scene, camera, animation.model(), animation.framesPerSecond(),
-                   animation.movieWidth(), animation.movieHeight()},
-                  name);
+    const GltfWriteResult written = writeGltf({scene, camera, animation.model()}, name);
     if (!written) {
         showAlert("Error exporting glTF.\n" + written.file + ": " + written.reason);
         return;

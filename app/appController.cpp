@@ -161,6 +161,7 @@ void AppController::setScene(Model* scene) {
     if (auto* withArm = dynamic_cast<Scene*>(scene)) {
         clawPath_ = std::make_unique<ClawPathGuide>(*animation_, withArm->arm);
         clawPath_->setShown(clawPathShown);
+        clawPath_->onStale = [this] { window_->requestRedraw(REDRAW_MODEL); };
         content.guides = [guide = clawPath_.get()] { guide->draw(); };
     }
     view->setContent(std::move(content));

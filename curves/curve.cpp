@@ -10,9 +10,6 @@
 
 namespace {
 
-// Gap kept between a moved point and an unselected neighbour, in seconds.
-const float MOVE_GAP = 0.0001f;
-
 const std::size_t MAX_MERGED_RUNS = 32;
 
 // Evaluators emit a few ascending runs (segments, then end points or folded wrap points):
@@ -219,13 +216,13 @@ void Curve::moveControlPoints(const std::vector<int>& indices, const CurvePoint&
         if (i == 0) {
             if (t + dx < 0.0f) dx = -t;
         } else if (!listed[i - 1]) {
-            const float lowest = controlPoints_[i - 1].x + MOVE_GAP;
+            const float lowest = controlPoints_[i - 1].x + KEY_GAP;
             if (t + dx < lowest) dx = lowest - t;
         }
         if (i == n - 1) {
             if (t + dx > animationLength_) dx = animationLength_ - t;
         } else if (!listed[i + 1]) {
-            const float highest = controlPoints_[i + 1].x - MOVE_GAP;
+            const float highest = controlPoints_[i + 1].x - KEY_GAP;
             if (t + dx > highest) dx = highest - t;
         }
     }
@@ -257,11 +254,11 @@ std::pair<float, float> Curve::timeShiftLimits(const std::vector<int>& indices) 
         if (i == 0)
             lo = std::max(lo, -t);
         else if (!listed[i - 1])
-            lo = std::max(lo, controlPoints_[i - 1].x + MOVE_GAP - t);
+            lo = std::max(lo, controlPoints_[i - 1].x + KEY_GAP - t);
         if (i == n - 1)
             hi = std::min(hi, animationLength_ - t);
         else if (!listed[i + 1])
-            hi = std::min(hi, controlPoints_[i + 1].x - MOVE_GAP - t);
+            hi = std::min(hi, controlPoints_[i + 1].x - KEY_GAP - t);
     }
     return {std::min(lo, 0.0f), std::max(hi, 0.0f)};
 }

@@ -411,7 +411,7 @@ std::string gltfBufferPath(const std::string& gltfPath) {
 
 GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
     const Sampler sampler(source.model);
-    const int fps = source.framesPerSecond;
+    const int fps = source.model.framesPerSecond();
     const int frames = lastFrame(source.model.length(), fps) + 1;
     std::vector<float> times(frames);
     for (int k = 0; k < frames; ++k) times[k] = frameTime(k, fps);
@@ -482,8 +482,8 @@ GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
     // ---- The "Default Camera"
     SimpleCameraModel& camera = source.camera;
     {
-        const float aspect = static_cast<float>(source.movieWidth) /
-                             static_cast<float>(std::max(1, source.movieHeight));
+        const float aspect = static_cast<float>(source.model.movieWidth()) /
+                             static_cast<float>(std::max(1, source.model.movieHeight()));
         const float fov = sampler.at(camera.fov, times[0]);
         b.cameras.push_back("{\"name\":" + quoted(camera.properties()->name()) +
                             ",\"type\":\"perspective\",\"perspective\":{\"yfov\":" +

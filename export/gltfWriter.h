@@ -21,10 +21,7 @@ class SimpleCameraModel;
 struct GltfSource {
     Scene& scene;
     SimpleCameraModel& camera;    // the "Default Camera"
-    const AnimationModel& model;  // curves and length
-    int framesPerSecond;
-    int movieWidth;
-    int movieHeight;
+    const AnimationModel& model;  // curves, length, frame rate and movie size
 };
 
 // ---- The two forms

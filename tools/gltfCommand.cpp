@@ -74,10 +74,7 @@ int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const GltfWriteResult written =
-        writeGltf({session.scene(), *camera, session.animation().model(),
-                   session.animation().framesPerSecond(), session.animation().movieWidth(),
-                   session.animation().movieHeight()},
-                  output);
+        writeGltf({session.scene(), *camera, session.animation().model()}, output);
     if (!written) {
         err << "korvel-cli: " << written.file << ": " << written.reason << '\n';
         return 1;

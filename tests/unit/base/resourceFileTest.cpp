@@ -111,5 +111,5 @@ TEST(ResourcePath, TheNameItselfWhenNothingIsFound) {
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
     const fs::path folder = programFolder();
     ASSERT_FALSE(folder.empty());
-    EXPECT_TRUE(fs::exists(folder / "unit_modeler")) << folder;
+    EXPECT_TRUE(fs::exists(folder / "unit_base")) << folder;
 }
