@@ -12,7 +12,6 @@
 #include "properties.h"
 #include "statusMessages.h"
 #include "timeText.h"
-#include "undoHistory.h"
 
 // ---- The file and its unsaved changes ----------------------------------------------------
 

@@ -4,19 +4,15 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Tree.H>
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 
-#include "dialogs.h"
 #include "dopeSheetWidget.h"
-#include "frames.h"
 #include "graphWidget.h"
 #include "keyClipboard.h"
 #include "mainWindow.h"
 #include "poseKeys.h"
 #include "scaleKeysCommand.h"
-#include "timeText.h"
 
 namespace {
 
