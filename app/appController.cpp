@@ -130,7 +130,7 @@ AppController::~AppController() {
     window_->modelView->setContent({});
     clawPath_.reset();
     window_->curveEditor->setModel(nullptr);
-    // The dope sheet listens to the model, which goes with the animation.
+    // The dope sheet shows the model, which goes with the animation.
     if (window_->dopeSheet) window_->dopeSheet->setAnimation(nullptr);
     animation_.reset();
     defaultCamera_.reset();

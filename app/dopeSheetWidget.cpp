@@ -33,10 +33,14 @@ DopeSheetWidget::DopeSheetWidget(int x, int y, int w, int h) : Fl_Gl_Window(x, y
 DopeSheetWidget::~DopeSheetWidget() = default;
 
 void DopeSheetWidget::setAnimation(Animation* animation) {
-    // A move in progress ends with the animation it was made in.
-    if (moving_ && animation_) {
-        animation_->commitChange();
-        animation_->releasePose();
+    // A move in progress ends with the animation it was made in, and that animation's "Select
+    // All" no longer reaches this sheet.
+    if (animation_) {
+        if (moving_) {
+            animation_->commitChange();
+            animation_->releasePose();
+        }
+        animation_->setKeyView(nullptr);
     }
     moving_ = false;
     animation_ = animation;
@@ -45,6 +49,7 @@ void DopeSheetWidget::setAnimation(Animation* animation) {
     sheet_ = std::make_unique<DopeSheet>(animation_->model(), animation_);
     sheet_->setSize(w(), h());
     sheet_->setRows(rows_);
+    if (visible()) animation_->setKeyView(sheet_.get());
 }
 
 void DopeSheetWidget::setRows(std::vector<DopeRow> rows) {

@@ -331,26 +331,40 @@ Result AnimationModel::applyScript(const AnimationScript& script) {
 
 // ---- Key edits
 
-std::vector<int> AnimationModel::movingPoints(int c) const {
-    return withBezierHandles(curveTypes_[c], curves_[c]->controlPointCount(), selection_.of(c));
+AnimationModel::MovingPoints AnimationModel::movingPoints(
+    std::vector<std::vector<int>>& lists) const {
+    MovingPoints moving(curves_.size(), nullptr);
+    lists.assign(curves_.size(), {});
+    for (int c = 0; c < curveCount(); ++c) {
+        const std::vector<int>& selected = selection_.of(c);
+        if (selected.empty()) continue;
+        const int n = curves_[c]->controlPointCount();
+        if (!hasBezierLayout(curveTypes_[c], n) && selected.back() < n) {
+            moving[c] = &selected;
+            continue;
+        }
+        std::vector<int>& points = lists[c];
+        points = withBezierHandles(curveTypes_[c], n, selected);
+        // Ascending: only an index set from outside could name no point.
+        points.erase(std::lower_bound(points.begin(), points.end(), n), points.end());
+        if (!points.empty()) moving[c] = &points;
+    }
+    return moving;
 }
 
 std::pair<float, float> AnimationModel::selectedKeysShiftLimits() const {
-    std::vector<std::vector<int>> moving(curves_.size());
-    for (int c = 0; c < curveCount(); ++c)
-        if (!selection_.of(c).empty()) moving[c] = movingPoints(c);
-    return shiftLimits(moving);
+    std::vector<std::vector<int>> lists;
+    return shiftLimits(movingPoints(lists));
 }
 
-std::pair<float, float> AnimationModel::shiftLimits(
-    const std::vector<std::vector<int>>& moving) const {
+std::pair<float, float> AnimationModel::shiftLimits(const MovingPoints& moving) const {
     float lo = -std::numeric_limits<float>::infinity();
     float hi = std::numeric_limits<float>::infinity();
     bool any = false;
     for (int c = 0; c < curveCount(); ++c) {
-        if (moving[c].empty()) continue;
+        if (!moving[c]) continue;
         // The arithmetic of Curve::moveControlPoints, so that the shift allowed is the shift made.
-        const auto [l, h] = curves_[c]->timeShiftLimits(moving[c]);
+        const auto [l, h] = curves_[c]->timeShiftLimits(*moving[c]);
         lo = std::max(lo, l);
         hi = std::min(hi, h);
         any = true;
@@ -360,19 +374,26 @@ std::pair<float, float> AnimationModel::shiftLimits(
 
 float AnimationModel::moveSelectedKeys(float dt, const std::function<float(int)>& valueShift) {
     if (!std::isfinite(dt) || selection_.empty()) return 0.0f;
-    std::vector<std::vector<int>> moving(curves_.size());
-    for (int c = 0; c < curveCount(); ++c)
-        if (!selection_.of(c).empty()) moving[c] = movingPoints(c);
+    std::vector<std::vector<int>> lists;
+    const MovingPoints moving = movingPoints(lists);
     const auto [lo, hi] = shiftLimits(moving);
     dt = std::clamp(dt, lo, hi);
+    std::vector<int> moved;
     for (int c = 0; c < curveCount(); ++c) {
-        if (moving[c].empty()) continue;
+        if (!moving[c]) continue;
         const float dv = valueShift ? valueShift(c) : 0.0f;
         if (dt == 0.0f && dv == 0.0f) continue;
-        curves_[c]->moveControlPoints(moving[c], {dt, dv}, valueRanges_[c].first,
-                                      valueRanges_[c].second);
-        tell({ModelChange::POINTS, c, -1});
+        // In time only (a drag in the dope sheet, of many keys): dt is within every point's
+        // bounds already.
+        if (dv == 0.0f)
+            curves_[c]->shiftTimes(*moving[c], dt);
+        else
+            curves_[c]->moveControlPoints(*moving[c], {dt, dv}, valueRanges_[c].first,
+                                          valueRanges_[c].second);
+        moved.push_back(c);
     }
+    // Told once every curve has moved: the lists may be the selection itself.
+    for (int c : moved) tell({ModelChange::POINTS, c, -1});
     return dt;
 }
 
@@ -389,16 +410,16 @@ double AnimationModel::scaleSelectedKeyTimes(double factor, float pivot) {
     // The factors every moving point allows: each stays within the animation and short of the
     // points that stay.
     double fLo = 0.0, fHi = std::numeric_limits<double>::infinity();
-    std::vector<std::vector<int>> moving(curves_.size());
+    std::vector<std::vector<int>> lists;
+    const MovingPoints moving = movingPoints(lists);
     for (int c = 0; c < curveCount(); ++c) {
-        if (selection_.of(c).empty()) continue;
-        moving[c] = movingPoints(c);
+        if (!moving[c]) continue;
         const Curve& curve = *curves_[c];
         const auto& p = curve.controlPoints();
         const int n = static_cast<int>(p.size());
         std::vector<char> listed(static_cast<size_t>(n), 0);
-        for (int i : moving[c]) listed[i] = 1;
-        for (int i : moving[c]) {
+        for (int i : *moving[c]) listed[i] = 1;
+        for (int i : *moving[c]) {
             const double d = static_cast<double>(p[i].x) - pivot;
             if (d == 0.0) continue;
             double lo = -std::numeric_limits<double>::infinity();
@@ -422,13 +443,13 @@ double AnimationModel::scaleSelectedKeyTimes(double factor, float pivot) {
     if (f < 1.0) f = std::max(f, std::min(fLo, 1.0));
     if (f == 1.0) return 1.0;
     for (int c = 0; c < curveCount(); ++c) {
-        if (moving[c].empty()) continue;
+        if (!moving[c]) continue;
         std::vector<CurvePoint> p = curves_[c]->controlPoints();
         const int n = static_cast<int>(p.size());
         std::vector<char> listed(static_cast<size_t>(n), 0);
-        for (int i : moving[c]) listed[i] = 1;
+        for (int i : *moving[c]) listed[i] = 1;
         const std::vector<CurvePoint> before = p;
-        for (int i : moving[c]) {
+        for (int i : *moving[c]) {
             float t = static_cast<float>(pivot + (static_cast<double>(before[i].x) - pivot) * f);
             // Rounding may not carry a point onto a neighbour that stays.
             if (i == 0)

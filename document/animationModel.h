@@ -180,11 +180,14 @@ class AnimationModel {
   private:
     void tell(const ModelChange& change);
     void assignType(int index, int type);
-    // The points that move with curve c's selection: its selected points with the handles of
-    // its selected keys, ascending.
-    std::vector<int> movingPoints(int c) const;
-    // The time shifts every curve allows its listed points together.
-    std::pair<float, float> shiftLimits(const std::vector<std::vector<int>>& moving) const;
+    // The points that move with each curve's selection: its selected points with the handles of
+    // its selected keys, ascending; null for a curve without a selection. A curve without
+    // handles moves its selection itself, with no copy (a drag of many keys makes many steps);
+    // the others' lists are kept in `lists`.
+    using MovingPoints = std::vector<const std::vector<int>*>;
+    MovingPoints movingPoints(std::vector<std::vector<int>>& lists) const;
+    // The time shifts every curve allows its moving points together.
+    std::pair<float, float> shiftLimits(const MovingPoints& moving) const;
 
     std::array<std::unique_ptr<CurveEvaluator>, CURVE_TYPE_COUNT> evaluators_;
     std::vector<std::unique_ptr<Curve>> curves_;
