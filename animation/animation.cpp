@@ -32,17 +32,17 @@ std::string saveChangesQuestion(const std::string& fileName) {
 // ---- Animation ----------------------------------------------------------------------------
 
 Animation::Animation() : history_(model_) {
-    history_.reset(settings());
+    history_.reset();
+    model_.addListener(this);
 }
 
 void Animation::setEditor(CurveSelection* editor) {
     editor_ = editor;
-    if (!editor_) return;
-    editor_->setSnapRate(snapToFrames_ ? framesPerSecond_ : 0);
-    editor_->setCurrentTime(time_);
+    if (editor_) editor_->setClock(this);
 }
 
 Animation::~Animation() {
+    model_.removeListener(this);
     if (AnimationContext::instance() == this) AnimationContext::install(nullptr);
 }
 
@@ -63,7 +63,7 @@ void Animation::bindCurves(Property* group) {
         }
     }
     // Steps are kept per curve index: new curves start a new history.
-    history_.reset(settings());
+    history_.reset();
 }
 
 void Animation::clearBindings() {
@@ -76,25 +76,80 @@ int Animation::curveOf(const RangeProperty& property) const {
     return -1;
 }
 
+// ---- The pose and the views follow the model ----------------------------------------
+
+bool Animation::applyCurve(int k) {
+    if (k < 0 || k >= static_cast<int>(bound_.size())) return false;
+    RangeProperty* property = bound_[k];
+    const float before = property->value();
+    property->setValue(model_.curve(k)->valueAt(time_));
+    return property->value() != before;
+}
+
+bool Animation::applyAllCurves() {
+    bool changed = false;
+    for (size_t i = 0; i < bound_.size(); ++i) changed = applyCurve(static_cast<int>(i)) || changed;
+    return changed;
+}
+
+void Animation::modelChanged(const ModelChange& change) {
+    switch (change.kind) {
+        case ModelChange::POINTS:
+        case ModelChange::TYPE_OR_WRAP: {
+            if (poseHeld_) {
+                if (change.curve >= 0 && change.curve < static_cast<int>(heldCurves_.size()))
+                    heldCurves_[change.curve] = 1;
+                return;
+            }
+            // A change that leaves the pose as it was needs no new frame of the scene.
+            const bool moved = applyCurve(change.curve);
+            int parts = REDRAW_EDITOR | (moved ? REDRAW_MODEL : 0);
+            if (change.kind == ModelChange::TYPE_OR_WRAP) parts |= REDRAW_CURVE_CONTROLS;
+            show(parts);
+            return;
+        }
+        case ModelChange::LENGTH:
+        case ModelChange::CURVES:
+        case ModelChange::SETTINGS: {
+            // The slider and the indicator run to the length; the time shows in frames.
+            const bool lengthShown =
+                change.kind != ModelChange::LENGTH && model_.length() == shownLength_;
+            if (view_ && !lengthShown) view_->showMovieLength(model_.length());
+            shownLength_ = model_.length();
+            if (view_ && model_.framesPerSecond() != shownFramesPerSecond_)
+                view_->showFramesPerSecond(model_.framesPerSecond());
+            shownFramesPerSecond_ = model_.framesPerSecond();
+            if (change.kind == ModelChange::SETTINGS) return;
+            // A new length pulls points back to it; a script brings other curves.
+            if (poseHeld_) heldCurves_.assign(bound_.size(), 0);
+            const bool moved = applyAllCurves();
+            int parts = REDRAW_EDITOR | REDRAW_INDICATOR | (moved ? REDRAW_MODEL : 0);
+            if (change.kind == ModelChange::CURVES) parts |= REDRAW_CURVE_CONTROLS;
+            show(parts);
+            return;
+        }
+    }
+}
+
+void Animation::holdPose() {
+    poseHeld_ = true;
+    heldCurves_.assign(bound_.size(), 0);
+}
+
+void Animation::releasePose() {
+    if (!poseHeld_) return;
+    poseHeld_ = false;
+    bool moved = false, any = false;
+    for (size_t k = 0; k < heldCurves_.size(); ++k) {
+        if (!heldCurves_[k]) continue;
+        any = true;
+        moved = applyCurve(static_cast<int>(k)) || moved;
+    }
+    heldCurves_.clear();
+    if (any) show(REDRAW_EDITOR | (moved ? REDRAW_MODEL : 0));
+}
+
 // ---- Time and playback ------------------------------------------------------------
-
-float Animation::length() const {
-    return model_.length();
-}
-
-Curve* Animation::curve(int index) {
-    return model_.curve(index);
-}
-
-void Animation::curveChanged(int index) {
-    model_.pointsChanged(index);
-    show(REDRAW_EDITOR);
-}
-
-void Animation::keyValue(int index, float t, float value) {
-    model_.setKey(index, t, value);
-    show(REDRAW_EDITOR);
-}
 
 void Animation::setTime(float t) {
     if (t == time_ || inTimeChange_) return;
@@ -106,7 +161,6 @@ void Animation::setTime(float t) {
 
     // A time outside the animation is not taken; the properties follow the time kept.
     if (t >= 0 && t <= model_.length()) time_ = t;
-    if (editor_) editor_->setCurrentTime(time_);
     for (size_t i = 0; i < bound_.size(); ++i)
         bound_[i]->setValue(model_.curve(static_cast<int>(i))->valueAt(time_));
 
@@ -137,15 +191,15 @@ void Animation::tick() {
     // frameTime(k), in playback as in the movie and on the command line.
     if (rendering_) {
         const long next = movieFirstFrame_ + frameCounter_;
-        if (next > lastPlayedFrame(range_, model_.length(), framesPerSecond_)) {
+        if (next > lastPlayedFrame(range_, model_.length(), model_.framesPerSecond())) {
             stopPlayback();
             return;
         }
-        setTime(frameTime(next, framesPerSecond_));
+        setTime(frameTime(next, model_.framesPerSecond()));
         return;
     }
     const PlaybackStep step =
-        nextPlaybackStep(time_, range_, loop_, model_.length(), framesPerSecond_);
+        nextPlaybackStep(time_, range_, loop_, model_.length(), model_.framesPerSecond());
     if (step.stop) stopPlayback();
     setTime(step.time);
 }
@@ -175,43 +229,47 @@ void Animation::goToEnd() {
 }
 
 float Animation::firstPlayedTime() const {
-    return frameTime(firstPlayedFrame(range_, model_.length(), framesPerSecond_), framesPerSecond_);
+    return frameTime(firstPlayedFrame(range_, model_.length(), model_.framesPerSecond()),
+                     model_.framesPerSecond());
 }
 
 float Animation::lastPlayedTime() const {
     // Without a range, the end is the animation's own length, whole frame or not.
     if (range_.end < 0) return model_.length();
-    return frameTime(lastPlayedFrame(range_, model_.length(), framesPerSecond_), framesPerSecond_);
+    return frameTime(lastPlayedFrame(range_, model_.length(), model_.framesPerSecond()),
+                     model_.framesPerSecond());
 }
 
 void Animation::setRangeStartHere() {
-    range_ = withStart(range_, frameAtOrBefore(time_, framesPerSecond_), model_.length(),
-                       framesPerSecond_);
+    range_ = withStart(range_, frameAtOrBefore(time_, model_.framesPerSecond()), model_.length(),
+                       model_.framesPerSecond());
     if (view_) view_->showPlaybackRange(range_);
-    say(rangeStatus(range_, model_.length(), framesPerSecond_));
+    say(rangeStatus(range_, model_.length(), model_.framesPerSecond()));
 }
 
 void Animation::setRangeEndHere() {
-    range_ = withEnd(range_, frameAtOrBefore(time_, framesPerSecond_), model_.length(),
-                     framesPerSecond_);
+    range_ = withEnd(range_, frameAtOrBefore(time_, model_.framesPerSecond()), model_.length(),
+                     model_.framesPerSecond());
     if (view_) view_->showPlaybackRange(range_);
-    say(rangeStatus(range_, model_.length(), framesPerSecond_));
+    say(rangeStatus(range_, model_.length(), model_.framesPerSecond()));
 }
 
 void Animation::clearRange() {
     range_ = PlaybackRange();
     if (view_) view_->showPlaybackRange(range_);
-    say(rangeStatus(range_, model_.length(), framesPerSecond_));
+    say(rangeStatus(range_, model_.length(), model_.framesPerSecond()));
 }
 
 int Animation::movieFrameCount() const {
-    const long first =
-        rendering_ ? movieFirstFrame_ : firstPlayedFrame(range_, model_.length(), framesPerSecond_);
-    return static_cast<int>(lastPlayedFrame(range_, model_.length(), framesPerSecond_) - first + 1);
+    const long first = rendering_
+                           ? movieFirstFrame_
+                           : firstPlayedFrame(range_, model_.length(), model_.framesPerSecond());
+    return static_cast<int>(lastPlayedFrame(range_, model_.length(), model_.framesPerSecond()) -
+                            first + 1);
 }
 
 void Animation::stepFrame(int direction) {
-    setTime(::stepFrame(time_, framesPerSecond_, direction, model_.length()));
+    setTime(::stepFrame(time_, model_.framesPerSecond(), direction, model_.length()));
 }
 
 bool Animation::jumpToKey(int direction) {
@@ -229,25 +287,8 @@ void Animation::togglePlayback() {
         startPlayback();
 }
 
-void Animation::setFramesPerSecond(int fps) {
-    framesPerSecond_ = fps;
-    if (editor_) editor_->setSnapRate(snapToFrames_ ? fps : 0);
-    if (view_) view_->showFramesPerSecond(fps);
-}
-
-void Animation::setMovieLength(float length) {
-    // One length for the model, the slider and the indicator: a length the model refuses is
-    // shown nowhere either.
-    if (!(length > 0.0f)) return;
-    model_.setLength(length);
-    if (view_) {
-        view_->showMovieLength(length);
-        view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
-    }
-}
-
 double Animation::tickDelay() const {
-    return rendering_ ? 0.0 : 1.0 / framesPerSecond_;
+    return rendering_ ? 0.0 : 1.0 / model_.framesPerSecond();
 }
 
 // ---- Particle simulation ------------------------------------------------------------
@@ -298,18 +339,6 @@ void Animation::curveEdited() {
         gestureButtons_ |= button;
     }
 
-    // A drag moves the selected points of every shown curve: each of their properties follows.
-    bool poseChanged = false;
-    for (int k : editor_->activeCurves()) {
-        if (k < 0 || k >= static_cast<int>(bound_.size())) continue;
-        RangeProperty* range = bound_[k];
-        const float before = range->value();
-        range->setValue(model_.curve(k)->valueAt(time_));
-        // A drag that leaves the pose as it was needs no new frame of the scene.
-        poseChanged = poseChanged || range->value() != before;
-    }
-    if (poseChanged) show(REDRAW_MODEL);
-
     if (step.phase == GestureStep::RELEASE && (gestureButtons_ & button)) {
         gestureButtons_ &= ~button;
         if (gestureButtons_ == 0) commitChange(gestureName());
@@ -332,15 +361,11 @@ std::string Animation::gestureName() const {
 void Animation::setCurveType(int type) {
     ChangeScope change(*this, "Curve Type");
     if (editor_) model_.setCurveType(editor_->currentCurve(), type);
-    change.commit();
-    showCurrentCurve();
 }
 
 void Animation::setCurveWrap(bool wrap) {
     ChangeScope change(*this, "Wrap");
     if (editor_) model_.setCurveWrap(editor_->currentCurve(), wrap);
-    change.commit();
-    showCurrentCurve();
 }
 
 void Animation::zoomAll() {
@@ -348,93 +373,89 @@ void Animation::zoomAll() {
     show(REDRAW_EDITOR);
 }
 
-// ---- Keys of the shown curves ------------------------------------------------------------
-
-void Animation::setSnapToFrames(bool on) {
-    snapToFrames_ = on;
-    if (editor_) editor_->setSnapRate(on ? framesPerSecond_ : 0);
-}
-
-void Animation::applyShownCurves() {
-    if (editor_) applyCurves(editor_->activeCurves());
-}
+// ---- The selected keys ------------------------------------------------------------------
 
 void Animation::selectAllKeys() {
-    if (!editor_) return;
-    editor_->selectAll();
+    KeyView* view = keyView_ ? keyView_ : editor_;
+    if (!view) return;
+    view->selectAll();
     show(REDRAW_EDITOR);
 }
 
+KeyRef Animation::selectedKey() const {
+    return model_.keySelection().standingKey(editor_ ? editor_->currentCurve() : -1);
+}
+
 bool Animation::deleteSelectedKeys() {
-    if (rendering_ || !editor_ || !editor_->hasSelection()) return false;
-    ChangeScope change(*this, "Delete Points");
-    const bool removed = editor_->deleteSelected();
+    if (rendering_ || model_.keySelection().empty()) return false;
+    ChangeScope change(*this, "Delete Keys");
+    const int removed = model_.deleteSelectedKeys();
     change.commit();
-    applyShownCurves();
-    return removed;
+    say(deletedKeysStatus(removed));
+    return removed > 0;
 }
 
 bool Animation::setSelectedKeyTime(float t) {
-    if (rendering_ || !editor_) return false;
-    const KeyRef key = editor_->selectedKey();
+    if (rendering_) return false;
+    const KeyRef key = selectedKey();
     if (key.curve < 0) return false;
     const float to = std::clamp(t, 0.0f, model_.length());
     ChangeScope change(*this, "Key Time");
     const float from = model_.curve(key.curve)->controlPoints()[key.index].x;
-    const bool moved = editor_->moveSelection(to - from, 0.0f);
-    change.commit();
-    applyShownCurves();
-    return moved;
+    return model_.moveSelectedKeys(to - from) != 0.0f;
 }
 
 bool Animation::setSelectedKeyValue(float value) {
-    if (rendering_ || !editor_) return false;
-    const KeyRef key = editor_->selectedKey();
+    if (rendering_) return false;
+    const KeyRef key = selectedKey();
     if (key.curve < 0) return false;
     const auto [lo, hi] = model_.valueRange(key.curve);
     const float to = std::clamp(value, lo, hi);
     ChangeScope change(*this, "Key Value");
-    const Curve& c = *model_.curve(key.curve);
-    const CurvePoint from = c.controlPoints()[key.index];
-    const std::vector<CurvePoint> before = c.controlPoints();
-    bool moved = editor_->moveSelection(0.0f, to - from.y);
+    const CurvePoint from = model_.curve(key.curve)->controlPoints()[key.index];
+    // The selected curves' points as they were, to tell whether anything moved.
+    std::vector<std::pair<int, std::vector<CurvePoint>>> before;
+    for (int c = 0; c < model_.curveCount(); ++c)
+        if (!model_.keySelection().of(c).empty())
+            before.emplace_back(c, model_.curve(c)->controlPoints());
+    const float dv = to - from.y;
+    model_.moveSelectedKeys(0.0f, [dv](int) { return dv; });
     // The rest moved by the plain difference; the key itself is keyed, so that the curve takes
     // the value at its time.
     if (!model_.keyPose(key.curve, from.x, to).reached) sayNoPose(key.curve, from.x, to);
-    moved = moved || c.controlPoints() != before;
-    change.commit();
-    applyShownCurves();
-    return moved;
+    for (const auto& [c, points] : before)
+        if (model_.curve(c)->controlPoints() != points) return true;
+    return false;
 }
 
 // ---- Keying the pose ----------------------------------------------------------------------
 
 int Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
     float t = time_;
-    if (snapToFrames_) t = std::clamp(snapToFrame(t, framesPerSecond_), 0.0f, length());
+    if (snapToFrames_) t = std::clamp(snapToFrame(t, model_.framesPerSecond()), 0.0f, length());
     std::vector<int> keyed;
     bool unreached = false;
     for (RangeProperty* p : properties) {
         const int k = curveOf(*p);
         if (k < 0) continue;
-        if (!model_.keyPose(k, t, p->value()).reached) {
-            sayNoPose(k, t, p->value());
+        // The value asked for: once keyed, the property shows what the curve gives.
+        const float value = p->value();
+        if (!model_.keyPose(k, t, value).reached) {
+            sayNoPose(k, t, value);
             unreached = true;
         }
         keyed.push_back(k);
     }
-    // The pose shows the keyed curves now (a B-spline passes near its keys, not through them).
-    applyCurves(keyed);
     // A pose a curve could not reach stays the status line's news.
     if (!keyed.empty() && !unreached)
-        say(keyedStatus(static_cast<int>(keyed.size()), t, framesPerSecond_));
+        say(keyedStatus(static_cast<int>(keyed.size()), t, model_.framesPerSecond()));
     return static_cast<int>(keyed.size());
 }
 
 void Animation::sayNoPose(int curve, float t, float value) {
     const std::string name = curve < static_cast<int>(bound_.size()) ? bound_[curve]->name() : "";
     say("No key value gives " + name + " " + formatKeyValue(value) + " at " +
-        formatFrameTime(t, framesPerSecond_) + ": the curve does not pass there");
+        formatFrameTime(t, model_.framesPerSecond()) + ": the curve does not pass there");
 }
 
 void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {
@@ -447,7 +468,7 @@ void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool 
     const bool merge = continuing && properties == lastAutoKeyed_;
     history_.begin("Auto Key");
     keyProperties(properties);
-    if (history_.commit(settings(), "Auto Key", merge)) showDocument();
+    if (history_.commit("Auto Key", merge)) showDocument();
     lastAutoKeyed_ = properties;
     // Keyed: the next time change keeps them.
     for (RangeProperty* p : properties)
@@ -470,31 +491,6 @@ bool Animation::setKey(const std::vector<RangeProperty*>& shown) {
     return true;
 }
 
-void Animation::showCurrentCurve() {
-    if (editor_ && editor_->currentCurve() >= 0)
-        applyCurves({editor_->currentCurve()});
-    else
-        show(REDRAW_EDITOR);
-}
-
-void Animation::applyCurves(const std::vector<int>& curves) {
-    for (int i : curves)
-        if (i >= 0 && i < static_cast<int>(bound_.size()))
-            bound_[i]->setValue(model_.curve(i)->valueAt(time_));
-    show(REDRAW_MODEL | REDRAW_EDITOR);
-}
-
-void Animation::curvesReplaced() {
-    applyAllCurves();
-    show(REDRAW_CURVE_CONTROLS);
-}
-
-void Animation::applyAllCurves() {
-    std::vector<int> all(bound_.size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-    applyCurves(all);
-}
-
 // ---- Undo and redo ------------------------------------------------------------------------
 
 void Animation::beginChange(const std::string& name) {
@@ -502,66 +498,39 @@ void Animation::beginChange(const std::string& name) {
 }
 
 bool Animation::commitChange(const std::string& name) {
-    const bool recorded = history_.commit(settings(), name);
+    const bool recorded = history_.commit(name);
     if (recorded) showDocument();
     return recorded;
 }
 
 bool Animation::undo() {
-    std::vector<int> restored;
-    AnimationSettings restoredSettings;
-    const float length = model_.length();
     const std::string name = history_.canUndo() ? history_.undoName() : "";
-    if (rendering_ || !history_.undo(restoredSettings, &restored)) return false;
+    if (rendering_ || !history_.canUndo()) return false;
     say(undoneStatus(false, name));
-    afterLengthRestore(length);
-    restoreSettings(restoredSettings);
-    afterRestore(restored);
+    history_.undo();
+    afterRestore();
     return true;
 }
 
 bool Animation::redo() {
-    std::vector<int> restored;
-    AnimationSettings restoredSettings;
-    const float length = model_.length();
     const std::string name = history_.canRedo() ? history_.redoName() : "";
-    if (rendering_ || !history_.redo(restoredSettings, &restored)) return false;
+    if (rendering_ || !history_.canRedo()) return false;
     say(undoneStatus(true, name));
-    afterLengthRestore(length);
-    restoreSettings(restoredSettings);
-    afterRestore(restored);
+    history_.redo();
+    afterRestore();
     return true;
 }
 
-void Animation::afterLengthRestore(float before) {
-    // The history gave the model its length back; the slider and the indicator follow it.
-    if (model_.length() == before || !view_) return;
-    view_->showMovieLength(model_.length());
-    view_->requestRedraw(REDRAW_EDITOR | REDRAW_INDICATOR);
-}
-
-void Animation::afterRestore(const std::vector<int>& restored) {
+void Animation::afterRestore() {
     // Selected indices would name other points now.
-    if (editor_) editor_->clearSelections();
-    applyCurves(restored);
-    show(REDRAW_CURVE_CONTROLS);
+    model_.keySelection().clear();
+    show(REDRAW_EDITOR | REDRAW_CURVE_CONTROLS);
     showDocument();
 }
 
 void Animation::resetHistory() {
-    history_.reset(settings());
+    history_.reset();
     showDocument();
-}
-
-AnimationSettings Animation::settings() const {
-    return {model_.length(), framesPerSecond_, movieWidth_, movieHeight_};
-}
-
-void Animation::restoreSettings(const AnimationSettings& s) {
-    if (model_.length() != s.length) setMovieLength(s.length);
-    if (framesPerSecond_ != s.framesPerSecond) setFramesPerSecond(s.framesPerSecond);
-    movieWidth_ = s.movieWidth;
-    movieHeight_ = s.movieHeight;
 }
 
 // ---- The file -----------------------------------------------------------------------------
@@ -591,7 +560,7 @@ void Animation::showDocument() {
 void Animation::startMovie(const MovieOutput& output) {
     rewind();
     movie_ = output;
-    movieFirstFrame_ = firstPlayedFrame(range_, model_.length(), framesPerSecond_);
+    movieFirstFrame_ = firstPlayedFrame(range_, model_.length(), model_.framesPerSecond());
     simulateBeforeMovie_ = simulate_;
     // Every movie starts the particles afresh from the same seed, as the command line does: a
     // movie rendered twice, here or on a farm, is the same files.

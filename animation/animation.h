@@ -1,15 +1,20 @@
 // The running animation apart from any window: the current time and its propagation into every
-// animated property, playback, the frame rate and movie settings, the "Simulate" state and its
-// sync with the particle system, and the sequence of movie frames. It owns the animation model
-// (the curves and the length) and the clock, works on the particle system and the properties,
-// reaches the curve editor, when there is one, through CurveSelection, and shows itself only
-// through AnimationView.
+// animated property, playback, the "Simulate" state and its sync with the particle system, and
+// the sequence of movie frames. It owns the animation model (the document: curves, length, frame
+// rate, movie size, the key selection) and the clock, works on the particle system and the
+// properties, reaches the curve editor, when there is one, through CurveSelection, and shows
+// itself only through AnimationView.
+//
+// It listens to the model: whatever changes a curve, the property bound to it takes the curve's
+// value at the current time and the views are asked to redraw, so no command has to refresh the
+// pose or the screen after an edit.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "animationClock.h"
 #include "animationContext.h"
 #include "animationModel.h"
 #include "movieSink.h"
@@ -18,6 +23,7 @@
 #include "undoHistory.h"
 
 class CurveSelection;
+class KeyView;
 class ParticleSystem;
 class Property;
 class RangeProperty;
@@ -68,11 +74,7 @@ class AnimationView {
     virtual void endMovie() = 0;
 };
 
-// ---- Movie settings
-
-constexpr int DEFAULT_FRAMES_PER_SECOND = 24;
-constexpr int DEFAULT_MOVIE_WIDTH = 720;
-constexpr int DEFAULT_MOVIE_HEIGHT = 480;
+// ---- Movie output
 
 // ---- The file and its unsaved changes
 
@@ -85,7 +87,7 @@ std::string saveChangesQuestion(const std::string& fileName);
 
 // ---- Animation
 
-class Animation : public AnimationContext {
+class Animation : public AnimationContext, public AnimationClock, private ModelListener {
   public:
     Animation();
     ~Animation() override;
@@ -94,9 +96,12 @@ class Animation : public AnimationContext {
 
     // Null shows nothing (a renderer without a window).
     void setView(AnimationView* view) { view_ = view; }
-    // The curve editor the user picks curves and keys in (not owned); null for none. It is
-    // given the current time and the snapping rate at once.
+    // The curve editor the user picks curves and keys in (not owned); null for none. It reads
+    // the time and the snapping rate from this animation's clock.
     void setEditor(CurveSelection* editor);
+    // The view of the keys in front, which "Select All Keys" selects in: the dope sheet while it
+    // is in the editor's place (not owned); null for the curve editor.
+    void setKeyView(KeyView* view) { keyView_ = view; }
     AnimationModel& model() { return model_; }
     const AnimationModel& model() const { return model_; }
 
@@ -147,18 +152,15 @@ class Animation : public AnimationContext {
     // Space: stops playback while it runs, else starts it.
     void togglePlayback();
 
-    // ---- Settings (none of these records an undo step; the commands do)
-    void setFramesPerSecond(int fps);
-    void setMovieLength(float length);
+    // ---- Settings, kept by the model (none of these records an undo step; the commands do)
+    void setFramesPerSecond(int fps) { model_.setFramesPerSecond(fps); }
+    void setMovieLength(float length) { model_.setLength(length); }
     // The one length of the animation: the time slider, the indicator, the editor's time line,
     // playback and the movie all run to it.
-    float length() const;
-    int movieWidth() const { return movieWidth_; }
-    int movieHeight() const { return movieHeight_; }
-    void setMovieSize(int width, int height) {
-        movieWidth_ = width;
-        movieHeight_ = height;
-    }
+    float length() const { return model_.length(); }
+    int movieWidth() const { return model_.movieWidth(); }
+    int movieHeight() const { return model_.movieHeight(); }
+    void setMovieSize(int width, int height) { model_.setMovieSize(width, height); }
 
     // ---- Particle simulation
     void setParticleSystem(ParticleSystem* system) { particleSystem_ = system; }
@@ -168,28 +170,36 @@ class Animation : public AnimationContext {
     void clearBakedParticles();
 
     // ---- After the curve editor's actions
-    // A mouse action of the editor finished: the current curve's property takes its value at
-    // the current time. The actions from a press to the release of the last button held are one
-    // undo step ("Add Point", "Move Points" or "Delete Point").
+    // A mouse action of the editor finished. The actions from a press to the release of the
+    // last button held are one undo step ("Add Point", "Move Points" or "Delete Point").
     void curveEdited();
-    // The current curve's type and wrap flag; each is an undo step and moves the pose at once.
+    // The current curve's type and wrap flag; each is an undo step.
     void setCurveType(int type);
     void setCurveWrap(bool wrap);
     void zoomAll();
 
-    // ---- Keys of the shown curves (the "Edit" menu and the key fields)
+    // ---- The selected keys (the "Edit" menu and the key fields), whichever view shows them
     // Added and dragged points land on whole frames while this is on (it is at start).
-    void setSnapToFrames(bool on);
+    void setSnapToFrames(bool on) { snapToFrames_ = on; }
     bool snapToFrames() const { return snapToFrames_; }
+    // What the view of the keys in front shows becomes the selection.
     void selectAllKeys();
-    // One undo step ("Delete Points"); false when nothing was selected or nothing could go.
+    // The key that stands for the selection (the key fields show it): the first selected point
+    // of the curve editor's current curve, else of the first curve that has one.
+    KeyRef selectedKey() const;
+    // One undo step ("Delete Keys"), said on the status line; false when nothing was selected
+    // or nothing could go.
     bool deleteSelectedKeys();
-    // The key fields: the selected key (CurveSelection::selectedKey) takes the time (within the
-    // animation) or the value (within its property's range), and the rest of the selection
-    // moves by the same difference. One undo step ("Key Time", "Key Value") each; false when
-    // nothing moved.
+    // The key fields: the selected key takes the time (within the animation) or the value
+    // (within its property's range), and the rest of the selection moves by the same
+    // difference. One undo step ("Key Time", "Key Value") each; false when nothing moved.
     bool setSelectedKeyTime(float t);
     bool setSelectedKeyValue(float value);
+    // While held, a change of the curves leaves the pose as it is; the release gives the
+    // changed curves' properties their values. A drag of many keys then evaluates each moved
+    // curve once, when the keys land, not at every step of the mouse.
+    void holdPose();
+    void releasePose();
 
     // ---- Keying the pose set in the property panel
     // The properties took new values in the panel. They count as changed until the next time
@@ -210,36 +220,26 @@ class Animation : public AnimationContext {
     bool autoKey() const { return autoKey_; }
     // A key of the value at t on the curve has no control value that gives it (poseKey.h).
     void sayNoPose(int curve, float t, float value);
-    // The properties bound to these curves take the curves' values at the current time.
-    void applyCurves(const std::vector<int>& curves);
-    void applyAllCurves();
-    // The curves were replaced as a whole (a script was loaded): the pose, the editor and its
-    // curve controls show them.
-    void curvesReplaced();
 
     // ---- Undo and redo
     // Every command that changes curves or settings records one step:
     //
     //     ChangeScope change(animation, "Set Key");
-    //     ... change points, types, wrap, length, frame rate or movie size in any way ...
+    //     ... change points, types, wrap, length, frame rate or movie size through the model ...
     //     // at the end of the scope (or change.commit()) the step is recorded, if anything
     //     // differs; the title and the "Edit" menu follow
     //
     // Scopes nest: a command built from others is one step under the outermost name. The history
-    // finds the changed curves itself (undoHistory.h), so a command never lists them. A command
-    // that changes curves then calls applyCurves (or applyAllCurves), so that the pose shows
-    // them at once.
+    // finds the changed curves itself (undoHistory.h), so a command never lists them, and the
+    // pose follows the model's change notices, so a command never refreshes it.
     void beginChange(const std::string& name);
     bool commitChange(const std::string& name = {});
-    // Each restores the exact curves and settings of the step, and the pose at the current time.
+    // Each restores the exact curves and settings of the step (the pose follows them).
     bool undo();
     bool redo();
     const UndoHistory& history() const { return history_; }
     // Forgets every step; the animation as it is now counts as saved (a script opened at start).
     void resetHistory();
-    // The settings that undo keeps, and their restoration (no step).
-    AnimationSettings settings() const;
-    void restoreSettings(const AnimationSettings& settings);
 
     // ---- The file
     const std::string& fileName() const { return fileName_; }
@@ -265,33 +265,38 @@ class Animation : public AnimationContext {
     // Seconds until the next tick: one frame step, or none while rendering.
     double tickDelay() const;
 
-    // ---- AnimationContext
+    // ---- AnimationContext and AnimationClock
     float currentTime() const override { return time_; }
-    int framesPerSecond() const override { return framesPerSecond_; }
+    int framesPerSecond() const override { return model_.framesPerSecond(); }
+    int snapRate() const override { return snapToFrames_ ? model_.framesPerSecond() : 0; }
     ParticleSystem* particleSystem() const override { return particleSystem_; }
-    Curve* curve(int index) override;
-    void curveChanged(int index) override;
-    void keyValue(int index, float t, float value) override;
+    const Curve* curve(int index) const override { return model_.curve(index); }
+    void keyValue(int index, float t, float value) override { model_.setKey(index, t, value); }
+    void removePointsBetween(int index, float t0, float t1) override {
+        model_.removePointsBetween(index, t0, t1);
+    }
 
   private:
+    // The pose and the views follow the model.
+    void modelChanged(const ModelChange& change) override;
+    // The property bound to curve k takes the curve's value now; true when it changed.
+    bool applyCurve(int k);
+    // Every bound property takes its curve's value; true when any changed.
+    bool applyAllCurves();
     void writeMovieFrame(float t);
     void endMovie();
     void show(int parts);
     void showDocument();
-    // After a change of the current curve: its property and the editor show it.
-    void showCurrentCurve();
-    void afterRestore(const std::vector<int>& restored);
-    void afterLengthRestore(float before);
+    void afterRestore();
     // The name of the step a mouse gesture made, from the change in the number of points.
     std::string gestureName() const;
     // Adds or replaces each property's key at the current time with its value; says how many.
     int keyProperties(const std::vector<RangeProperty*>& properties);
-    // The properties of the shown curves take their values; the editor and key fields follow.
-    void applyShownCurves();
 
     AnimationModel model_;
     float time_ = 0.0f;
     CurveSelection* editor_ = nullptr;
+    KeyView* keyView_ = nullptr;
     AnimationView* view_ = nullptr;
     std::string lastStatus_;
     ParticleSystem* particleSystem_ = nullptr;
@@ -300,9 +305,12 @@ class Animation : public AnimationContext {
     bool playing_ = false;
     bool inTimeChange_ = false;
     bool simulate_ = false;
-    int framesPerSecond_ = DEFAULT_FRAMES_PER_SECOND;
-    int movieWidth_ = DEFAULT_MOVIE_WIDTH;
-    int movieHeight_ = DEFAULT_MOVIE_HEIGHT;
+    // The frame rate and length the view shows, to tell it only what changed.
+    int shownFramesPerSecond_ = DEFAULT_FRAMES_PER_SECOND;
+    float shownLength_ = DEFAULT_ANIMATION_LENGTH;
+    // While the pose is held: the curves changed since, by index.
+    bool poseHeld_ = false;
+    std::vector<char> heldCurves_;
 
     PlaybackRange range_;
     bool loop_ = false;

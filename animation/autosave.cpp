@@ -247,7 +247,7 @@ AutosaveSnapshot takeSnapshot(const Animation& animation) {
 
 void takeSnapshot(const Animation& animation, AutosaveSnapshot& into) {
     into.scriptName = absoluteScriptName(animation.fileName());
-    copyScript(animation, into.script);
+    animation.model().copyScript(into.script);
 }
 
 // ---- The file ---------------------------------------------------------------------------

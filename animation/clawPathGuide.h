@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "animationModel.h"
 #include "clawPath.h"
@@ -21,6 +22,9 @@ class ClawPathGuide : private ModelListener {
 
     void setShown(bool on) { shown_ = on; }
     bool shown() const { return shown_; }
+    // Told when the document changed while the path is shown: whoever draws it asks for a new
+    // frame, whether or not the pose moved.
+    std::function<void()> onStale;
 
     // The path over the whole animation as it is now.
     const ClawPath& path();
@@ -30,7 +34,10 @@ class ClawPathGuide : private ModelListener {
     void draw();
 
   private:
-    void modelChanged(const ModelChange&) override { stale_ = true; }
+    void modelChanged(const ModelChange&) override {
+        stale_ = true;
+        if (shown_ && onStale) onStale();
+    }
     ArmChannels channels() const;
 
     Animation& animation_;

@@ -25,10 +25,10 @@ void exportGltf(Animation& animation, Scene& scene, SimpleCameraModel& camera) {
     if (extensionOf(name).empty()) name += chosen->filterIndex == 1 ? ".gltf" : ".glb";
 
     const std::vector<std::string> paths = curvePaths(scene, &camera);
-    const Result written = writeGltf(
-        {scene, camera, animation.model(), animation.framesPerSecond(), animation.movieWidth(),
-         animation.movieHeight(), [&](float t) { return nonFiniteReason(animation, paths, t); }},
-        name);
+    const Result written =
+        writeGltf({scene, camera, animation.model(),
+                   [&](float t) { return nonFiniteReason(animation, paths, t); }},
+                  name);
     if (!written) {
         // A failure of the animation names no file: it is the chosen file that was not written.
         showAlert("Error exporting glTF.\n" +

@@ -49,7 +49,6 @@ int pasteKeys(Animation& animation, const std::vector<CopiedKey>& keys) {
     }
     const float at = pasteTime(animation);
     AnimationModel& model = animation.model();
-    std::vector<int> curves;
     int pasted = 0, beyond = 0;
     {
         ChangeScope change(animation, "Paste Keys");
@@ -61,11 +60,9 @@ int pasteKeys(Animation& animation, const std::vector<CopiedKey>& keys) {
                 continue;
             }
             model.setKey(k.curve, t, k.value);
-            curves.push_back(k.curve);
             ++pasted;
         }
     }
-    animation.applyCurves(curves);
     std::string text = "Pasted " + counted(pasted, "key", "keys") + " at " +
                        frameText(at, animation.framesPerSecond());
     if (beyond > 0) text += " (" + std::to_string(beyond) + " past the end left out)";

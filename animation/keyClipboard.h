@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "curveSelection.h"
+#include "keySelection.h"
 
 class Animation;
 class AnimationModel;

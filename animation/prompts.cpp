@@ -155,12 +155,10 @@ void askMovieLength(Animation& animation) {
             "How long, in seconds, would you like the movie to be? (1-600.0)", offered);
         if (!answer) return;
         if (auto length = parseMovieLength(*answer)) {
-            // Points after the new end are pulled back to it; undo brings them back.
+            // Points after the new end are pulled back to it (the pose shows them at once);
+            // undo brings them back.
             ChangeScope change(animation, "Set Movie Length");
             animation.setMovieLength(*length);
-            change.commit();
-            // The pose shows the pulled-back points at once.
-            animation.applyAllCurves();
             return;
         }
     }

@@ -65,7 +65,7 @@ bool recoverAutosave(Animation& animation, const std::string& path) {
     }
     {
         ChangeScope change(animation, "Recover Auto-Saved Script");
-        applyScript(animation, content.script);
+        animation.model().applyScript(content.script);
     }
     if (AutosaveSession* session = AutosaveSession::active()) session->takeOver(path);
     animation.say("Recovered " + path);

@@ -27,42 +27,13 @@ void alertWithReason(const char* message, const std::string& name, const std::st
 
 }  // namespace
 
-// ---- Scripts of an animation ----------------------------------------------------------
-
-AnimationScript scriptOf(const Animation& animation) {
-    AnimationScript script;
-    copyScript(animation, script);
-    return script;
-}
-
-void copyScript(const Animation& animation, AnimationScript& into) {
-    into.length = animation.model().length();
-    into.movieWidth = animation.movieWidth();
-    into.movieHeight = animation.movieHeight();
-    into.framesPerSecond = animation.framesPerSecond();
-    animation.model().copyCurveStates(into.curves);
-}
+// ---- Script files -------------------------------------------------------------------------
 
 Result saveScript(const Animation& animation, const std::string& name) {
     std::ostringstream text;
-    if (!writeAnimationScript(text, scriptOf(animation)))
+    if (!writeAnimationScript(text, animation.model().script()))
         return Result::failure("the script text could not be formed");
     return replaceFileContents(name, text.str());
-}
-
-Result applyScript(Animation& animation, const AnimationScript& script) {
-    AnimationModel& model = animation.model();
-    if (static_cast<int>(script.curves.size()) != model.curveCount())
-        return Result::failure("the script has " + std::to_string(script.curves.size()) +
-                               " curves, the scene has " + std::to_string(model.curveCount()));
-    // The script's length is the animation's: the time slider and the indicator follow it too.
-    animation.setMovieLength(script.length);
-    animation.setMovieSize(script.movieWidth, script.movieHeight);
-    animation.setFramesPerSecond(script.framesPerSecond);
-    model.replaceCurves(script.length, script.curves);
-    // The pose, the editor and its curve controls show the loaded curves at once.
-    animation.curvesReplaced();
-    return Result::success();
 }
 
 Result loadScript(Animation& animation, const std::string& name) {
@@ -73,7 +44,7 @@ Result loadScript(Animation& animation, const std::string& name) {
     if (read) read = readAnimationScriptText(text, script);
     if (!read) return read;
     // Everything was read and checked: only now does the animation change.
-    return applyScript(animation, script);
+    return animation.model().applyScript(script);
 }
 
 // ---- Commands ---------------------------------------------------------------------------

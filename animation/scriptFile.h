@@ -1,4 +1,6 @@
-// Animation scripts (".ani") of the curve editor.
+// Animation scripts (".ani") as files and as the commands of the "File" menu. The document as a
+// script, and a script taken back into the document, are the model's (AnimationModel::script
+// and applyScript); these read and write the files and speak to the user.
 #pragma once
 
 #include <string>
@@ -7,22 +9,14 @@
 
 class Animation;
 
-// The script of the animation: its length, movie settings and every curve.
-struct AnimationScript;
-AnimationScript scriptOf(const Animation& animation);
-// The same into an earlier script, reusing the memory of its points.
-void copyScript(const Animation& animation, AnimationScript& into);
-
-// Writes the script of the animation's curves and movie settings. The previous file survives any
-// failure, which comes back with a one-line reason.
+// Writes the document's script (its length, movie settings and every curve). The previous file
+// survives any failure, which comes back with a one-line reason.
 Result saveScript(const Animation& animation, const std::string& name);
 
 // Reads and checks the whole script first and applies it only when all of it is good (its curve
-// count must match the editor's); a failure, with nothing changed and a one-line reason,
+// count must match the model's); a failure, with nothing changed and a one-line reason,
 // otherwise. The bound properties then show the loaded curves at the current time.
 Result loadScript(Animation& animation, const std::string& name);
-// Applies a checked script; a failure, with nothing changed, when its curve count differs.
-Result applyScript(Animation& animation, const AnimationScript& script);
 
 // ---- Commands
 

@@ -1,5 +1,7 @@
 #include "statusMessages.h"
 
+#include <cstdio>
+
 #include "frames.h"
 #include "timeText.h"
 
@@ -27,6 +29,18 @@ std::string framesWrittenStatus(int frames, const std::string& first, const std:
 std::string cancelledStatus(int kept, int total) {
     return "Cancelled: " + std::to_string(kept) + " of " + counted(total, "frame", "frames") +
            " kept";
+}
+
+std::string deletedKeysStatus(int keys) {
+    return "Deleted " + counted(keys, "key", "keys");
+}
+
+std::string scaledKeysStatus(int keys, const std::string& typed, double used, double asked) {
+    if (used == asked) return "Scaled " + counted(keys, "key", "keys") + " by " + typed;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.3g", used);
+    return "Scaled " + counted(keys, "key", "keys") + " by " + shown + ", not " + typed +
+           ": the keys stop at their neighbours and the animation's ends";
 }
 
 std::string undoneStatus(bool redo, const std::string& stepName) {

@@ -13,5 +13,10 @@ std::string keyedStatus(int properties, float t, int fps);
 std::string framesWrittenStatus(int frames, const std::string& first, const std::string& last);
 // "Cancelled: 385 of 480 frames kept".
 std::string cancelledStatus(int kept, int total);
+// "Deleted 3 keys" (one "key").
+std::string deletedKeysStatus(int keys);
+// "Scaled 3 keys by 2" with the factor as typed; when the keys stopped short, the factor used:
+// "Scaled 3 keys by 1.5, not 2: the keys stop at their neighbours and the animation's ends".
+std::string scaledKeysStatus(int keys, const std::string& typed, double used, double asked);
 // "Undid Set Key", "Redid Move Points".
 std::string undoneStatus(bool redo, const std::string& stepName);

@@ -130,7 +130,7 @@ AppController::~AppController() {
     window_->modelView->setContent({});
     clawPath_.reset();
     window_->curveEditor->setModel(nullptr);
-    // The dope sheet listens to the model, which goes with the animation.
+    // The dope sheet shows the model, which goes with the animation.
     if (window_->dopeSheet) window_->dopeSheet->setAnimation(nullptr);
     animation_.reset();
     defaultCamera_.reset();
@@ -161,6 +161,7 @@ void AppController::setScene(Model* scene) {
     if (auto* withArm = dynamic_cast<Scene*>(scene)) {
         clawPath_ = std::make_unique<ClawPathGuide>(*animation_, withArm->arm);
         clawPath_->setShown(clawPathShown);
+        clawPath_->onStale = [this] { window_->requestRedraw(REDRAW_MODEL); };
         content.guides = [guide = clawPath_.get()] { guide->draw(); };
     }
     view->setContent(std::move(content));

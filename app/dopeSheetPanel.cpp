@@ -4,17 +4,15 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Tree.H>
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 
-#include "dialogs.h"
 #include "dopeSheetWidget.h"
-#include "frames.h"
 #include "graphWidget.h"
 #include "keyClipboard.h"
 #include "mainWindow.h"
 #include "poseKeys.h"
+#include "scaleKeysCommand.h"
 #include "statusMessages.h"
 #include "timeText.h"
 
@@ -74,10 +72,6 @@ void showCurves(MainWindow& m, const std::vector<int>& curves) {
     showDopeSheet(m, false);
 }
 
-std::string keysText(int n) {
-    return counted(n, "key", "keys");
-}
-
 }  // namespace
 
 void buildDopeSheet(MainWindow& m) {
@@ -110,6 +104,8 @@ bool dopeSheetShown(const MainWindow& m) {
 void showDopeSheet(MainWindow& m, bool on) {
     if (on) refreshDopeSheetRows(m);
     m.lowerViewChoice->value(on ? 1 : 0);
+    // "Select All Keys" selects what the view in front shows.
+    m.animation().setKeyView(on ? m.dopeSheet->sheet() : nullptr);
     if (on) {
         m.curveEditor->hide();
         m.dopeSheet->show();
@@ -132,81 +128,19 @@ void refreshDopeSheetRows(MainWindow& m) {
 
 // ---- Commands
 
-bool dopeSheetSelectAll(MainWindow& m) {
-    if (!dopeSheetShown(m) || !m.dopeSheet->sheet()) return false;
-    m.dopeSheet->sheet()->selectAll();
-    m.dopeSheet->redraw();
-    return true;
-}
-
-bool dopeSheetDelete(MainWindow& m) {
-    if (!dopeSheetShown(m) || !m.dopeSheet->sheet()) return false;
-    Animation& animation = m.animation();
-    DopeSheet& sheet = *m.dopeSheet->sheet();
-    if (animation.isRendering() || !sheet.hasSelection()) return true;
-    std::vector<int> curves;
-    for (const KeyRef& k : sheet.selectedKeys()) curves.push_back(k.curve);
-    int removed;
-    {
-        ChangeScope change(animation, "Delete Keys");
-        removed = sheet.deleteSelected();
-    }
-    animation.applyCurves(curves);
-    animation.say("Deleted " + keysText(removed));
-    m.dopeSheet->redraw();
-    return true;
-}
-
 void scaleKeys(MainWindow& m) {
-    Animation& animation = m.animation();
-    if (!dopeSheetShown(m) || !m.dopeSheet->sheet() || !m.dopeSheet->sheet()->hasSelection()) {
-        animation.say("Scale Keys: select keys in the Dope Sheet first");
-        return;
-    }
-    if (animation.isRendering()) return;
-    const auto answer = Dialogs::instance().input(
-        "Scale the selected keys in time about the current frame by:", "2");
-    if (!answer) return;
-    char* end = nullptr;
-    const double factor = std::strtod(answer->c_str(), &end);
-    if (end == answer->c_str() || *end != '\0' || !(factor > 0) || !std::isfinite(factor)) {
-        showAlert("The factor must be a number above 0, such as 2 or 0.5.");
-        return;
-    }
-    DopeSheet& sheet = *m.dopeSheet->sheet();
-    float pivot = animation.currentTime();
-    if (animation.snapToFrames()) pivot = snapToFrame(pivot, animation.framesPerSecond());
-    double used;
-    {
-        ChangeScope change(animation, "Scale Keys");
-        used = sheet.scaleSelected(factor, pivot);
-    }
-    animation.applyCurves(sheet.movedCurves());
-    std::string text = "Scaled " + keysText(sheet.selectedCount()) + " by " + *answer;
-    if (used != factor) {
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%.3g", used);
-        text = "Scaled " + keysText(sheet.selectedCount()) + " by " + shown + ", not " + *answer +
-               ": the keys stop at their neighbours and the animation's ends";
-    }
-    animation.say(text);
-    m.dopeSheet->redraw();
+    scaleSelectedKeys(m.animation());
+    m.showSelectedKey();
 }
 
 void copyKeys(MainWindow& m) {
     Animation& animation = m.animation();
-    std::vector<KeyRef> keys;
-    if (dopeSheetShown(m) && m.dopeSheet->sheet()) {
-        keys = m.dopeSheet->sheet()->selectedKeys();
-    } else {
-        for (int c : m.curveEditor->activeCurves())
-            for (int i : m.curveEditor->selection(c)) keys.push_back({c, i});
-    }
-    m.keyClipboard.keys = copyKeys(animation.model(), keys);
+    m.keyClipboard.keys = copyKeys(animation.model(), animation.model().keySelection().keys());
     if (m.keyClipboard.keys.empty())
         animation.say("Nothing copied: select keys first");
     else
-        animation.say("Copied " + keysText(static_cast<int>(m.keyClipboard.keys.size())));
+        animation.say("Copied " +
+                      counted(static_cast<int>(m.keyClipboard.keys.size()), "key", "keys"));
 }
 
 void pasteKeys(MainWindow& m) {

@@ -1,6 +1,6 @@
 // The lower panel's two views of the keys, the curve editor and the dope sheet, behind one
-// switch; the dope sheet's rows as the Curves tree groups them; and the "Edit" commands that act
-// on the keys of whichever view is shown (copy and paste, Scale Keys) or on the pose.
+// switch; the dope sheet's rows as the Curves tree groups them; and the "Edit" commands on the
+// selected keys (copy and paste, Scale Keys), which both views share, or on the pose.
 #pragma once
 
 #include <vector>
@@ -20,12 +20,9 @@ bool dopeSheetShown(const MainWindow& window);
 std::vector<DopeRow> dopeRowsOf(Fl_Tree* tree);
 void refreshDopeSheetRows(MainWindow& window);
 
-// ---- "Edit" commands; those on keys act on the dope sheet's while it is shown
-// True when the dope sheet took the command.
-bool dopeSheetSelectAll(MainWindow& window);
-bool dopeSheetDelete(MainWindow& window);
-// "Scale Keys...": asks for the factor and stretches the dope sheet's selected keys in time
-// about the current frame. One undo step.
+// ---- "Edit" commands on the selected keys, whichever view shows them, and on the pose
+// "Scale Keys...": asks for the factor and stretches the selected keys in time about the
+// current frame. One undo step.
 void scaleKeys(MainWindow& window);
 void copyKeys(MainWindow& window);
 void pasteKeys(MainWindow& window);

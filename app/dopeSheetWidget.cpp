@@ -33,12 +33,23 @@ DopeSheetWidget::DopeSheetWidget(int x, int y, int w, int h) : Fl_Gl_Window(x, y
 DopeSheetWidget::~DopeSheetWidget() = default;
 
 void DopeSheetWidget::setAnimation(Animation* animation) {
+    // A move in progress ends with the animation it was made in, and that animation's "Select
+    // All" no longer reaches this sheet.
+    if (animation_) {
+        if (moving_) {
+            animation_->commitChange();
+            animation_->releasePose();
+        }
+        animation_->setKeyView(nullptr);
+    }
+    moving_ = false;
     animation_ = animation;
     sheet_.reset();
     if (!animation_) return;
-    sheet_ = std::make_unique<DopeSheet>(animation_->model());
+    sheet_ = std::make_unique<DopeSheet>(animation_->model(), animation_);
     sheet_->setSize(w(), h());
     sheet_->setRows(rows_);
+    if (visible()) animation_->setKeyView(sheet_.get());
 }
 
 void DopeSheetWidget::setRows(std::vector<DopeRow> rows) {
@@ -98,12 +109,12 @@ int DopeSheetWidget::handle(int event) {
                 if (row >= 0 && onShowCurves) onShowCurves(sheet_->rows()[row].curves);
                 return 1;
             }
-            // As the toggle stands now, not as at the last drawing.
-            if (animation_)
-                sheet_->setSnapRate(animation_->snapToFrames() ? animation_->framesPerSecond() : 0);
             if (sheet_->press(x, y, shift, ctrl).onKey && animation_) {
                 moving_ = true;
                 animation_->beginChange("Move Keys");
+                // Re-evaluating every moved curve at each step would cost far more than the
+                // step itself with many keys: the properties follow when the keys land.
+                animation_->holdPose();
             }
             changed();
             return 1;
@@ -115,8 +126,6 @@ int DopeSheetWidget::handle(int event) {
                 redraw();
                 return 1;
             }
-            // The properties follow when the keys land (the release): re-evaluating every moved
-            // curve at each step would cost far more than the step itself with many keys.
             if (sheet_->drag(x, y)) changed();
             return 1;
         case FL_RELEASE:
@@ -128,7 +137,7 @@ int DopeSheetWidget::handle(int event) {
             if (moving_ && animation_) {
                 moving_ = false;
                 animation_->commitChange();
-                animation_->applyAllCurves();
+                animation_->releasePose();
             }
             changed();
             return 1;
@@ -154,10 +163,6 @@ void DopeSheetWidget::draw() {
     glLoadIdentity();
     if (!sheet_) return;
     sheet_->setSize(w(), h());
-    if (animation_) {
-        sheet_->setCurrentTime(animation_->currentTime());
-        sheet_->setSnapRate(animation_->snapToFrames() ? animation_->framesPerSecond() : 0);
-    }
     drawRows();
     drawMarks();
     drawTimeLine();

@@ -1,6 +1,7 @@
 // The dope sheet window in the lower panel, in the curve editor's place when the switch shows
 // it: draws the sheet's rows, marks, time axis and time line, and turns mouse events into the
-// sheet's selection and moves, each move of the mouse one undo step of the animation.
+// sheet's selection and moves, each move of the mouse one undo step of the animation. The
+// properties follow the moved keys when they land.
 #pragma once
 
 #include <FL/Fl_Gl_Window.H>
@@ -18,7 +19,8 @@ class DopeSheetWidget : public Fl_Gl_Window {
     DopeSheetWidget(int x, int y, int w, int h);
     ~DopeSheetWidget() override;
 
-    // The animation whose model the sheet shows (not owned); until then the sheet is empty.
+    // The animation whose model the sheet shows and whose clock it follows (not owned); until
+    // then the sheet is empty.
     void setAnimation(Animation* animation);
     // Null before setAnimation.
     DopeSheet* sheet() { return sheet_.get(); }

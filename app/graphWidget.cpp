@@ -85,7 +85,6 @@ void GraphWidget::draw() {
     }
     glClear(GL_COLOR_BUFFER_BIT);
 
-    dropStaleSelections();
     drawGrid();
     drawAxes();
     drawTimeLine();
@@ -175,7 +174,8 @@ void GraphWidget::drawAxes() {
     const double t0 = static_cast<double>(view().xMin) * length;
     const double t1 = static_cast<double>(view().xMax) * length;
     const auto times = fittedLabels(t0, t1, w(), charWidth, LABEL_GAP, 0, length, "s");
-    const auto frames = frameTicks(t0, t1, w(), framesPerSecond_, length, FRAME_TICK_SPACING);
+    const auto frames =
+        frameTicks(t0, t1, w(), model().framesPerSecond(), length, FRAME_TICK_SPACING);
     glBegin(GL_LINES);
     for (double x : frames) {
         glVertex2d(std::floor(x) + 0.5, 0);

@@ -1,6 +1,7 @@
 // The curve editor window: draws the editor's curves, grid, time line and drag boxes, and turns
 // mouse events into the editor's actions, performed at the next draw and followed by the
-// callback.
+// callback. The time line and the frame ticks follow the animation's clock and the model's frame
+// rate.
 #pragma once
 
 #include <FL/Fl_Gl_Window.H>
@@ -27,10 +28,6 @@ class GraphWidget : public Fl_Gl_Window, public GraphEditor {
 
     int handle(int event) override;
 
-    // The frame rate of the time axis' frame ticks.
-    void setFramesPerSecond(int fps) { framesPerSecond_ = fps; }
-    int framesPerSecond() const { return framesPerSecond_; }
-
     // The names of the shown curves, in the order of activeCurves(); with more than one shown,
     // a legend names them in their colours.
     void setLegend(std::vector<std::string> names);
@@ -51,6 +48,5 @@ class GraphWidget : public Fl_Gl_Window, public GraphEditor {
     void drawRubberBand();
     void drawLegend();
 
-    int framesPerSecond_ = 24;
     std::vector<std::string> legend_;
 };

@@ -17,6 +17,6 @@ void IndicatorWindow::draw() {
         fl_rectf(x0, 0, toPixel(simulatedEnd) - x0, h());
     }
     fl_color(255, 0, 0);
-    int x = toPixel(time);
+    int x = toPixel(currentTime());
     fl_line(x, 0, x, h());
 }

@@ -1,9 +1,11 @@
 // The thin strip in the "Particle System" row: the whole animation in white, the simulated span
-// in light grey and the current time as a red line. Display only.
+// in light grey and the current time, read from the animation's clock, as a red line. Display
+// only.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
 
+#include "animationClock.h"
 #include "indicatorStrip.h"
 
 class IndicatorWindow : public Fl_Double_Window {
@@ -15,7 +17,8 @@ class IndicatorWindow : public Fl_Double_Window {
         rangeMin = min;
         rangeMax = max;
     }
-    void setTime(float t) { time = t; }
+    // The clock the time line follows (not owned); none shows time 0.
+    void setClock(const AnimationClock* clock) { clock_ = clock; }
     void setSimulatedRange(float start, float end) {
         simulatedStart = start;
         simulatedEnd = end;
@@ -26,7 +29,7 @@ class IndicatorWindow : public Fl_Double_Window {
 
     float rangeMinimum() const { return rangeMin; }
     float rangeMaximum() const { return rangeMax; }
-    float currentTime() const { return time; }
+    float currentTime() const { return clock_ ? clock_->currentTime() : 0.0f; }
     bool simulatedRangeShown() const { return showSimulated; }
     float simulatedRangeStart() const { return simulatedStart; }
     float simulatedRangeEnd() const { return simulatedEnd; }
@@ -36,7 +39,7 @@ class IndicatorWindow : public Fl_Double_Window {
 
   private:
     float rangeMin = 0.0f, rangeMax = 1.0f;
-    float time = 0.0f;
+    const AnimationClock* clock_ = nullptr;
     float simulatedStart = 0.0f, simulatedEnd = 0.0f;
     bool showSimulated = false;
 };

@@ -122,12 +122,10 @@ void onRedo(Fl_Widget* w, void*) {
     controllerOf(w).redo();
 }
 void onSelectAllKeys(Fl_Widget* w, void*) {
-    if (dopeSheetSelectAll(*MainWindow::of(w))) return;
     animationOf(w).selectAllKeys();
     MainWindow::of(w)->showSelectedKey();
 }
 void onDeleteKeys(Fl_Widget* w, void*) {
-    if (dopeSheetDelete(*MainWindow::of(w))) return;
     animationOf(w).deleteSelectedKeys();
     MainWindow::of(w)->showSelectedKey();
 }
@@ -856,9 +854,13 @@ void MainWindow::findMenuItems() {
 
 // ---- AnimationView -----------------------------------------------------------------
 
+void MainWindow::setAnimation(Animation* animation) {
+    animation_ = animation;
+    indicator->setClock(animation);
+}
+
 void MainWindow::showTime(float t) {
     timeSlider->value(t);
-    indicator->setTime(t);
     // Not while the user is typing a time into it.
     if (Fl::focus() == timeField && timeField->changed()) return;
     shownTime =
@@ -870,8 +872,8 @@ void MainWindow::showTime(float t) {
 void MainWindow::showFramesPerSecond(int fps) {
     // Exactly one frame: a step of 1/fps written as a fraction, not a rounded decimal.
     timeSlider->step(1, fps);
-    curveEditor->setFramesPerSecond(fps);
     curveEditor->redraw();
+    dopeSheet->redraw();
     if (animation_) showTime(animation_->currentTime());
     showSelectedKey();
     // The range is kept in frames: its band moves with the rate.
@@ -963,7 +965,7 @@ void MainWindow::showStatus(const std::string& text) {
 // ---- Keys, the key fields and the pose ---------------------------------------------------
 
 void MainWindow::showSelectedKey() {
-    const GraphWidget::KeyRef key = curveEditor->selectedKey();
+    const KeyRef key = animation_ ? animation_->selectedKey() : KeyRef{};
     if (key.curve < 0) {
         shownKeyTime.clear();
         shownKeyValue.clear();
@@ -975,8 +977,9 @@ void MainWindow::showSelectedKey() {
     }
     keyTimeField->activate();
     keyValueField->activate();
-    const CurvePoint p = curveEditor->curve(key.curve)->controlPoints()[key.index];
-    const int fps = animation_ ? animation_->framesPerSecond() : DEFAULT_FRAMES_PER_SECOND;
+    const Curve& curve = *animation_->model().curve(key.curve);
+    const CurvePoint p = curve.controlPoints()[key.index];
+    const int fps = animation_->framesPerSecond();
     const auto show = [](Fl_Input* field, std::string& shown, const std::string& text) {
         // Not while the user is typing into it.
         if (Fl::focus() == field && field->changed()) return;
@@ -985,8 +988,7 @@ void MainWindow::showSelectedKey() {
         field->clear_changed();
     };
     show(keyTimeField, shownKeyTime, formatFrameTime(p.x, fps));
-    show(keyValueField, shownKeyValue,
-         formatKeyValue(p.y, curveEditor->curve(key.curve)->valueAt(p.x)));
+    show(keyValueField, shownKeyValue, formatKeyValue(p.y, curve.valueAt(p.x)));
 }
 
 void MainWindow::panelEdited(const std::vector<RangeProperty*>& properties) {

@@ -68,7 +68,7 @@ class MainWindow : public AnimationView {
     static MainWindow* of(const Fl_Widget* w);
 
     // The animation shown; set once by the controller after both exist.
-    void setAnimation(Animation* animation) { animation_ = animation; }
+    void setAnimation(Animation* animation);
     Animation& animation() { return *animation_; }
     AppController& controller() { return controller_; }
 

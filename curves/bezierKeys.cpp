@@ -13,6 +13,10 @@ bool isBezierHandle(int type, int pointCount, int index) {
     return hasBezierLayout(type, pointCount) && index % 3 != 0;
 }
 
+int bezierKeyStep(int type, int pointCount) {
+    return hasBezierLayout(type, pointCount) ? 3 : 1;
+}
+
 std::vector<int> withBezierHandles(int type, int pointCount, const std::vector<int>& indices) {
     if (!hasBezierLayout(type, pointCount)) return indices;
     std::vector<int> out;

@@ -1,8 +1,12 @@
 // Keys and handles of a Bezier curve. Its control points form a chain key, handle, handle, key,
 // ...: every third point from the first lies on the curve, the two between a pair of keys shape
 // the segment that joins them (the first one belongs to the key before, the second to the key
-// after). Edits through these keep that layout, so that no edit turns keys into handles. A chain
-// whose point count does not fit it (a hand-written script) is left to plain point edits.
+// after). Edits through these keep that layout, so that no edit turns keys into handles.
+//
+// A chain whose point count does not fit the layout (2, 3, 5, 6, 8, ... points: a hand-written
+// script) has no handles: every point is a key, edited point by point, and every view shows it so
+// (the curve editor, its key jumps, the dope sheet). Taking every third point of it for a key
+// would show handles that no edit treats as handles.
 #pragma once
 
 #include <vector>
@@ -13,6 +17,8 @@
 bool hasBezierLayout(int type, int pointCount);
 // Whether point `index` of such a curve is a handle (false for every point of other curves).
 bool isBezierHandle(int type, int pointCount, int index);
+// The step from one key to the next: 3 on a curve with the layout, 1 on any other.
+int bezierKeyStep(int type, int pointCount);
 // The keys of the listed points with their handles: what moves when those points are dragged.
 // Handles listed alone stay alone. Ascending, each index once; the list as given for curves
 // without the layout.

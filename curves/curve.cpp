@@ -10,9 +10,6 @@
 
 namespace {
 
-// Gap kept between a moved point and an unselected neighbour, in seconds.
-const float MOVE_GAP = 0.0001f;
-
 const std::size_t MAX_MERGED_RUNS = 32;
 
 // Evaluators emit a few ascending runs (segments, then end points or folded wrap points):
@@ -219,13 +216,13 @@ void Curve::moveControlPoints(const std::vector<int>& indices, const CurvePoint&
         if (i == 0) {
             if (t + dx < 0.0f) dx = -t;
         } else if (!listed[i - 1]) {
-            const float lowest = controlPoints_[i - 1].x + MOVE_GAP;
+            const float lowest = controlPoints_[i - 1].x + KEY_GAP;
             if (t + dx < lowest) dx = lowest - t;
         }
         if (i == n - 1) {
             if (t + dx > animationLength_) dx = animationLength_ - t;
         } else if (!listed[i + 1]) {
-            const float highest = controlPoints_[i + 1].x - MOVE_GAP;
+            const float highest = controlPoints_[i + 1].x - KEY_GAP;
             if (t + dx > highest) dx = highest - t;
         }
     }
@@ -242,27 +239,44 @@ void Curve::moveControlPoints(const std::vector<int>& indices, const CurvePoint&
 
 std::pair<float, float> Curve::timeShiftLimits(const std::vector<int>& indices) const {
     const int n = controlPointCount();
-    std::vector<char> listed(n, 0);
-    bool any = false;
-    for (int i : indices) {
-        if (i >= 0 && i < n) listed[i] = any = 1;
+    // Ascending indices, each once, within the curve (a selection): their neighbours are read
+    // from the list itself, with no table of the curve's size.
+    bool ordered = true;
+    for (std::size_t j = 0; j < indices.size() && ordered; ++j)
+        ordered = indices[j] >= 0 && indices[j] < n && (j == 0 || indices[j - 1] < indices[j]);
+    std::vector<char> listed;
+    if (!ordered) {
+        listed.assign(n, 0);
+        for (int i : indices)
+            if (i >= 0 && i < n) listed[i] = 1;
     }
-    if (!any) return {0.0f, 0.0f};
+    // Whether the point before (after) the j-th moving point i moves too.
+    const auto previousListed = [&](int i, std::size_t j) {
+        return ordered ? j > 0 && indices[j - 1] == i - 1 : listed[i - 1] != 0;
+    };
+    const auto nextListed = [&](int i, std::size_t j) {
+        return ordered ? j + 1 < indices.size() && indices[j + 1] == i + 1 : listed[i + 1] != 0;
+    };
     // The same bounds, in the same arithmetic, as moveControlPoints applies.
     float lo = -std::numeric_limits<float>::infinity();
     float hi = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < n; ++i) {
-        if (!listed[i]) continue;
+    bool any = false;
+    const std::size_t count = ordered ? indices.size() : static_cast<std::size_t>(n);
+    for (std::size_t j = 0; j < count; ++j) {
+        const int i = ordered ? indices[j] : static_cast<int>(j);
+        if (!ordered && !listed[i]) continue;
+        any = true;
         const float t = controlPoints_[i].x;
         if (i == 0)
             lo = std::max(lo, -t);
-        else if (!listed[i - 1])
-            lo = std::max(lo, controlPoints_[i - 1].x + MOVE_GAP - t);
+        else if (!previousListed(i, j))
+            lo = std::max(lo, controlPoints_[i - 1].x + KEY_GAP - t);
         if (i == n - 1)
             hi = std::min(hi, animationLength_ - t);
-        else if (!listed[i + 1])
-            hi = std::min(hi, controlPoints_[i + 1].x - MOVE_GAP - t);
+        else if (!nextListed(i, j))
+            hi = std::min(hi, controlPoints_[i + 1].x - KEY_GAP - t);
     }
+    if (!any) return {0.0f, 0.0f};
     return {std::min(lo, 0.0f), std::max(hi, 0.0f)};
 }
 

@@ -14,6 +14,10 @@
 
 class CurveEvaluator;
 
+// A point moved or scaled towards a neighbour that stays stops this far short of it, in seconds:
+// points keep their order on a curve, whichever view moves them.
+constexpr float KEY_GAP = 1e-4f;
+
 class Curve {
   public:
     Curve(float animationLength, float initialValue);

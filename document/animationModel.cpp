@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "bezierKeys.h"
 #include "poseKey.h"
@@ -62,16 +64,12 @@ int AnimationModel::addCurve(float value, float minValue, float maxValue) {
     curves_.push_back(std::move(curve));
     valueRanges_.push_back(orderedRange(minValue, maxValue));
     curveTypes_.push_back(CURVE_LINEAR);
+    selection_.setCurveCount(curveCount());
     tell({ModelChange::CURVES, -1, -1});
     return curveCount() - 1;
 }
 
 const Curve* AnimationModel::curve(int index) const {
-    assert(index >= 0 && index < curveCount() && "curve index out of range");
-    return curves_[index].get();
-}
-
-Curve* AnimationModel::curve(int index) {
     assert(index >= 0 && index < curveCount() && "curve index out of range");
     return curves_[index].get();
 }
@@ -117,6 +115,21 @@ void AnimationModel::setLength(float length) {
     tell({ModelChange::LENGTH, -1, -1});
 }
 
+// ---- Frame rate and movie size
+
+void AnimationModel::setFramesPerSecond(int fps) {
+    if (fps <= 0 || fps == framesPerSecond_) return;
+    framesPerSecond_ = fps;
+    tell({ModelChange::SETTINGS, -1, -1});
+}
+
+void AnimationModel::setMovieSize(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == movieWidth_ && height == movieHeight_)) return;
+    movieWidth_ = width;
+    movieHeight_ = height;
+    tell({ModelChange::SETTINGS, -1, -1});
+}
+
 // ---- Control points
 
 namespace {
@@ -136,6 +149,7 @@ void AnimationModel::addControlPoint(int index, const CurvePoint& point) {
         c.setBlock(insertBezierKey(c.controlPoints(), point, key), c.animationLength(), c.wrap());
         // The key's first handle (or the key itself, first of all) is where the three went in.
         const int first = key == 0 ? 0 : key - 1;
+        selection_.pointsAdded(index, first, 3);
         tell({ModelChange::POINTS, index, first, 3});
         return;
     }
@@ -148,6 +162,7 @@ void AnimationModel::addControlPoint(int index, const CurvePoint& point) {
             added = i;
             break;
         }
+    selection_.pointsAdded(index, added, 1);
     tell({ModelChange::POINTS, index, added});
 }
 
@@ -159,10 +174,13 @@ void AnimationModel::removeControlPoint(int index, int point) {
         // A handle alone, or the only key, stays: the chain keeps its layout.
         if (group.empty()) return;
         for (auto i = group.rbegin(); i != group.rend(); ++i) c.removeControlPoint(*i);
+        selection_.pointsRemoved(index, group);
         tell({ModelChange::POINTS, index, -1});
         return;
     }
+    const int before = c.controlPointCount();
     c.removeControlPoint(point);
+    if (c.controlPointCount() < before) selection_.pointsRemoved(index, {point});
     tell({ModelChange::POINTS, index, -1});
 }
 
@@ -175,8 +193,20 @@ void AnimationModel::moveControlPoints(int index, const std::vector<int>& points
     tell({ModelChange::POINTS, index, -1});
 }
 
-void AnimationModel::snapTimesToFrames(int index, const std::vector<int>& points, int fps) {
-    curves_[index]->snapTimesToFrames(points, fps);
+void AnimationModel::removePointsBetween(int index, float t0, float t1) {
+    Curve& c = *curves_[index];
+    // As the curve removes them: from the last, while more than one point is left.
+    std::vector<int> removed;
+    int left = c.controlPointCount();
+    for (int i = c.controlPointCount() - 1; i >= 0 && left > 1; --i) {
+        const float x = c.controlPoints()[i].x;
+        if (t0 < x && x < t1) {
+            removed.insert(removed.begin(), i);
+            --left;
+        }
+    }
+    c.removeControlPointsInRange(t0, t1);
+    selection_.pointsRemoved(index, removed);
     tell({ModelChange::POINTS, index, -1});
 }
 
@@ -214,6 +244,7 @@ AnimationModel::KeyedPose AnimationModel::keyPose(int index, float t, float valu
             nearest = indexOf(c, CurvePoint(t, value));
             added = nearest;
         }
+        selection_.pointsAdded(index, added, addedCount);
     }
     // A Bezier key's handles move with it, so the curve keeps its shape about the key.
     const std::vector<int> handles = withBezierHandles(type, c.controlPointCount(), {nearest});
@@ -222,34 +253,11 @@ AnimationModel::KeyedPose AnimationModel::keyPose(int index, float t, float valu
     return {nearest, reached};
 }
 
-void AnimationModel::pointsChanged(int index) {
-    tell({ModelChange::POINTS, index, -1});
-}
-
 // ---- Curves as values
 
 CurveState AnimationModel::curveState(int index) const {
     const Curve& c = *curves_[index];
     return {curveTypes_[index], c.controlPoints(), c.animationLength(), c.wrap()};
-}
-
-std::vector<CurveState> AnimationModel::curveStates() const {
-    std::vector<CurveState> states;
-    states.reserve(curves_.size());
-    for (int i = 0; i < curveCount(); ++i) states.push_back(curveState(i));
-    return states;
-}
-
-void AnimationModel::copyCurveStates(std::vector<CurveState>& into) const {
-    into.resize(curves_.size());
-    for (int i = 0; i < curveCount(); ++i) {
-        const Curve& c = *curves_[i];
-        CurveState& s = into[i];
-        s.type = curveTypes_[i];
-        s.points.assign(c.controlPoints().begin(), c.controlPoints().end());
-        s.length = c.animationLength();
-        s.wrap = c.wrap();
-    }
 }
 
 bool AnimationModel::curveIs(int index, const CurveState& state) const {
@@ -268,21 +276,223 @@ void AnimationModel::setCurveState(int index, const CurveState& state) {
     const bool typeOrWrap = curveTypes_[index] != state.type || c.wrap() != state.wrap;
     if (state.type >= 0 && state.type < CURVE_TYPE_COUNT) assignType(index, state.type);
     c.setBlock(state.points, state.length, state.wrap);
+    selection_.keepWithin(index, c.controlPointCount());
     tell({ModelChange::POINTS, index, -1});
     if (typeOrWrap) tell({ModelChange::TYPE_OR_WRAP, index, -1});
 }
 
-void AnimationModel::replaceCurves(float length, const std::vector<CurveState>& states) {
-    assert(static_cast<int>(states.size()) == curveCount() && "one state per curve");
-    if (length > 0 && std::isfinite(length)) {
-        length_ = length;
-        for (auto& curve : curves_) curve->setAnimationLength(length);
+// ---- The document as one value
+
+AnimationScript AnimationModel::script() const {
+    AnimationScript script;
+    copyScript(script);
+    return script;
+}
+
+void AnimationModel::copyScript(AnimationScript& into) const {
+    into.length = length_;
+    into.movieWidth = movieWidth_;
+    into.movieHeight = movieHeight_;
+    into.framesPerSecond = framesPerSecond_;
+    into.curves.resize(curves_.size());
+    for (int i = 0; i < curveCount(); ++i) {
+        const Curve& c = *curves_[i];
+        CurveState& s = into.curves[i];
+        s.type = curveTypes_[i];
+        s.points.assign(c.controlPoints().begin(), c.controlPoints().end());
+        s.length = c.animationLength();
+        s.wrap = c.wrap();
     }
-    const int count = std::min(curveCount(), static_cast<int>(states.size()));
-    for (int i = 0; i < count; ++i) {
-        const CurveState& state = states[i];
+}
+
+Result AnimationModel::applyScript(const AnimationScript& script) {
+    if (static_cast<int>(script.curves.size()) != curveCount())
+        return Result::failure("the script has " + std::to_string(script.curves.size()) +
+                               " curves, the scene has " + std::to_string(curveCount()));
+    if (script.length > 0 && std::isfinite(script.length)) {
+        length_ = script.length;
+        for (auto& curve : curves_) curve->setAnimationLength(script.length);
+    }
+    if (script.framesPerSecond > 0) framesPerSecond_ = script.framesPerSecond;
+    if (script.movieWidth > 0 && script.movieHeight > 0) {
+        movieWidth_ = script.movieWidth;
+        movieHeight_ = script.movieHeight;
+    }
+    for (int i = 0; i < curveCount(); ++i) {
+        const CurveState& state = script.curves[i];
         if (state.type >= 0 && state.type < CURVE_TYPE_COUNT) assignType(i, state.type);
         curves_[i]->setBlock(state.points, state.length, state.wrap);
     }
+    // Other points stand at the indices now.
+    selection_.clear();
     tell({ModelChange::CURVES, -1, -1});
+    return Result::success();
+}
+
+// ---- Key edits
+
+AnimationModel::MovingPoints AnimationModel::movingPoints(
+    std::vector<std::vector<int>>& lists) const {
+    MovingPoints moving(curves_.size(), nullptr);
+    lists.assign(curves_.size(), {});
+    for (int c = 0; c < curveCount(); ++c) {
+        const std::vector<int>& selected = selection_.of(c);
+        if (selected.empty()) continue;
+        const int n = curves_[c]->controlPointCount();
+        if (!hasBezierLayout(curveTypes_[c], n) && selected.back() < n) {
+            moving[c] = &selected;
+            continue;
+        }
+        std::vector<int>& points = lists[c];
+        points = withBezierHandles(curveTypes_[c], n, selected);
+        // Ascending: only an index set from outside could name no point.
+        points.erase(std::lower_bound(points.begin(), points.end(), n), points.end());
+        if (!points.empty()) moving[c] = &points;
+    }
+    return moving;
+}
+
+std::pair<float, float> AnimationModel::selectedKeysShiftLimits() const {
+    std::vector<std::vector<int>> lists;
+    return shiftLimits(movingPoints(lists));
+}
+
+std::pair<float, float> AnimationModel::shiftLimits(const MovingPoints& moving) const {
+    float lo = -std::numeric_limits<float>::infinity();
+    float hi = std::numeric_limits<float>::infinity();
+    bool any = false;
+    for (int c = 0; c < curveCount(); ++c) {
+        if (!moving[c]) continue;
+        // The arithmetic of Curve::moveControlPoints, so that the shift allowed is the shift made.
+        const auto [l, h] = curves_[c]->timeShiftLimits(*moving[c]);
+        lo = std::max(lo, l);
+        hi = std::min(hi, h);
+        any = true;
+    }
+    return any ? std::make_pair(lo, hi) : std::make_pair(0.0f, 0.0f);
+}
+
+float AnimationModel::moveSelectedKeys(float dt, const std::function<float(int)>& valueShift) {
+    if (!std::isfinite(dt) || selection_.empty()) return 0.0f;
+    std::vector<std::vector<int>> lists;
+    const MovingPoints moving = movingPoints(lists);
+    const auto [lo, hi] = shiftLimits(moving);
+    dt = std::clamp(dt, lo, hi);
+    std::vector<int> moved;
+    for (int c = 0; c < curveCount(); ++c) {
+        if (!moving[c]) continue;
+        const float dv = valueShift ? valueShift(c) : 0.0f;
+        if (dt == 0.0f && dv == 0.0f) continue;
+        // In time only (a drag in the dope sheet, of many keys): dt is within every point's
+        // bounds already.
+        if (dv == 0.0f)
+            curves_[c]->shiftTimes(*moving[c], dt);
+        else
+            curves_[c]->moveControlPoints(*moving[c], {dt, dv}, valueRanges_[c].first,
+                                          valueRanges_[c].second);
+        moved.push_back(c);
+    }
+    // Told once every curve has moved: the lists may be the selection itself.
+    for (int c : moved) tell({ModelChange::POINTS, c, -1});
+    return dt;
+}
+
+void AnimationModel::snapSelectedKeysToFrames(int fps) {
+    for (int c = 0; c < curveCount(); ++c) {
+        if (selection_.of(c).empty()) continue;
+        curves_[c]->snapTimesToFrames(selection_.of(c), fps);
+        tell({ModelChange::POINTS, c, -1});
+    }
+}
+
+double AnimationModel::scaleSelectedKeyTimes(double factor, float pivot) {
+    if (!(factor > 0.0) || !std::isfinite(factor)) return 0.0;
+    // The factors every moving point allows: each stays within the animation and short of the
+    // points that stay.
+    double fLo = 0.0, fHi = std::numeric_limits<double>::infinity();
+    std::vector<std::vector<int>> lists;
+    const MovingPoints moving = movingPoints(lists);
+    for (int c = 0; c < curveCount(); ++c) {
+        if (!moving[c]) continue;
+        const Curve& curve = *curves_[c];
+        const auto& p = curve.controlPoints();
+        const int n = static_cast<int>(p.size());
+        std::vector<char> listed(static_cast<size_t>(n), 0);
+        for (int i : *moving[c]) listed[i] = 1;
+        for (int i : *moving[c]) {
+            const double d = static_cast<double>(p[i].x) - pivot;
+            if (d == 0.0) continue;
+            double lo = -std::numeric_limits<double>::infinity();
+            double hi = std::numeric_limits<double>::infinity();
+            if (i == 0)
+                lo = 0.0;
+            else if (!listed[i - 1])
+                lo = p[i - 1].x + KEY_GAP;
+            if (i == n - 1)
+                hi = curve.animationLength();
+            else if (!listed[i + 1])
+                hi = p[i + 1].x - KEY_GAP;
+            double a = (lo - pivot) / d, b = (hi - pivot) / d;
+            if (d < 0) std::swap(a, b);
+            fLo = std::max(fLo, a);
+            fHi = std::min(fHi, b);
+        }
+    }
+    double f = factor;
+    if (f > 1.0) f = std::min(f, std::max(fHi, 1.0));
+    if (f < 1.0) f = std::max(f, std::min(fLo, 1.0));
+    if (f == 1.0) return 1.0;
+    for (int c = 0; c < curveCount(); ++c) {
+        if (!moving[c]) continue;
+        std::vector<CurvePoint> p = curves_[c]->controlPoints();
+        const int n = static_cast<int>(p.size());
+        std::vector<char> listed(static_cast<size_t>(n), 0);
+        for (int i : *moving[c]) listed[i] = 1;
+        const std::vector<CurvePoint> before = p;
+        for (int i : *moving[c]) {
+            float t = static_cast<float>(pivot + (static_cast<double>(before[i].x) - pivot) * f);
+            // Rounding may not carry a point onto a neighbour that stays.
+            if (i == 0)
+                t = std::max(t, 0.0f);
+            else if (!listed[i - 1])
+                t = std::max(t, before[i - 1].x + KEY_GAP);
+            if (i == n - 1)
+                t = std::min(t, curves_[c]->animationLength());
+            else if (!listed[i + 1])
+                t = std::min(t, before[i + 1].x - KEY_GAP);
+            p[i].x = t;
+        }
+        Curve& curve = *curves_[c];
+        curve.setBlock(p, curve.animationLength(), curve.wrap());
+        tell({ModelChange::POINTS, c, -1});
+    }
+    return f;
+}
+
+int AnimationModel::deleteSelectedKeys() {
+    int removed = 0;
+    for (int c = 0; c < curveCount(); ++c) {
+        const std::vector<int> doomed = selection_.of(c);
+        if (doomed.empty()) continue;
+        Curve& curve = *curves_[c];
+        const int type = curveTypes_[c];
+        // From the last, so that the indices still to come keep naming their points; a key takes
+        // its handles along, and the last point left stays.
+        for (auto i = doomed.rbegin(); i != doomed.rend(); ++i) {
+            const int n = curve.controlPointCount();
+            if (*i >= n) continue;
+            if (hasBezierLayout(type, n)) {
+                const std::vector<int> group = bezierKeyGroup(type, n, *i);
+                if (group.empty()) continue;
+                for (auto g = group.rbegin(); g != group.rend(); ++g) curve.removeControlPoint(*g);
+                ++removed;
+            } else if (n > 1) {
+                curve.removeControlPoint(*i);
+                ++removed;
+            }
+        }
+        selection_.clear(c);
+        tell({ModelChange::POINTS, c, -1});
+    }
+    return removed;
 }

@@ -20,17 +20,19 @@ std::size_t sizeOf(const CurveState& state) {
 
 }  // namespace
 
-bool identical(const AnimationSettings& a, const AnimationSettings& b) {
-    return sameBits(a.length, b.length) &&
-           a.framesPerSecond == b.framesPerSecond && a.movieWidth == b.movieWidth &&
-           a.movieHeight == b.movieHeight;
+UndoHistory::Settings UndoHistory::settingsOf(const AnimationScript& script) {
+    return {script.length, script.framesPerSecond, script.movieWidth, script.movieHeight};
+}
+
+bool UndoHistory::sameSettings(const Settings& a, const Settings& b) {
+    return sameBits(a.length, b.length) && a.framesPerSecond == b.framesPerSecond &&
+           a.movieWidth == b.movieWidth && a.movieHeight == b.movieHeight;
 }
 
 UndoHistory::UndoHistory(AnimationModel& model) : model_(model) {}
 
-void UndoHistory::reset(const AnimationSettings& settings) {
-    recorded_.settings = settings;
-    recorded_.curves = model_.curveStates();
+void UndoHistory::reset() {
+    model_.copyScript(recorded_);
     steps_.clear();
     position_ = 0;
     bytes_ = 0;
@@ -44,8 +46,7 @@ void UndoHistory::begin(const std::string& name) {
     if (depth_++ == 0) name_ = name;
 }
 
-bool UndoHistory::commit(const AnimationSettings& settings, const std::string& name,
-                         bool mergeWithLast) {
+bool UndoHistory::commit(const std::string& name, bool mergeWithLast) {
     assert(depth_ > 0 && "commit without begin");
     if (depth_ == 0) return false;
     if (--depth_ > 0) return false;
@@ -53,22 +54,26 @@ bool UndoHistory::commit(const AnimationSettings& settings, const std::string& n
 
     if (model_.curveCount() != static_cast<int>(recorded_.curves.size())) {
         // Curves were added: the old steps no longer fit the model's curves.
-        reset(settings);
+        reset();
         return false;
     }
     Step step;
     step.name = name_;
-    step.settingsBefore = recorded_.settings;
-    step.settingsAfter = settings;
+    step.settingsBefore = settingsOf(recorded_);
+    step.settingsAfter = {model_.length(), model_.framesPerSecond(), model_.movieWidth(),
+                          model_.movieHeight()};
     for (int i = 0; i < model_.curveCount(); ++i) {
         if (model_.curveIs(i, recorded_.curves[i])) continue;
         step.curves.push_back(i);
         step.before.push_back(recorded_.curves[i]);
         step.after.push_back(model_.curveState(i));
     }
-    if (step.curves.empty() && identical(step.settingsBefore, step.settingsAfter)) return false;
+    if (step.curves.empty() && sameSettings(step.settingsBefore, step.settingsAfter)) return false;
 
-    recorded_.settings = step.settingsAfter;
+    recorded_.length = step.settingsAfter.length;
+    recorded_.framesPerSecond = step.settingsAfter.framesPerSecond;
+    recorded_.movieWidth = step.settingsAfter.movieWidth;
+    recorded_.movieHeight = step.settingsAfter.movieHeight;
     for (std::size_t k = 0; k < step.curves.size(); ++k)
         recorded_.curves[step.curves[k]] = step.after[k];
     const bool continues = mergeWithLast && !steps_.empty() && position_ == steps_.size() &&
@@ -139,32 +144,35 @@ std::string UndoHistory::redoName() const {
     return canRedo() ? steps_[position_].name : std::string();
 }
 
-bool UndoHistory::undo(AnimationSettings& settings, std::vector<int>* restored) {
+bool UndoHistory::undo(std::vector<int>* restored) {
     if (!canUndo()) return false;
     const Step& step = steps_[position_ - 1];
-    settings = step.settingsBefore;
     apply(step.settingsBefore, step.curves, step.before, restored);
     --position_;
     return true;
 }
 
-bool UndoHistory::redo(AnimationSettings& settings, std::vector<int>* restored) {
+bool UndoHistory::redo(std::vector<int>* restored) {
     if (!canRedo()) return false;
     const Step& step = steps_[position_];
-    settings = step.settingsAfter;
     apply(step.settingsAfter, step.curves, step.after, restored);
     ++position_;
     return true;
 }
 
-void UndoHistory::apply(const AnimationSettings& settings, const std::vector<int>& curves,
+void UndoHistory::apply(const Settings& settings, const std::vector<int>& curves,
                         const std::vector<CurveState>& states, std::vector<int>* restored) {
-    recorded_.settings = settings;
+    recorded_.length = settings.length;
+    recorded_.framesPerSecond = settings.framesPerSecond;
+    recorded_.movieWidth = settings.movieWidth;
+    recorded_.movieHeight = settings.movieHeight;
     for (std::size_t k = 0; k < curves.size(); ++k) recorded_.curves[curves[k]] = states[k];
 
     // A new length goes through every curve, the step's and the others; each curve is then
     // written back wherever it differs from the recorded state.
     if (!sameBits(model_.length(), settings.length)) model_.setLength(settings.length);
+    model_.setFramesPerSecond(settings.framesPerSecond);
+    model_.setMovieSize(settings.movieWidth, settings.movieHeight);
     const int count = std::min(model_.curveCount(), static_cast<int>(recorded_.curves.size()));
     std::vector<int> written;
     for (int i = 0; i < count; ++i) {

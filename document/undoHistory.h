@@ -1,13 +1,14 @@
-// Undo and redo of the animation's curves and settings, and whether the animation differs from
-// what was last saved or loaded. Plain logic: the window only shows the names and forwards the
-// commands.
+// Undo and redo of the document (its curves, length, frame rate and movie size), and whether it
+// differs from what was last saved or loaded. Plain logic: the window only shows the names and
+// forwards the commands.
 //
-// The history keeps a copy of the animation as the last step left it (the recorded state). A
-// change is found by comparing the model with that copy, exactly, when the change ends, so a
-// command never has to say which curves it touches; a step stores the curves that differ, before
-// and after, and the settings. The history restores the model's curves and length itself and
-// hands the other settings back to its owner. Commands record themselves through the Animation
-// (animation.h), which owns the model and the history.
+// The history keeps a copy of the document as the last step left it (the recorded state, the
+// model's script: animationScript.h). A change is found by comparing the model with that copy,
+// exactly, when the change ends, so a command never has to say what it touches; a step stores
+// the curves that differ, before and after, and the settings. Undo and redo write the step back
+// into the model through its operations, whose change notices tell whoever shows the document.
+// Commands record themselves through the Animation (animation.h), which owns the model and the
+// history.
 //
 // Memory: at most MAX_STEPS steps and MAX_BYTES bytes of stored curves; the oldest steps go
 // first, but the newest step is always kept, however large. The recorded copy adds one copy of
@@ -19,26 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "animationScript.h"
 #include "curveState.h"
 
 class AnimationModel;
-
-// ---- What a step stores (a curve is stored as its CurveState)
-
-// The animation's settings that commands change.
-struct AnimationSettings {
-    float length = 0.0f;  // the model's animation length
-    int framesPerSecond = 0;
-    int movieWidth = 0;
-    int movieHeight = 0;
-};
-
-bool identical(const AnimationSettings& a, const AnimationSettings& b);
-
-struct AnimationState {
-    AnimationSettings settings;
-    std::vector<CurveState> curves;
-};
 
 // ---- The history
 
@@ -49,23 +34,21 @@ class UndoHistory {
 
     explicit UndoHistory(AnimationModel& model);
 
-    // Forgets every step and takes the model and the settings as they are now as recorded and
-    // saved.
-    void reset(const AnimationSettings& settings);
+    // Forgets every step and takes the document as it is now as recorded and saved.
+    void reset();
 
     // ---- Recording
     // Changes between begin and the matching commit become one step. Begins nest; the outermost
     // pair records, under the name its commit gives or else the name its begin gave.
     void begin(const std::string& name);
-    // True when a step was recorded (the model or the settings, as they are now, differed from
-    // the recorded state). With mergeWithLast, a change that continues the last step (same name,
-    // nothing undone or saved since) becomes part of it: one drag of a slider is one step,
-    // however many edits it makes.
-    bool commit(const AnimationSettings& settings, const std::string& name = {},
-                bool mergeWithLast = false);
+    // True when a step was recorded (the document, as it is now, differed from the recorded
+    // state). With mergeWithLast, a change that continues the last step (same name, nothing
+    // undone or saved since) becomes part of it: one drag of a slider is one step, however many
+    // edits it makes.
+    bool commit(const std::string& name = {}, bool mergeWithLast = false);
     bool recording() const { return depth_ > 0; }
-    // The state the next step starts from.
-    const AnimationState& recorded() const { return recorded_; }
+    // The document the next step starts from.
+    const AnimationScript& recorded() const { return recorded_; }
 
     // ---- Undo and redo (refused while a change is being recorded)
     bool canUndo() const { return depth_ == 0 && position_ > 0; }
@@ -73,11 +56,10 @@ class UndoHistory {
     // The name of the step that undo or redo would take; empty when there is none.
     std::string undoName() const;
     std::string redoName() const;
-    // Each writes the step's length and curves back into the model, gives the step's settings
-    // for the owner to restore the rest, and fills `restored` with the curves it wrote back, in
-    // index order.
-    bool undo(AnimationSettings& settings, std::vector<int>* restored = nullptr);
-    bool redo(AnimationSettings& settings, std::vector<int>* restored = nullptr);
+    // Each writes the step's settings and curves back into the model and fills `restored` with
+    // the curves it wrote back, in index order.
+    bool undo(std::vector<int>* restored = nullptr);
+    bool redo(std::vector<int>* restored = nullptr);
 
     // ---- Saved state
     // The animation as it is now is what the file holds.
@@ -90,9 +72,19 @@ class UndoHistory {
     std::size_t bytes() const { return bytes_; }
 
   private:
+    // The document apart from its curves.
+    struct Settings {
+        float length = 0.0f;
+        int framesPerSecond = 0;
+        int movieWidth = 0;
+        int movieHeight = 0;
+    };
+    static Settings settingsOf(const AnimationScript& script);
+    static bool sameSettings(const Settings& a, const Settings& b);
+
     struct Step {
         std::string name;
-        AnimationSettings settingsBefore, settingsAfter;
+        Settings settingsBefore, settingsAfter;
         std::vector<int> curves;  // indices of the changed curves, ascending
         std::vector<CurveState> before, after;
         std::size_t bytes = 0;
@@ -104,13 +96,13 @@ class UndoHistory {
     void mergeIntoLast(Step step);
     static std::size_t sizeOfStep(const Step& step);
     // Takes settings and curve states into the recorded state, then makes the model match it.
-    void apply(const AnimationSettings& settings, const std::vector<int>& curves,
+    void apply(const Settings& settings, const std::vector<int>& curves,
                const std::vector<CurveState>& states, std::vector<int>* restored);
     // Absolute number of the present position, counting steps dropped at the front.
     long long at() const { return dropped_ + static_cast<long long>(position_); }
 
     AnimationModel& model_;
-    AnimationState recorded_;
+    AnimationScript recorded_;
     std::deque<Step> steps_;
     std::size_t position_ = 0;  // steps before it are done, from it on undone
     std::size_t bytes_ = 0;

@@ -2,28 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "bezierKeys.h"
 #include "curveEvaluator.h"
 #include "frames.h"
 
 namespace {
 
-// The same gap as a drag in the curve editor leaves before a neighbour.
-constexpr float KEY_GAP = 0.0001f;
 // A press that moves no more than this many pixels is a click.
 constexpr int CLICK_SLOP = 2;
 // A wheel notch zooms by this factor; the narrowest view shown, in seconds.
 constexpr double ZOOM_FACTOR = 1.25;
 constexpr double MIN_SPAN = 1e-3;
 
-int keyStep(int type) {
-    return type == CURVE_BEZIER ? 3 : 1;
-}
-
-// The first key at or after point index i.
-int keyAtOrAfter(int type, int i) {
-    const int step = keyStep(type);
+// The first key at or after point index i, `step` points from one key to the next.
+int keyAtOrAfter(int step, int i) {
     return (i + step - 1) / step * step;
 }
 
@@ -45,24 +38,9 @@ int firstAfter(const std::vector<CurvePoint>& p, double t) {
 
 }  // namespace
 
-bool isKeyPoint(int curveType, int index) {
-    return index >= 0 && index % keyStep(curveType) == 0;
-}
-
-void appendKeyPoints(int curveType, int pointCount, int key, std::vector<int>& out) {
-    if (curveType == CURVE_BEZIER && key - 1 >= 0) out.push_back(key - 1);
-    out.push_back(key);
-    if (curveType == CURVE_BEZIER && key + 1 < pointCount) out.push_back(key + 1);
-}
-
-DopeSheet::DopeSheet(AnimationModel& model) : model_(model) {
-    model_.addListener(this);
-    selections_.resize(model_.curveCount());
+DopeSheet::DopeSheet(AnimationModel& model, const AnimationClock* clock)
+    : model_(model), clock_(clock) {
     showAll();
-}
-
-DopeSheet::~DopeSheet() {
-    model_.removeListener(this);
 }
 
 // ---- Rows and view ------------------------------------------------------------------------
@@ -136,9 +114,13 @@ void DopeSheet::pan(int dx, int dy) {
 
 // ---- Marks ----------------------------------------------------------------------------------
 
+int DopeSheet::keyStep(int c) const {
+    return bezierKeyStep(model_.curveType(c), model_.curve(c)->controlPointCount());
+}
+
 std::pair<int, int> DopeSheet::keyRange(int c, double t0, double t1) const {
     const auto& p = model_.curve(c)->controlPoints();
-    return {keyAtOrAfter(model_.curveType(c), firstAtOrAfter(p, t0)), firstAfter(p, t1)};
+    return {keyAtOrAfter(keyStep(c), firstAtOrAfter(p, t0)), firstAfter(p, t1)};
 }
 
 void DopeSheet::columnsOf(int c, std::vector<unsigned char>& columns) const {
@@ -147,8 +129,7 @@ void DopeSheet::columnsOf(int c, std::vector<unsigned char>& columns) const {
     const double tLo = timeAt(first) - 1e-9, tHi = timeAt(last) + 1e-9;
     const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
     const auto& p = model_.curve(c)->controlPoints();
-    const int type = model_.curveType(c);
-    const int step = keyStep(type);
+    const int step = keyStep(c);
     const std::vector<int>& sel = selection(c);
     auto s = sel.begin();
     const int n = static_cast<int>(p.size());
@@ -169,11 +150,15 @@ void DopeSheet::columnsOf(int c, std::vector<unsigned char>& columns) const {
             std::lower_bound(p.begin() + lo, p.begin() + hi, next,
                              [](const CurvePoint& a, double v) { return a.x < v; }) -
             p.begin());
-        int following = keyAtOrAfter(type, at);
+        int following = keyAtOrAfter(step, at);
         if (following <= k) following = k + step;
         if (col >= first && col <= last) {
+            // A selected key of the column (a handle picked in the curve editor is none).
             while (s != sel.end() && *s < k) ++s;
-            const unsigned char state = (s != sel.end() && *s < following) ? 2 : 1;
+            bool selected = false;
+            for (auto q = s; q != sel.end() && *q < following && !selected; ++q)
+                selected = *q % step == 0;
+            const unsigned char state = selected ? 2 : 1;
             unsigned char& cell = columns[static_cast<size_t>(col - first)];
             cell = std::max(cell, state);
         }
@@ -230,7 +215,7 @@ std::vector<KeyRef> DopeSheet::keysAt(int x, int y) const {
     for (int c : r.curves) {
         if (c < 0 || c >= model_.curveCount()) continue;
         const auto& p = model_.curve(c)->controlPoints();
-        const int step = keyStep(model_.curveType(c));
+        const int step = keyStep(c);
         auto [k, end] =
             keyRange(c, timeAt(x - DOPE_HIT_PIXELS - 1), timeAt(x + DOPE_HIT_PIXELS + 1));
         for (; k < end && k < static_cast<int>(p.size()); k += step) {
@@ -251,7 +236,7 @@ std::vector<KeyRef> DopeSheet::keysAt(int x, int y) const {
     for (int c : r.curves) {
         if (c < 0 || c >= model_.curveCount()) continue;
         const auto& p = model_.curve(c)->controlPoints();
-        const int step = keyStep(model_.curveType(c));
+        const int step = keyStep(c);
         auto [k, end] = keyRange(c, t0 - halfPixel, t0 + halfPixel);
         for (; k < end && k < static_cast<int>(p.size()); k += step)
             if (std::floor(xOf(p[k].x) + 0.5) == col) out.push_back({c, k});
@@ -275,7 +260,7 @@ std::vector<KeyRef> DopeSheet::keysInBox(int x0, int y0, int x1, int y1) const {
         for (int c : rows_[row].curves) {
             if (c < 0 || c >= model_.curveCount() || taken[c]) continue;
             taken[c] = 1;
-            const int step = keyStep(model_.curveType(c));
+            const int step = keyStep(c);
             const int n = model_.curve(c)->controlPointCount();
             auto [k, end] = keyRange(c, t0, t1);
             for (; k < end && k < n; k += step) out.push_back({c, k});
@@ -284,263 +269,38 @@ std::vector<KeyRef> DopeSheet::keysInBox(int x0, int y0, int x1, int y1) const {
     return out;
 }
 
-const std::vector<int>& DopeSheet::selection(int curve) const {
-    static const std::vector<int> none;
-    return curve >= 0 && curve < static_cast<int>(selections_.size()) ? selections_[curve] : none;
-}
-
-bool DopeSheet::isSelected(const KeyRef& key) const {
-    const std::vector<int>& sel = selection(key.curve);
-    return std::binary_search(sel.begin(), sel.end(), key.index);
-}
-
-bool DopeSheet::hasSelection() const {
-    for (const auto& s : selections_)
-        if (!s.empty()) return true;
-    return false;
-}
-
-int DopeSheet::selectedCount() const {
-    size_t n = 0;
-    for (const auto& s : selections_) n += s.size();
-    return static_cast<int>(n);
-}
-
-std::vector<KeyRef> DopeSheet::selectedKeys() const {
-    std::vector<KeyRef> out;
-    for (size_t c = 0; c < selections_.size(); ++c)
-        for (int i : selections_[c]) out.push_back({static_cast<int>(c), i});
-    return out;
-}
-
-void DopeSheet::setCurveSelection(int c, std::vector<int> keys) {
-    movingValid_ = false;
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    selections_[c] = std::move(keys);
-}
-
 void DopeSheet::select(const std::vector<KeyRef>& keys, SelectMode mode) {
-    movingValid_ = false;
-    selections_.resize(model_.curveCount());
+    KeySelection& selection = model_.keySelection();
     bool allSelected = !keys.empty();
     for (const KeyRef& k : keys) allSelected = allSelected && isSelected(k);
-    if (mode == REPLACE) clearSelection();
-    std::vector<std::vector<int>> added(selections_.size());
+    if (mode == REPLACE) selection.clear();
+    std::vector<std::vector<int>> picked(static_cast<size_t>(model_.curveCount()));
     for (const KeyRef& k : keys)
-        if (k.curve >= 0 && k.curve < static_cast<int>(selections_.size()))
-            added[k.curve].push_back(k.index);
-    for (size_t c = 0; c < added.size(); ++c) {
-        if (added[c].empty()) continue;
-        std::vector<int>& sel = selections_[c];
-        if (mode == TOGGLE && allSelected) {
-            std::sort(added[c].begin(), added[c].end());
-            sel.erase(
-                std::remove_if(
-                    sel.begin(), sel.end(),
-                    [&](int i) { return std::binary_search(added[c].begin(), added[c].end(), i); }),
-                sel.end());
-        } else {
-            added[c].insert(added[c].end(), sel.begin(), sel.end());
-            setCurveSelection(static_cast<int>(c), std::move(added[c]));
-        }
+        if (k.curve >= 0 && k.curve < model_.curveCount()) picked[k.curve].push_back(k.index);
+    for (int c = 0; c < model_.curveCount(); ++c) {
+        if (picked[c].empty()) continue;
+        if (mode == TOGGLE && allSelected)
+            selection.remove(c, picked[c]);
+        else
+            selection.add(c, picked[c]);
     }
 }
 
 void DopeSheet::selectAll() {
-    movingValid_ = false;
-    selections_.assign(model_.curveCount(), {});
+    KeySelection& selection = model_.keySelection();
+    selection.clear();
     std::vector<char> shown(static_cast<size_t>(model_.curveCount()), 0);
     for (const DopeRow& r : rows_)
         for (int c : r.curves)
             if (c >= 0 && c < model_.curveCount()) shown[c] = 1;
     for (int c = 0; c < model_.curveCount(); ++c) {
         if (!shown[c]) continue;
-        const int step = keyStep(model_.curveType(c));
+        const int step = keyStep(c);
         const int n = model_.curve(c)->controlPointCount();
-        for (int k = 0; k < n; k += step) selections_[c].push_back(k);
+        std::vector<int> keys;
+        for (int k = 0; k < n; k += step) keys.push_back(k);
+        selection.set(c, std::move(keys));
     }
-}
-
-void DopeSheet::clearSelection() {
-    movingValid_ = false;
-    for (auto& s : selections_) s.clear();
-}
-
-// ---- Edits ----------------------------------------------------------------------------------
-
-std::vector<int> DopeSheet::movingPoints(int c) const {
-    std::vector<int> points;
-    const int type = model_.curveType(c);
-    const int n = model_.curve(c)->controlPointCount();
-    for (int k : selections_[c]) appendKeyPoints(type, n, k, points);
-    // Ascending already, but for a Bezier key next to a selected one.
-    if (!std::is_sorted(points.begin(), points.end())) std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    return points;
-}
-
-const std::vector<std::vector<int>>& DopeSheet::moving() const {
-    if (!movingValid_ || movingCache_.size() != selections_.size()) {
-        movingCache_.assign(selections_.size(), {});
-        for (size_t c = 0; c < selections_.size(); ++c)
-            if (!selections_[c].empty()) movingCache_[c] = movingPoints(static_cast<int>(c));
-        movingValid_ = true;
-    }
-    return movingCache_;
-}
-
-float DopeSheet::moveSelected(float dt) {
-    moved_.clear();
-    if (dt == 0.0f || !std::isfinite(dt) || !hasSelection()) return 0.0f;
-    const std::vector<std::vector<int>>& points = moving();
-    // The shift every curve allows, in the arithmetic of Curve::timeShiftLimits: the first point
-    // stays at or after 0, the last at or before the end, others short of a neighbour that stays.
-    for (size_t ci = 0; ci < points.size(); ++ci) {
-        const std::vector<int>& list = points[ci];
-        if (list.empty()) continue;
-        const Curve& curve = *model_.curve(static_cast<int>(ci));
-        const auto& p = curve.controlPoints();
-        const int n = static_cast<int>(p.size());
-        for (size_t j = 0; j < list.size(); ++j) {
-            const int i = list[j];
-            const float t = p[i].x;
-            const bool previousStays = j == 0 || list[j - 1] != i - 1;
-            const bool nextStays = j + 1 == list.size() || list[j + 1] != i + 1;
-            if (i == 0) {
-                if (t + dt < 0.0f) dt = -t;
-            } else if (previousStays) {
-                const float lowest = p[i - 1].x + KEY_GAP;
-                if (t + dt < lowest) dt = lowest - t;
-            }
-            if (i == n - 1) {
-                if (t + dt > curve.animationLength()) dt = curve.animationLength() - t;
-            } else if (nextStays) {
-                const float highest = p[i + 1].x - KEY_GAP;
-                if (t + dt > highest) dt = highest - t;
-            }
-        }
-    }
-    if (dt == 0.0f) return 0.0f;
-    editing_ = true;
-    for (size_t c = 0; c < points.size(); ++c) {
-        if (points[c].empty()) continue;
-        model_.curve(static_cast<int>(c))->shiftTimes(points[c], dt);
-        model_.pointsChanged(static_cast<int>(c));
-        moved_.push_back(static_cast<int>(c));
-    }
-    editing_ = false;
-    return dt;
-}
-
-double DopeSheet::scaleSelected(double factor, float pivot) {
-    moved_.clear();
-    if (!(factor > 0.0) || !std::isfinite(factor)) return 0.0;
-    // The factors every moving point allows: each stays within the animation and short of the
-    // points that stay.
-    double fLo = 0.0, fHi = std::numeric_limits<double>::infinity();
-    std::vector<std::vector<int>> points(selections_.size());
-    for (size_t c = 0; c < selections_.size(); ++c) {
-        if (selections_[c].empty()) continue;
-        points[c] = movingPoints(static_cast<int>(c));
-        const Curve& curve = *model_.curve(static_cast<int>(c));
-        const auto& p = curve.controlPoints();
-        const int n = static_cast<int>(p.size());
-        std::vector<char> listed(static_cast<size_t>(n), 0);
-        for (int i : points[c]) listed[i] = 1;
-        for (int i : points[c]) {
-            const double d = static_cast<double>(p[i].x) - pivot;
-            if (d == 0.0) continue;
-            double lo = -std::numeric_limits<double>::infinity();
-            double hi = std::numeric_limits<double>::infinity();
-            if (i == 0)
-                lo = 0.0;
-            else if (!listed[i - 1])
-                lo = p[i - 1].x + KEY_GAP;
-            if (i == n - 1)
-                hi = curve.animationLength();
-            else if (!listed[i + 1])
-                hi = p[i + 1].x - KEY_GAP;
-            double a = (lo - pivot) / d, b = (hi - pivot) / d;
-            if (d < 0) std::swap(a, b);
-            fLo = std::max(fLo, a);
-            fHi = std::min(fHi, b);
-        }
-    }
-    double f = factor;
-    if (f > 1.0) f = std::min(f, std::max(fHi, 1.0));
-    if (f < 1.0) f = std::max(f, std::min(fLo, 1.0));
-    if (f == 1.0) return 1.0;
-    editing_ = true;
-    for (size_t c = 0; c < points.size(); ++c) {
-        if (points[c].empty()) continue;
-        CurveState state = model_.curveState(static_cast<int>(c));
-        auto& p = state.points;
-        const int n = static_cast<int>(p.size());
-        std::vector<char> listed(static_cast<size_t>(n), 0);
-        for (int i : points[c]) listed[i] = 1;
-        const std::vector<CurvePoint> before = p;
-        for (int i : points[c]) {
-            float t = static_cast<float>(pivot + (static_cast<double>(before[i].x) - pivot) * f);
-            // Rounding may not carry a key onto a neighbour that stays.
-            if (i == 0)
-                t = std::max(t, 0.0f);
-            else if (!listed[i - 1])
-                t = std::max(t, before[i - 1].x + KEY_GAP);
-            if (i == n - 1)
-                t = std::min(t, state.length);
-            else if (!listed[i + 1])
-                t = std::min(t, before[i + 1].x - KEY_GAP);
-            p[i].x = t;
-        }
-        model_.setCurveState(static_cast<int>(c), state);
-        moved_.push_back(static_cast<int>(c));
-    }
-    editing_ = false;
-    return f;
-}
-
-int DopeSheet::deleteSelected() {
-    movingValid_ = false;
-    int removed = 0;
-    editing_ = true;
-    for (size_t ci = 0; ci < selections_.size(); ++ci) {
-        if (selections_[ci].empty()) continue;
-        const int c = static_cast<int>(ci);
-        CurveState state = model_.curveState(c);
-        const auto& p = state.points;
-        const int n = static_cast<int>(p.size());
-        const int step = keyStep(state.type);
-        std::vector<int> kept;
-        for (int k = 0; k < n; k += step)
-            if (!std::binary_search(selections_[ci].begin(), selections_[ci].end(), k))
-                kept.push_back(k);
-        // A curve keeps one key.
-        if (kept.empty()) kept.push_back(0);
-        const int keysBefore = (n + step - 1) / step;
-        std::vector<CurvePoint> points;
-        for (size_t j = 0; j < kept.size(); ++j) {
-            const int k = kept[j];
-            if (j > 0 && step == 3) {
-                // The segment between two kept keys: the out handle of the one, the in handle of
-                // the other.
-                const int prev = kept[j - 1];
-                if (prev + 1 < n) points.push_back(p[prev + 1]);
-                if (k - 1 >= 0) points.push_back(p[k - 1]);
-            }
-            points.push_back(p[k]);
-        }
-        // Points past the last key (an unfinished Bezier segment) stay with it.
-        const int lastKey = (n - 1) / step * step;
-        if (step == 3 && kept.back() == lastKey)
-            for (int i = lastKey + 1; i < n; ++i) points.push_back(p[i]);
-        removed += keysBefore - static_cast<int>(kept.size());
-        state.points = std::move(points);
-        model_.setCurveState(c, state);
-        selections_[ci].clear();
-    }
-    editing_ = false;
-    return removed;
 }
 
 // ---- Mouse ----------------------------------------------------------------------------------
@@ -551,7 +311,6 @@ DopeSheet::Press DopeSheet::press(int x, int y, bool shift, bool ctrl) {
     onKey_ = false;
     pressX_ = lastX_ = x;
     pressY_ = lastY_ = y;
-    moved_.clear();
     const std::vector<KeyRef> keys = keysAt(x, y);
     if (keys.empty()) return {};
     if (ctrl)
@@ -583,9 +342,10 @@ bool DopeSheet::drag(int x, int y) {
     if (anchor_.curve < 0 || anchor_.index >= model_.curve(anchor_.curve)->controlPointCount())
         return false;
     double to = anchorTime_ + (x - pressX_) * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
-    if (snapRate_ > 0) to = snapToFrame(static_cast<float>(to), snapRate_);
+    const int rate = snapRate();
+    if (rate > 0) to = snapToFrame(static_cast<float>(to), rate);
     const float now = model_.curve(anchor_.curve)->controlPoints()[anchor_.index].x;
-    return moveSelected(static_cast<float>(to - now)) != 0.0f;
+    return model_.moveSelectedKeys(static_cast<float>(to - now)) != 0.0f;
 }
 
 void DopeSheet::release(int x, int y, bool shift, bool ctrl) {
@@ -607,28 +367,4 @@ Rect2D DopeSheet::box() const {
                   static_cast<float>(std::max(pressX_, lastX_)),
                   static_cast<float>(std::min(pressY_, lastY_)),
                   static_cast<float>(std::max(pressY_, lastY_)));
-}
-
-// ---- The model's changes --------------------------------------------------------------------
-
-void DopeSheet::modelChanged(const ModelChange& change) {
-    // Points that move with a key (its handles) follow the curve's points, whoever changed them.
-    if (!editing_ || change.kind != ModelChange::POINTS) movingValid_ = false;
-    if (change.kind == ModelChange::CURVES) {
-        selections_.assign(model_.curveCount(), {});
-        return;
-    }
-    if (change.kind == ModelChange::LENGTH || editing_) return;
-    if (change.curve < 0 || change.curve >= static_cast<int>(selections_.size())) return;
-    std::vector<int>& sel = selections_[change.curve];
-    if (change.kind == ModelChange::POINTS && change.addedPoint >= 0) {
-        for (int& i : sel)
-            if (i >= change.addedPoint) ++i;
-    }
-    // Another hand changed the curve: keep only indices that still name keys.
-    const int n = model_.curve(change.curve)->controlPointCount();
-    const int type = model_.curveType(change.curve);
-    sel.erase(std::remove_if(sel.begin(), sel.end(),
-                             [&](int i) { return i >= n || !isKeyPoint(type, i); }),
-              sel.end());
 }

@@ -1,18 +1,20 @@
-// The dope sheet's state and edits, free of any window system or graphics API: one row per
-// animated property with a mark at each of its keys, summary rows that stand for every key of a
-// group, a selection of keys and the edits that move them in time only. A view of the animation
-// model (animationModel.h) like the curve editor; DopeSheetWidget draws it and forwards events.
+// The dope sheet's state, free of any window system or graphics API: one row per animated
+// property with a mark at each of its keys, summary rows that stand for every key of a group, and
+// the mouse gestures that pick keys and move them in time. A view of the animation model
+// (animationModel.h) like the curve editor: it shows and changes the model's one key selection,
+// and its moves are the model's key edits, with the model's neighbour rule and key gap.
+// DopeSheetWidget draws it and forwards events.
 //
 // A key is an on-curve control point: every point of most curve types, every third one (from
-// the first) of a Bezier curve, whose handles travel with their key. Keys keep their order on a
-// curve: a key moved or scaled towards an unselected neighbour stops MOVE_GAP short of it (the
-// whole selection stops with it, so that the keys keep their spacing).
+// the first) of a Bezier curve laid out as keys and handles (bezierKeys.h), whose handles travel
+// with their key.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "animationClock.h"
 #include "animationModel.h"
 #include "curveSelection.h"
 #include "rect2D.h"
@@ -25,13 +27,6 @@ struct DopeRow {
     bool summary = false;  // a group's row (or the scene's), standing for all its curves
     std::vector<int> curves;
 };
-
-// ---- Keys of a curve
-
-// Whether control point `index` of a curve of this type is a key (an on-curve point).
-bool isKeyPoint(int curveType, int index);
-// The control points that move with a key: the key and, on a Bezier curve, its handles.
-void appendKeyPoints(int curveType, int pointCount, int key, std::vector<int>& out);
 
 // ---- Layout (window pixels, y downwards)
 
@@ -49,10 +44,11 @@ struct DopeMark {
 
 // ---- The dope sheet
 
-class DopeSheet : private ModelListener {
+class DopeSheet : public KeyView {
   public:
-    explicit DopeSheet(AnimationModel& model);
-    ~DopeSheet() override;
+    // The clock (not owned) gives the time line and the frames drags land on; none: time 0, no
+    // snapping.
+    explicit DopeSheet(AnimationModel& model, const AnimationClock* clock = nullptr);
     DopeSheet(const DopeSheet&) = delete;
     DopeSheet& operator=(const DopeSheet&) = delete;
 
@@ -83,11 +79,10 @@ class DopeSheet : private ModelListener {
     // Moves the view by a drag of dx, dy pixels (the contents follow the pointer).
     void pan(int dx, int dy);
 
-    // ---- Time line and frames
-    void setCurrentTime(float t) { currentTime_ = t; }
-    float currentTime() const { return currentTime_; }
+    // ---- Time line and frames, from the animation's clock
+    float currentTime() const { return clock_ ? clock_->currentTime() : 0.0f; }
     // Dragged keys land on whole frames of this rate; 0 leaves them free.
-    void setSnapRate(int fps) { snapRate_ = fps; }
+    int snapRate() const { return clock_ ? clock_->snapRate() : 0; }
 
     // ---- What is drawn
     // The marks of a row within the key area, left to right: work in proportion to the columns
@@ -97,7 +92,7 @@ class DopeSheet : private ModelListener {
     // however many rows show it.
     std::vector<std::vector<DopeMark>> marks(int first, int last) const;
 
-    // ---- Selection
+    // ---- Selection (the model's key selection)
     // Keys (control point indices) of the curve under the pointer's radius in a row: for a
     // summary row, those of all its curves. Leaf rows give the nearest key only.
     std::vector<KeyRef> keysAt(int x, int y) const;
@@ -105,69 +100,50 @@ class DopeSheet : private ModelListener {
     std::vector<KeyRef> keysInBox(int x0, int y0, int x1, int y1) const;
     enum SelectMode { REPLACE, ADD, TOGGLE };
     void select(const std::vector<KeyRef>& keys, SelectMode mode);
-    void selectAll();
-    void clearSelection();
-    bool isSelected(const KeyRef& key) const;
-    bool hasSelection() const;
-    int selectedCount() const;
-    // Selected keys of curve `curve`, ascending point indices.
-    const std::vector<int>& selection(int curve) const;
-    // Every selected key, by curve and then index.
-    std::vector<KeyRef> selectedKeys() const;
-
-    // ---- Edits of the selected keys (each tells the model's listeners)
-    // Moves them by dt seconds together, limited so that no key leaves the animation or reaches
-    // an unselected neighbour. Returns the shift made.
-    float moveSelected(float dt);
-    // Stretches their times about `pivot` by `factor` (> 0); the factor is brought towards 1 as
-    // far as needed to keep every key within the animation and short of its unselected
-    // neighbours. Returns the factor used (1 when nothing could move, 0 for a factor refused).
-    double scaleSelected(double factor, float pivot);
-    // Removes them (with a Bezier key its handles); a curve keeps its last key. The number gone.
-    int deleteSelected();
+    // Every key of the rows' curves, and nothing else.
+    void selectAll() override;
+    void clearSelection() { model_.keySelection().clear(); }
+    bool isSelected(const KeyRef& key) const {
+        return model_.keySelection().contains(key.curve, key.index);
+    }
+    bool hasSelection() const { return !model_.keySelection().empty(); }
+    int selectedCount() const { return model_.keySelection().count(); }
+    // Selected points of curve `curve`, ascending.
+    const std::vector<int>& selection(int curve) const { return model_.keySelection().of(curve); }
+    // Every selected point, by curve and then index.
+    std::vector<KeyRef> selectedKeys() const { return model_.keySelection().keys(); }
 
     // ---- Mouse (left button; the widget handles the others)
     struct Press {
         bool onKey = false;  // a drag moves the selection; else it draws a box
     };
     Press press(int x, int y, bool shift, bool ctrl);
-    // Returns true when keys moved.
+    // Moves the selected keys in time with the pointer (the model's key move); true when they
+    // moved.
     bool drag(int x, int y);
     void release(int x, int y, bool shift, bool ctrl);
     bool boxing() const { return boxing_; }
     Rect2D box() const;  // window pixels: xMin..xMax, yMin..yMax
-    // The curves the last drag moved.
-    const std::vector<int>& movedCurves() const { return moved_; }
 
   private:
-    void modelChanged(const ModelChange& change) override;
+    // The step from one key of curve c to the next (bezierKeys.h).
+    int keyStep(int c) const;
     // The key indices of curve c with times in t0..t1 (inclusive).
     std::pair<int, int> keyRange(int c, double t0, double t1) const;
     // Curve c's marks as states per pixel column from DOPE_LABEL_WIDTH - DOPE_MARK_HALF on:
     // 0 none, 1 a key, 2 a selected key.
     void columnsOf(int c, std::vector<unsigned char>& columns) const;
-    // The points that move with the selected keys of curve c.
-    std::vector<int> movingPoints(int c) const;
-    void setCurveSelection(int c, std::vector<int> keys);
 
     AnimationModel& model_;
+    const AnimationClock* clock_;
     std::vector<DopeRow> rows_;
-    std::vector<std::vector<int>> selections_;
     int w_ = 1, h_ = 1;
     double t0_ = 0.0, t1_ = DEFAULT_ANIMATION_LENGTH;
     int scroll_ = 0;
-    float currentTime_ = 0.0f;
-    int snapRate_ = 0;
 
     // The press in progress.
     bool pressed_ = false, boxing_ = false, onKey_ = false;
     int pressX_ = 0, pressY_ = 0, lastX_ = 0, lastY_ = 0;
     KeyRef anchor_;
     float anchorTime_ = 0.0f;  // the anchor key's time at the press
-    std::vector<int> moved_;
-    // The points that move with the selection, per curve, kept while the selection stays.
-    mutable std::vector<std::vector<int>> movingCache_;
-    mutable bool movingValid_ = false;
-    const std::vector<std::vector<int>>& moving() const;
-    bool editing_ = false;  // the model's changes come from this sheet
 };

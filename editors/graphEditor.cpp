@@ -97,55 +97,22 @@ std::vector<int> gridLinePositions(float lo, float hi, float step, float last, i
 
 // ---- Construction
 
-GraphEditor::GraphEditor() : ownModel_(std::make_unique<AnimationModel>()), model_(ownModel_.get()) {
-    model_->addListener(this);
-}
+GraphEditor::GraphEditor()
+    : ownModel_(std::make_unique<AnimationModel>()), model_(ownModel_.get()) {}
 
-GraphEditor::GraphEditor(AnimationModel& model) : model_(&model) {
-    model_->addListener(this);
-    selections_.resize(model_->curveCount());
-}
+GraphEditor::GraphEditor(AnimationModel& model) : model_(&model) {}
 
-GraphEditor::~GraphEditor() {
-    model_->removeListener(this);
-}
+GraphEditor::~GraphEditor() = default;
 
 void GraphEditor::setModel(AnimationModel* model) {
-    model_->removeListener(this);
     if (!model) {
         if (!ownModel_) ownModel_ = std::make_unique<AnimationModel>();
         model = ownModel_.get();
     }
     model_ = model;
-    model_->addListener(this);
     activeCurves_.clear();
     currentCurve_ = -1;
-    selections_.assign(model_->curveCount(), {});
     anchor_ = {};
-    if (currentTime_ > model_->length()) currentTime_ = 0.0f;
-}
-
-void GraphEditor::modelChanged(const ModelChange& change) {
-    switch (change.kind) {
-        case ModelChange::CURVES:
-            selections_.resize(model_->curveCount());
-            dropStaleSelections();
-            break;
-        case ModelChange::POINTS: {
-            if (change.curve < 0 || change.curve >= static_cast<int>(selections_.size())) break;
-            if (change.addedPoint >= 0)
-                for (int& i : selections_[change.curve])
-                    if (i >= change.addedPoint) i += change.addedCount;
-            const int count = model_->curve(change.curve)->controlPointCount();
-            auto& selection = selections_[change.curve];
-            selection.erase(std::remove_if(selection.begin(), selection.end(),
-                                           [count](int i) { return i < 0 || i >= count; }),
-                            selection.end());
-            break;
-        }
-        default:
-            break;
-    }
 }
 
 GestureStep GraphEditor::lastGestureStep() const {
@@ -192,12 +159,6 @@ void GraphEditor::setCurrentCurveWrap(bool wrap) {
 
 int GraphEditor::currentCurveWrap() const {
     return currentCurve_ < 0 ? -1 : (model_->curve(currentCurve_)->wrap() ? 1 : 0);
-}
-
-// ---- Time
-
-void GraphEditor::setCurrentTime(float t) {
-    if (t >= 0 && t <= model_->length()) currentTime_ = t;
 }
 
 // ---- Mappings
@@ -250,59 +211,16 @@ void GraphEditor::wheelZoom(const CurvePoint& pointer, int notches, bool valueAx
     last = newFirst + span;
 }
 
-// ---- Selections
-
-void GraphEditor::setSelection(int index, std::vector<int> points) {
-    selections_[index] = std::move(points);
-}
-
-void GraphEditor::clearSelections() {
-    for (auto& selection : selections_) selection.clear();
-}
-
-void GraphEditor::dropStaleSelections() {
-    for (int k = 0; k < curveCount(); ++k) {
-        const int count = model_->curve(k)->controlPointCount();
-        auto& selection = selections_[k];
-        selection.erase(std::remove_if(selection.begin(), selection.end(),
-                                       [count](int i) { return i < 0 || i >= count; }),
-                        selection.end());
-    }
-}
-
 // ---- Keys of the shown curves
 
 void GraphEditor::selectAll() {
-    clearSelections();
+    KeySelection& selection = model_->keySelection();
+    selection.clear();
     for (int a : activeCurves_) {
-        std::vector<int>& selection = selections_[a];
-        for (int j = 0; j < model_->curve(a)->controlPointCount(); ++j) selection.push_back(j);
+        std::vector<int> points(static_cast<size_t>(model_->curve(a)->controlPointCount()));
+        for (size_t j = 0; j < points.size(); ++j) points[j] = static_cast<int>(j);
+        selection.set(a, std::move(points));
     }
-}
-
-bool GraphEditor::hasSelection() const {
-    for (int a : activeCurves_)
-        if (!selections_[a].empty()) return true;
-    return false;
-}
-
-bool GraphEditor::deleteSelected() {
-    dropStaleSelections();
-    bool removed = false;
-    for (int a : activeCurves_) {
-        std::vector<int> doomed = selections_[a];
-        std::sort(doomed.begin(), doomed.end());
-        doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
-        const Curve& c = *model_->curve(a);
-        // From the back, so that the indices still to come keep naming their points.
-        for (auto i = doomed.rbegin(); i != doomed.rend(); ++i) {
-            const int before = c.controlPointCount();
-            model_->removeControlPoint(a, *i);
-            removed = removed || c.controlPointCount() < before;
-        }
-    }
-    clearSelections();
-    return removed;
 }
 
 std::vector<float> GraphEditor::keyTimes() const {
@@ -319,52 +237,14 @@ std::vector<float> GraphEditor::keyTimes() const {
     return times;
 }
 
-GraphEditor::KeyRef GraphEditor::selectedKey() const {
-    const auto firstSelected = [this](int a) {
-        int best = -1;
-        for (int i : selections_[a])
-            if (i >= 0 && i < model_->curve(a)->controlPointCount() && (best < 0 || i < best)) best = i;
-        return best;
-    };
-    if (currentCurve_ >= 0) {
-        const int i = firstSelected(currentCurve_);
-        if (i >= 0) return {currentCurve_, i};
-    }
-    for (int a : activeCurves_) {
-        const int i = firstSelected(a);
-        if (i >= 0) return {a, i};
-    }
-    return {};
-}
-
-bool GraphEditor::moveSelection(float dt, float dv) {
-    dropStaleSelections();
-    float lo = -std::numeric_limits<float>::infinity();
-    float hi = std::numeric_limits<float>::infinity();
-    bool any = false;
-    for (int a : activeCurves_) {
-        if (selections_[a].empty()) continue;
-        const auto [l, h] = model_->curve(a)->timeShiftLimits(selections_[a]);
-        lo = std::max(lo, l);
-        hi = std::min(hi, h);
-        any = true;
-    }
-    if (!any) return false;
-    dt = std::clamp(dt, lo, hi);
-    bool moved = false;
-    for (int a : activeCurves_) {
-        if (selections_[a].empty()) continue;
-        const Curve& c = *model_->curve(a);
-        const std::vector<CurvePoint> before = c.controlPoints();
-        model_->moveControlPoints(a, selections_[a], {dt, dv});
-        moved = moved || c.controlPoints() != before;
-    }
-    return moved;
+void GraphEditor::setSelection(int index, std::vector<int> points) {
+    KeySelection& selection = model_->keySelection();
+    selection.set(index, std::move(points));
+    selection.keepWithin(index, model_->curve(index)->controlPointCount());
 }
 
 bool GraphEditor::isSelected(int index, int point) const {
-    const auto& selection = selections_[index];
-    return std::find(selection.begin(), selection.end(), point) != selection.end();
+    return model_->keySelection().contains(index, point);
 }
 
 // ---- Grid
@@ -410,7 +290,6 @@ bool GraphEditor::performPendingAction(int w, int h) {
 void GraphEditor::performAction(int code, const CurvePoint& pointer, const CurvePoint& dragDelta,
                                 int w, int h) {
     lastAction_ = code;
-    dropStaleSelections();
     switch (code) {
         case ACTION_CLICK:
             click(pointer, w, h);
@@ -496,7 +375,7 @@ void GraphEditor::click(const CurvePoint& p, int w, int h) {
         if (hit >= 0) {
             if (!isSelected(currentCurve_, hit)) {
                 clearSelections();
-                selections_[currentCurve_].push_back(hit);
+                setSelection(currentCurve_, {hit});
             }
             grab(currentCurve_, hit);
             return;
@@ -536,26 +415,29 @@ void GraphEditor::releaseOnEmpty(const CurvePoint& p, int w, int h) {
     if (currentCurve_ < 0) return;
     const Curve& c = *model_->curve(currentCurve_);
     CurvePoint q = windowToCurve(currentCurve_, pressPoint_, w, h);
-    if (snapRate_ > 0) q.x = std::clamp(snapToFrame(q.x, snapRate_), 0.0f, model_->length());
+    const int rate = snapRate();
+    if (rate > 0) q.x = std::clamp(snapToFrame(q.x, rate), 0.0f, model_->length());
     model_->addControlPoint(currentCurve_, q);
     clearSelections();
     CurvePoint nearest;
-    selections_[currentCurve_].push_back(c.nearestControlPoint(q, nearest));
+    setSelection(currentCurve_, {c.nearestControlPoint(q, nearest)});
 }
 
 void GraphEditor::moveSelected(CurvePoint p, int w, int h) {
     if (activeCurves_.empty()) return;
     p.x = std::clamp(p.x, 0.0f, static_cast<float>(w - 1));
     p.y = std::clamp(p.y, 0.0f, static_cast<float>(h - 1));
-    if (snapRate_ > 0 && anchor_.curve >= 0 &&
+    if (snapRate() > 0 && anchor_.curve >= 0 &&
         anchor_.index < model_->curve(anchor_.curve)->controlPointCount()) {
         moveSelectedOnFrames(p, w, h);
         lastDragPoint_ = p;
         return;
     }
-    for (int a : activeCurves_) {
-        const CurvePoint d = windowToCurve(a, p, w, h) - windowToCurve(a, lastDragPoint_, w, h);
-        model_->moveControlPoints(a, selections_[a], d);
+    // Each curve's points go as far as its own neighbours let them.
+    for (int c = 0; c < model_->curveCount(); ++c) {
+        if (selection(c).empty()) continue;
+        const CurvePoint d = windowToCurve(c, p, w, h) - windowToCurve(c, lastDragPoint_, w, h);
+        model_->moveControlPoints(c, selection(c), d);
     }
     lastDragPoint_ = p;
 }
@@ -565,18 +447,12 @@ void GraphEditor::moveSelectedOnFrames(const CurvePoint& p, int w, int h) {
     const int a0 = anchor_.curve;
     const float shift = windowToCurve(a0, p, w, h).x - windowToCurve(a0, pressPoint_, w, h).x;
     const float now = model_->curve(a0)->controlPoints()[anchor_.index].x;
-    float dt = snapToFrame(anchorTime_ + shift, snapRate_) - now;
+    const int rate = snapRate();
+    float dt = snapToFrame(anchorTime_ + shift, rate) - now;
 
     // One shift for every curve, and on a frame even where a neighbour stops it short.
-    float lo = -std::numeric_limits<float>::infinity();
-    float hi = std::numeric_limits<float>::infinity();
-    for (int a : activeCurves_) {
-        if (selections_[a].empty()) continue;
-        const auto [l, h2] = model_->curve(a)->timeShiftLimits(selections_[a]);
-        lo = std::max(lo, l);
-        hi = std::min(hi, h2);
-    }
-    const double fps = snapRate_;
+    const auto [lo, hi] = model_->selectedKeysShiftLimits();
+    const double fps = rate;
     if (dt > hi) {
         dt = static_cast<float>(std::floor((static_cast<double>(now) + hi) * fps) / fps) - now;
         if (dt > hi || dt < lo) dt = 0;
@@ -585,11 +461,10 @@ void GraphEditor::moveSelectedOnFrames(const CurvePoint& p, int w, int h) {
         if (dt > hi || dt < lo) dt = 0;
     }
 
-    for (int a : activeCurves_) {
-        const float dv = windowToCurve(a, p, w, h).y - windowToCurve(a, lastDragPoint_, w, h).y;
-        model_->moveControlPoints(a, selections_[a], {dt, dv});
-        model_->snapTimesToFrames(a, selections_[a], snapRate_);
-    }
+    const CurvePoint last = lastDragPoint_;
+    model_->moveSelectedKeys(
+        dt, [&](int c) { return windowToCurve(c, p, w, h).y - windowToCurve(c, last, w, h).y; });
+    model_->snapSelectedKeysToFrames(rate);
 }
 
 void GraphEditor::deletePoint(const CurvePoint& p, int w, int h) {
@@ -669,11 +544,13 @@ void GraphEditor::selectInBox(const CurvePoint& p, int w, int h) {
     if (!(rubberBand_.width() > 0 && rubberBand_.height() > 0)) return;
     for (int a : activeCurves_) {
         const auto& points = model_->curve(a)->controlPoints();
+        std::vector<int> inside;
         for (int j = 0; j < static_cast<int>(points.size()); ++j) {
             const CurvePoint q = curveToWindow(a, points[j], w, h);
             if (q.x >= rubberBand_.xMin && q.x <= rubberBand_.xMax && q.y >= rubberBand_.yMin &&
                 q.y <= rubberBand_.yMax)
-                selections_[a].push_back(j);
+                inside.push_back(j);
         }
+        setSelection(a, std::move(inside));
     }
 }

@@ -1,7 +1,8 @@
 // The curve editor's state and edit actions, free of any window system or graphics API: a view
-// of the animation model (animationModel.h) with the shown curves, the selections, the zoom and
-// the mapping from mouse events to actions. The curves themselves belong to the model; the
-// editor changes them through it. GraphWidget draws this state and forwards its events.
+// of the animation model (animationModel.h) with the shown curves, the zoom and the mapping from
+// mouse events to actions. The curves and the key selection belong to the model; the editor
+// changes them through its operations and reads the time and the snapping rate from the
+// animation's clock. GraphWidget draws this state and forwards its events.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "animationClock.h"
 #include "animationModel.h"
 #include "curve.h"
 #include "curvePoint.h"
@@ -123,7 +125,7 @@ struct GridLines {
 
 // ---- The editor
 
-class GraphEditor : public CurveSelection, private ModelListener {
+class GraphEditor : public CurveSelection {
   public:
     // An editor of a model of its own, empty until setModel gives it the animation's.
     GraphEditor();
@@ -133,7 +135,7 @@ class GraphEditor : public CurveSelection, private ModelListener {
     GraphEditor& operator=(const GraphEditor&) = delete;
 
     // ---- The model shown (not owned; null goes back to the editor's own empty one)
-    // Shows no curve and selects nothing of the new model.
+    // Shows no curve of the new model.
     void setModel(AnimationModel* model);
     AnimationModel& model() { return *model_; }
     const AnimationModel& model() const { return *model_; }
@@ -156,9 +158,13 @@ class GraphEditor : public CurveSelection, private ModelListener {
     void setCurrentCurveWrap(bool wrap);
     int currentCurveWrap() const;  // -1 with no current curve, else 0 or 1
 
-    // ---- Time shown by the time line
-    void setCurrentTime(float t) override;  // ignored outside 0..animationLength
-    float currentTime() const { return currentTime_; }
+    // ---- The animation's clock (not owned; none: time 0, no snapping)
+    void setClock(const AnimationClock* clock) override { clock_ = clock; }
+    // The time the time line shows.
+    float currentTime() const { return clock_ ? clock_->currentTime() : 0.0f; }
+    // Added and dragged points land on whole frames of this rate; 0 leaves them where the pointer
+    // puts them.
+    int snapRate() const { return clock_ ? clock_->snapRate() : 0; }
 
     // ---- View and mappings (window pixels, y downwards; w, h the window's size)
     void zoomAll() override { view_ = fullView(); }
@@ -172,35 +178,22 @@ class GraphEditor : public CurveSelection, private ModelListener {
     // The part of curve `index`'s (time, value) space that the view shows.
     Rect2D visibleCurveSpace(int index) const;
 
-    // ---- Frames
-    // Added and dragged points land on whole frames of this rate; 0 leaves them where the pointer
-    // puts them.
-    void setSnapRate(int fps) override { snapRate_ = fps; }
-    int snapRate() const { return snapRate_; }
-
     // ---- Keys of the shown curves
     // Selects every control point of the shown curves (and nothing else).
     void selectAll() override;
-    bool hasSelection() const override;
-    // Removes the selected points of the shown curves; a curve keeps its last point, as with
-    // Shift+click. True when any point went.
-    bool deleteSelected() override;
-    // The times of the shown curves' control points, ascending, each once.
+    // The times of the shown curves' keys (a Bezier curve's handles are none), ascending, each
+    // once.
     std::vector<float> keyTimes() const override;
-    // The point that stands for the selection: the first selected point of the current curve,
-    // else of the first shown curve that has one. curve is -1 with nothing selected.
-    using KeyRef = ::KeyRef;
-    KeyRef selectedKey() const override;
-    // Moves the selected points of the shown curves by dt seconds, together (the shift is limited
-    // to what every curve allows), and by dv within each curve's range. True when anything moved.
-    bool moveSelection(float dt, float dv) override;
 
-    // ---- Selections
-    const std::vector<int>& selection(int index) const { return selections_[index]; }
+    // ---- The model's key selection, as the editor shows it
+    bool hasSelection() const { return !model_->keySelection().empty(); }
+    const std::vector<int>& selection(int index) const { return model_->keySelection().of(index); }
+    // Indices that name no point of the curve are not taken.
     void setSelection(int index, std::vector<int> points);
-    void clearSelections() override;
-    // Forgets selected indices that no longer name a point.
-    void dropStaleSelections();
+    void clearSelections() { model_->keySelection().clear(); }
+    // The point that stands for the selection: the first selected point of the current curve,
+    // else of the first curve that has one. curve is -1 with nothing selected.
+    KeyRef selectedKey() const { return model_->keySelection().standingKey(currentCurve_); }
 
     // ---- Drag state shown while drawing
     const Rect2D& rubberBand() const { return rubberBand_; }
@@ -231,10 +224,6 @@ class GraphEditor : public CurveSelection, private ModelListener {
     GestureStep lastGestureStep() const override;
 
   private:
-    // Selections follow the model: added curves get one, an added point shifts the indices
-    // above it, points that went are forgotten.
-    void modelChanged(const ModelChange& change) override;
-
     struct PendingAction {
         int code;
         CurvePoint pointer;
@@ -264,11 +253,9 @@ class GraphEditor : public CurveSelection, private ModelListener {
 
     std::unique_ptr<AnimationModel> ownModel_;
     AnimationModel* model_;
-    std::vector<std::vector<int>> selections_;
+    const AnimationClock* clock_ = nullptr;
     std::vector<int> activeCurves_;
     int currentCurve_ = -1;
-
-    float currentTime_ = 0.0f;
 
     Rect2D view_ = fullView();
     Rect2D rubberBand_;
@@ -281,7 +268,6 @@ class GraphEditor : public CurveSelection, private ModelListener {
     // The point a drag started on, and its time then.
     KeyRef anchor_;
     float anchorTime_ = 0.0f;
-    int snapRate_ = 0;
 
     ButtonFlags buttons_;
     int mouseX_ = 0;

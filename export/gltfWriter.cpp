@@ -420,7 +420,7 @@ std::string gltfBufferPath(const std::string& gltfPath) {
 // ---- Building ----------------------------------------------------------------------------
 
 long gltfFrameCount(const GltfSource& source) {
-    return long(lastFrame(source.model.length(), source.framesPerSecond)) + 1;
+    return long(lastFrame(source.model.length(), source.model.framesPerSecond())) + 1;
 }
 
 Result gltfFramesAccepted(const GltfSource& source) {
@@ -433,7 +433,7 @@ Result gltfFramesAccepted(const GltfSource& source) {
 
 GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
     const Sampler sampler(source.model);
-    const int fps = source.framesPerSecond;
+    const int fps = source.model.framesPerSecond();
     const int frames = static_cast<int>(gltfFrameCount(source));
     std::vector<float> times(frames);
     for (int k = 0; k < frames; ++k) times[k] = frameTime(k, fps);
@@ -511,8 +511,8 @@ GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
     // ---- The "Default Camera"
     SimpleCameraModel& camera = source.camera;
     {
-        const float aspect = static_cast<float>(source.movieWidth) /
-                             static_cast<float>(std::max(1, source.movieHeight));
+        const float aspect = static_cast<float>(source.model.movieWidth()) /
+                             static_cast<float>(std::max(1, source.model.movieHeight()));
         const float fov = fixed(sampler.at(camera.fov, times[0]));
         b.cameras.push_back("{\"name\":" + quoted(camera.properties()->name()) +
                             ",\"type\":\"perspective\",\"perspective\":{\"yfov\":" +

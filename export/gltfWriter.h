@@ -29,10 +29,7 @@ class SimpleCameraModel;
 struct GltfSource {
     Scene& scene;
     SimpleCameraModel& camera;    // the "Default Camera"
-    const AnimationModel& model;  // curves and length
-    int framesPerSecond;
-    int movieWidth;
-    int movieHeight;
+    const AnimationModel& model;  // curves, length, frame rate and movie size
     // Says which curve made a number at frame time t not finite, for a refusal's reason; none
     // says the time only.
     std::function<std::string(float t)> nonFiniteReason = nullptr;

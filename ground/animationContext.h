@@ -1,5 +1,7 @@
 // What the scene needs to know of the running animation: the current time, the frame rate, the
-// particle system and the curves. The application controller provides it; tests provide their own.
+// particle system and the curves, which it reads and keys but changes only through the
+// operations below (the animation then shows the change wherever it is shown). The running
+// animation provides it; tests provide their own.
 #pragma once
 
 class Curve;
@@ -13,12 +15,13 @@ class AnimationContext {
     virtual int framesPerSecond() const = 0;
     virtual ParticleSystem* particleSystem() const = 0;
     // The animated curve with this index (no range check).
-    virtual Curve* curve(int index) = 0;
-    // The control points of curve `index` were changed through curve(): whoever shows it follows.
-    virtual void curveChanged(int index) = 0;
+    virtual const Curve* curve(int index) const = 0;
     // Keys value at time t on curve `index` so that the curve passes through it there, whatever
     // its type.
     virtual void keyValue(int index, float t, float value) = 0;
+    // Removes the control points of curve `index` strictly between t0 and t1; the curve keeps
+    // one point.
+    virtual void removePointsBetween(int index, float t0, float t1) = 0;
 
     // The context in use, or null when none is installed.
     static AnimationContext* instance();

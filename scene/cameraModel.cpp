@@ -106,8 +106,8 @@ void SimpleCameraModel::setView(const Vec3& eye, const Vec3& lookAt, const Vec3&
 namespace {
 
 // The curve bound to p, or null when it has none.
-Curve* curveOf(const Property* p) {
-    AnimationContext* context = AnimationContext::instance();
+const Curve* curveOf(const Property* p) {
+    const AnimationContext* context = AnimationContext::instance();
     if (!context || p->curveIndex() < 0) return nullptr;
     return context->curve(p->curveIndex());
 }
@@ -128,10 +128,9 @@ void SimpleCameraModel::clearKeyframe(float t) {
     for (Property* child : *properties_.children()) {
         auto* range = dynamic_cast<RangeProperty*>(child);
         if (!range) continue;
-        if (Curve* curve = curveOf(range)) {
-            curve->removeControlPointsInRange(t - 0.1f, t + 0.1f);
-            AnimationContext::instance()->curveChanged(range->curveIndex());
-        }
+        if (curveOf(range))
+            AnimationContext::instance()->removePointsBetween(range->curveIndex(), t - 0.1f,
+                                                              t + 0.1f);
     }
 }
 

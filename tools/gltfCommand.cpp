@@ -72,12 +72,7 @@ int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     const Animation& animation = session.animation();
     const std::vector<std::string> paths = session.curvePaths();
-    const GltfSource source{session.scene(),
-                            *camera,
-                            animation.model(),
-                            animation.framesPerSecond(),
-                            animation.movieWidth(),
-                            animation.movieHeight(),
+    const GltfSource source{session.scene(), *camera, animation.model(),
                             [&](float t) { return nonFiniteReason(animation, paths, t); }};
     // A script refused for its frames makes no folder.
     if (const Result accepted = gltfFramesAccepted(source); !accepted) {

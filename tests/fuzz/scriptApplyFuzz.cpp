@@ -49,8 +49,9 @@ struct State {
 };
 
 State stateOf(const Running& r) {
-    return {
-        scriptOf(r.animation), r.animation.currentTime(), {r.a.value(), r.b.value(), r.c.value()}};
+    return {r.animation.model().script(),
+            r.animation.currentTime(),
+            {r.a.value(), r.b.value(), r.c.value()}};
 }
 
 void checkScripts(const AnimationScript& p, const AnimationScript& q, const char* what) {
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             curve.type = before.script.curves[i].type;
         std::stable_sort(curve.points.begin(), curve.points.end());
     }
-    const AnimationScript loaded = scriptOf(running.animation);
+    const AnimationScript loaded = running.animation.model().script();
     checkScripts(expected, loaded, "an accepted script was not taken over as read");
 
     // Playback over the loaded curves: the start, the middle and the end.
@@ -110,6 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(saveScript(running.animation, saved.path()), "an accepted script cannot be saved");
     Running other;
     FUZZ_CHECK(loadScript(other.animation, saved.path()), "a saved script is refused");
-    checkScripts(loaded, scriptOf(other.animation), "saving and loading changed the curves");
+    checkScripts(loaded, other.animation.model().script(), "saving and loading changed the curves");
     return 0;
 }

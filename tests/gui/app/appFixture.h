@@ -114,8 +114,12 @@ class AppFixture : public ::testing::Test {
     GraphWidget* editor() { return controller->curveEditor(); }
     MainWindow& window() { return controller->window(); }
     // The curve bound to a property of the scene or the default camera.
-    Curve* curveOf(const RangeProperty& p) {
+    const Curve* curveOf(const RangeProperty& p) {
         return animation().model().curve(animation().curveOf(p));
+    }
+    // Adds a control point to the property's curve through the model, as the editor does.
+    void addPoint(const RangeProperty& p, const CurvePoint& point) {
+        animation().model().addControlPoint(animation().curveOf(p), point);
     }
     Animation& animation() { return controller->animation(); }
 

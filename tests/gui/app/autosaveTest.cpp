@@ -33,7 +33,7 @@ class Autosave : public AppFixture {
 
     std::string scriptText() {
         std::ostringstream out;
-        writeAnimationScript(out, scriptOf(animation()));
+        writeAnimationScript(out, animation().model().script());
         return out.str();
     }
 

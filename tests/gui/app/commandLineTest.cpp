@@ -53,12 +53,12 @@ class CommandLine : public AppFixture {
         animation().setFramesPerSecond(fps);
         animation().setMovieLength(length);
         animation().setMovieSize(width, height);
-        curveOf(scene->arm.baseRotation)->addControlPoint({0.0f, -50.0f});
-        curveOf(scene->arm.baseRotation)->addControlPoint({length, 70.0f});
-        curveOf(scene->arm.lowerTilt)->addControlPoint({0.2f, 5.0f});
-        curveOf(scene->arm.lowerTilt)->addControlPoint({length - 0.2f, 45.0f});
-        curveOf(controller->defaultCamera()->azimuth)->addControlPoint({0.0f, -15.0f});
-        curveOf(controller->defaultCamera()->azimuth)->addControlPoint({length, 20.0f});
+        addPoint(scene->arm.baseRotation, {0.0f, -50.0f});
+        addPoint(scene->arm.baseRotation, {length, 70.0f});
+        addPoint(scene->arm.lowerTilt, {0.2f, 5.0f});
+        addPoint(scene->arm.lowerTilt, {length - 0.2f, 45.0f});
+        addPoint(controller->defaultCamera()->azimuth, {0.0f, -15.0f});
+        addPoint(controller->defaultCamera()->azimuth, {length, 20.0f});
         dialogs->answerFile(script().string(), 0);
         pick("File/Save Animation Script");
         ASSERT_TRUE(fs::exists(script()));

@@ -2,6 +2,7 @@
 // the marks on the screen, selecting, dragging, Delete, Scale Keys, copy and paste of keys and
 // poses, and undo of each.
 #include <FL/Fl_Choice.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/gl.h>
 
@@ -14,6 +15,7 @@
 #include "poseKeys.h"
 #include "properties.h"
 #include "scriptFile.h"
+#include "timeText.h"
 
 namespace fs = std::filesystem;
 
@@ -328,4 +330,49 @@ TEST_F(DopeSheetGui, DoubleClickOnARowShowsItsCurveInTheCurveEditor) {
     EXPECT_TRUE(editor()->visible());
     EXPECT_EQ(editor()->activeCurves(), std::vector<int>{keyed.front().curve});
     EXPECT_EQ(window().lowerViewChoice->value(), 0);
+}
+
+TEST_F(DopeSheetGui, OneSelectionServesBothViewsTheKeyFieldsAndDelete) {
+    show();
+    const std::vector<Key> keyed = keysAt(4.0f);
+    ASSERT_FALSE(keyed.empty());
+    const Key picked = keyed.front();
+    const int row = rowOf(picked.curve);
+    ASSERT_GT(row, 0);
+    for (int i = 0; i < 100 && y(row) > widget()->h() - DOPE_AXIS_HEIGHT - DOPE_ROW_HEIGHT; ++i)
+        wheel(widget(), 300, 20, 1, FL_SHIFT);
+    redrawNow();
+
+    // A click on the key's mark: the key fields show it, though the curve editor is hidden.
+    Fl::e_clicks = 0;
+    clickAt(widget(), x(4.0f), y(row));
+    ASSERT_EQ(sheet().selectedKeys().size(), 1u);
+    EXPECT_TRUE(window().keyTimeField->active());
+    EXPECT_EQ(std::string(window().keyTimeField->value()),
+              formatFrameTime(4.0f, animation().framesPerSecond()));
+
+    // The curve editor in front shows the same selection; Delete takes the key from there.
+    showDopeSheet(window(), false);
+    settle();
+    EXPECT_EQ(editor()->selection(picked.curve), std::vector<int>{picked.index});
+    Fl::focus(editor());
+    key(FL_Delete);
+    for (const Key& k : keysAt(4.0f)) EXPECT_NE(k.curve, picked.curve);
+    EXPECT_EQ(window().statusText(), "Deleted 1 key");
+    EXPECT_EQ(animation().documentState().undoLabel, "Undo Delete Keys");
+    EXPECT_FALSE(window().keyTimeField->active());
+    key('z', FL_CTRL);
+    EXPECT_EQ(keysAt(4.0f).size(), keyed.size());
+
+    // Select All selects what the view in front shows: no curve is shown in the editor, every
+    // key of every row in the sheet.
+    key('a', FL_CTRL);
+    EXPECT_FALSE(sheet().hasSelection());
+    show();
+    Fl::focus(widget());
+    key('a', FL_CTRL);
+    int keys = 0;
+    for (int c = 0; c < animation().model().curveCount(); ++c)
+        keys += animation().model().curve(c)->controlPointCount();
+    EXPECT_EQ(sheet().selectedCount(), keys);
 }

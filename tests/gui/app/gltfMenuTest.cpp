@@ -64,10 +64,11 @@ class GltfMenu : public AppFixture {
 
 TEST_F(GltfMenu, ExportGltfWritesTheWindowsDocumentWithItsUnsavedEdits) {
     // An edit not saved anywhere: the turret turns to 90 degrees at 1 s.
-    Curve* theta = curveOf(scene->arm.baseRotation);
-    ASSERT_NE(theta, nullptr);
-    theta->addControlPoint({1.0f, 90.0f});
+    addPoint(scene->arm.baseRotation, {1.0f, 90.0f});
     animation().setMovieLength(2.0f);
+    // The pose shows the edit at once (one key: 90 at every time).
+    const float pose = scene->arm.baseRotation.value();
+    EXPECT_EQ(pose, 90.0f);
 
     dialogs->answerFile((dir / "arm").string(), 0);  // no extension: the chosen type's
     testing::internal::CaptureStderr();
@@ -89,7 +90,7 @@ TEST_F(GltfMenu, ExportGltfWritesTheWindowsDocumentWithItsUnsavedEdits) {
     EXPECT_NEAR(turret(1, 3), 0.8f, 1e-5f);
     // Exporting changed nothing of the window's state.
     EXPECT_EQ(animation().currentTime(), 0.0f);
-    EXPECT_EQ(scene->arm.baseRotation.value(), 0.0f);
+    EXPECT_EQ(scene->arm.baseRotation.value(), pose);
 }
 
 TEST_F(GltfMenu, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {

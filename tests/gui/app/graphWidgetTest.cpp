@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "fixedClock.h"
 #include "graphWidget.h"
 
 namespace {
@@ -61,6 +62,7 @@ class GraphWidgetTest : public ::testing::Test {
     void SetUp() override {
         window = std::make_unique<Fl_Window>(W, H, "curve editor");
         graph = new ProbedGraphWidget(0, 0, W, H);
+        graph->setClock(&clock);
         window->end();
         graph->callback(onCallback, this);
         window->show();
@@ -115,6 +117,7 @@ class GraphWidgetTest : public ::testing::Test {
     }
     const std::vector<CurvePoint>& points(int k) { return graph->curve(k)->controlPoints(); }
 
+    FixedClock clock;
     std::unique_ptr<Fl_Window> window;
     ProbedGraphWidget* graph = nullptr;
     std::vector<int> callbackCurrentCurves;  // the editor's current curve at each callback
@@ -124,8 +127,8 @@ class GraphWidgetTest : public ::testing::Test {
 
 TEST_F(GraphWidgetTest, ClickSelectsWithinFourPixelsAndAddsBeyond) {
     const int k = addShownCurve();
-    graph->model().curve(k)->addControlPoint({10, 5});
-    graph->model().curve(k)->addControlPoint({15, 5});
+    graph->model().addControlPoint(k, {10, 5});
+    graph->model().addControlPoint(k, {15, 5});
     const CurvePoint other = toWindow(k, 15, 5);
 
     press(FL_LEFT_MOUSE, 0, 274, 66);
@@ -169,9 +172,9 @@ TEST_F(GraphWidgetTest, AQuickClickIsDrawnWithoutAnotherEvent) {
 TEST_F(GraphWidgetTest, DragMovesSelectedPointsOfAllShownCurves) {
     const int a = addShownCurve();
     const int b = addShownCurve();
-    graph->model().curve(a)->addControlPoint({5, 5});   // (137.6, 70)
-    graph->model().curve(a)->addControlPoint({10, 2});  // (270, 111.2)
-    graph->model().curve(b)->addControlPoint({6, 8});   // (164.1, 28.8)
+    graph->model().addControlPoint(a, {5, 5});   // (137.6, 70)
+    graph->model().addControlPoint(a, {10, 2});  // (270, 111.2)
+    graph->model().addControlPoint(b, {6, 8});   // (164.1, 28.8)
 
     // Alt+left drag selects the first points of both curves.
     press(FL_LEFT_MOUSE, FL_ALT, 120, 20);
@@ -202,8 +205,8 @@ TEST_F(GraphWidgetTest, DragMovesSelectedPointsOfAllShownCurves) {
 
 TEST_F(GraphWidgetTest, ShiftClickDeletesButKeepsTheLastPoint) {
     const int k = addShownCurve();
-    graph->model().curve(k)->addControlPoint({10, 5});
-    graph->model().curve(k)->addControlPoint({15, 5});
+    graph->model().addControlPoint(k, {10, 5});
+    graph->model().addControlPoint(k, {15, 5});
     const CurvePoint second = toWindow(k, 15, 5);
 
     click(0, 270, 70);
@@ -221,8 +224,8 @@ TEST_F(GraphWidgetTest, ShiftClickDeletesButKeepsTheLastPoint) {
 TEST_F(GraphWidgetTest, CtrlClickPicksTheCurrentCurveAmongTwoShown) {
     const int a = addShownCurve();
     const int b = addShownCurve();
-    graph->model().curve(a)->addControlPoint({0, 2});  // flat at 2: y 111.2
-    graph->model().curve(b)->addControlPoint({0, 8});  // flat at 8: y 28.8
+    graph->model().addControlPoint(a, {0, 2});  // flat at 2: y 111.2
+    graph->model().addControlPoint(b, {0, 8});  // flat at 8: y 28.8
     ASSERT_EQ(graph->currentCurve(), -1);
 
     click(0, 300, 50);  // no current curve: nothing is added
@@ -309,8 +312,7 @@ TEST_F(GraphWidgetTest, EventsWithoutCodeNeitherRedrawNorCallBack) {
 }
 
 TEST_F(GraphWidgetTest, TimeLineIsRedAtTheCurrentTime) {
-    graph->setCurrentTime(10);  // (0.5 + 0.01) / 1.02 of the width: x = 270
-    graph->setCurrentTime(25);  // beyond the animation: ignored
+    clock.time = 10;  // (0.5 + 0.01) / 1.02 of the width: x = 270
     showFrame();
     // Above the band of time labels at the bottom.
     for (int row : {20, 70, 130}) {

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "fixedClock.h"
 #include "indicatorWindow.h"
 
 namespace {
@@ -17,7 +18,12 @@ namespace {
 // not depend on when the server maps a window.
 class DrawnIndicator : public IndicatorWindow {
   public:
-    DrawnIndicator() : IndicatorWindow(0, 0, 285, 20) { setRange(0.0f, 20.0f); }
+    DrawnIndicator() : IndicatorWindow(0, 0, 285, 20) {
+        setRange(0.0f, 20.0f);
+        setClock(&clock_);
+    }
+    // The time of the clock the indicator follows.
+    void setTime(float t) { clock_.time = t; }
 
     std::vector<unsigned char> row(int y) {
         Fl_Offscreen image = fl_create_offscreen(w(), h());
@@ -29,6 +35,9 @@ class DrawnIndicator : public IndicatorWindow {
         fl_delete_offscreen(image);
         return rgb;
     }
+
+  private:
+    FixedClock clock_;
 };
 
 bool isColour(const std::vector<unsigned char>& row, int x, int r, int g, int b) {

@@ -28,7 +28,7 @@ class Keyboard : public AppFixture {
     // Keys on theta at these times, as one command.
     void thetaKeys(std::vector<CurvePoint> points) {
         ChangeScope change(animation(), "Set Key");
-        for (const CurvePoint& p : points) animation().model().curve(theta)->addControlPoint(p);
+        for (const CurvePoint& p : points) animation().model().addControlPoint(theta, p);
     }
     // The editor's pixel of a point of theta.
     CurvePoint at(float t, float v) { return editor()->curveToWindow(theta, {t, v}); }
@@ -104,7 +104,7 @@ TEST_F(Keyboard, UpAndDownJumpBetweenTheKeysOfTheShownCurves) {
     thetaKeys({{2, 10}, {5, 20}, {7.5f, -10}});
     // Another curve's key counts only while it is shown.
     ChangeScope change(animation(), "Set Key");
-    curveOf(scene->arm.lowerTilt)->addControlPoint({3, 60});
+    addPoint(scene->arm.lowerTilt, {3, 60});
     change.commit();
     for (float t : {2.0f, 5.0f, 7.5f, 7.5f}) {
         key(FL_Down);
@@ -130,7 +130,7 @@ TEST_F(Keyboard, DeleteBackSpaceAndCtrlADeleteAndSelectTheShownKeys) {
     key(FL_Delete);
     EXPECT_EQ(thetaPoints().size(), 3u);
     EXPECT_EQ(thetaPoints()[1], CurvePoint(8, 30));
-    EXPECT_NE(window().menuBar->find_item("Edit/Undo Delete Points"), nullptr);
+    EXPECT_NE(window().menuBar->find_item("Edit/Undo Delete Keys"), nullptr);
 
     key('a', FL_CTRL);
     EXPECT_EQ(editor()->selection(theta), (std::vector<int>{0, 1, 2}));
@@ -144,7 +144,7 @@ TEST_F(Keyboard, DeleteBackSpaceAndCtrlADeleteAndSelectTheShownKeys) {
     // Nothing selected: nothing to delete, no step.
     key(FL_Delete);
     EXPECT_EQ(thetaPoints().size(), 4u);
-    EXPECT_EQ(window().menuBar->find_item("Edit/Undo Delete Points"), nullptr);
+    EXPECT_EQ(window().menuBar->find_item("Edit/Undo Delete Keys"), nullptr);
 }
 
 // ---- Files ------------------------------------------------------------------------------------

@@ -27,7 +27,7 @@ class Keying : public AppFixture {
     }
     void keys(int curve, std::vector<CurvePoint> points) {
         ChangeScope change(animation(), "Set Key");
-        for (const CurvePoint& p : points) animation().model().curve(curve)->addControlPoint(p);
+        for (const CurvePoint& p : points) animation().model().addControlPoint(curve, p);
     }
     CurvePoint at(int curve, float t, float v) { return editor()->curveToWindow(curve, {t, v}); }
     void clickEditor(CurvePoint p) {

@@ -22,9 +22,10 @@ class NonFiniteExport : public AppFixture {
 
 TEST_F(NonFiniteExport, SaveRaytracerFileAlertsWithTheCurveAndKeepsTheOldFile) {
     // Keys at the ends of the float range: in between, the linear curve overflows.
-    Curve* theta = curveOf(scene->arm.baseRotation);
-    theta->addControlPoint({0.0f, -3.4e38f});
-    theta->addControlPoint({1.0f, 3.4e38f});
+    const int theta = animation().curveOf(scene->arm.baseRotation);
+    AnimationModel& model = animation().model();
+    model.addControlPoint(theta, {0.0f, -3.4e38f});
+    model.addControlPoint(theta, {1.0f, 3.4e38f});
     animation().setTime(0.5f);
     const fs::path file = dir / "arm.ray";
     std::ofstream(file) << "old";
@@ -39,8 +40,8 @@ TEST_F(NonFiniteExport, SaveRaytracerFileAlertsWithTheCurveAndKeepsTheOldFile) {
     EXPECT_EQ(readFile(file), "old");
 
     // With the curve finite again, the same command writes the file.
-    theta->removeControlPointsInRange(-1.0f, 2.0f);
-    theta->addControlPoint({0.0f, 30.0f});
+    model.removePointsBetween(theta, -1.0f, 2.0f);
+    model.addControlPoint(theta, {0.0f, 30.0f});
     animation().setTime(0.25f);
     dialogs->alerts.clear();
     dialogs->answerFile(file.string(), 0);

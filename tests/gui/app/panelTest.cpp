@@ -65,9 +65,9 @@ TEST_F(Panel, RobotArmGroupShowsLabelledSlidersBoundBothWays) {
     EXPECT_FLOAT_EQ(scene->arm.lowerTilt.value(), 70.0f);
 
     // The time moves: every slider of the group follows its curve.
-    curveOf(scene->arm.baseRotation)->addControlPoint({0.0f, 0.0f});
-    curveOf(scene->arm.baseRotation)->addControlPoint({10.0f, 100.0f});
-    curveOf(scene->arm.lowerTilt)->addControlPoint({10.0f, 90.0f});
+    addPoint(scene->arm.baseRotation, {0.0f, 0.0f});
+    addPoint(scene->arm.baseRotation, {10.0f, 100.0f});
+    addPoint(scene->arm.lowerTilt, {10.0f, 90.0f});
     animation().setTime(5.0f);
     EXPECT_NEAR(s[0]->value(), 50.0, 1e-4);
     EXPECT_NEAR(s[1]->value(), 90.0, 1e-4);

@@ -43,7 +43,7 @@ class Posing : public AppFixture {
     }
     void keys(int curve, std::vector<CurvePoint> points) {
         ChangeScope change(animation(), "Set Key");
-        for (const CurvePoint& p : points) animation().model().curve(curve)->addControlPoint(p);
+        for (const CurvePoint& p : points) animation().model().addControlPoint(curve, p);
     }
     void clickEditorAt(int curve, float t, float v) {
         const CurvePoint p = editor()->curveToWindow(curve, {t, v});

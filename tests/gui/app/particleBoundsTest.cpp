@@ -17,7 +17,7 @@ class ParticleBounds : public AppFixture {
     // Writes the current animation as a script with the given curves held at one value, and
     // opens it as the user does.
     void openWithHeld(const std::map<const RangeProperty*, float>& held) {
-        AnimationScript script = scriptOf(animation());
+        AnimationScript script = animation().model().script();
         for (const auto& [property, value] : held) {
             CurveState& curve = script.curves[animation().curveOf(*property)];
             curve.points = {{0.0f, value}};

@@ -48,11 +48,7 @@ TEST(GltfPose, ClawAndCameraMatchTheDrawingAtSeveralFrames) {
             ASSERT_NE(camera, nullptr);
             const std::string file = (dir / (std::string("pose") + extension)).string();
             ASSERT_TRUE(
-                writeGltf({session.scene(), *camera, session.animation().model(),
-                           session.animation().framesPerSecond(), session.animation().movieWidth(),
-                           session.animation().movieHeight()},
-                          file)
-                    .ok);
+                writeGltf({session.scene(), *camera, session.animation().model()}, file).ok);
             const GltfFile gltf = GltfFile::read(file);
             const int claw = gltf.node("Claw"), eye = gltf.node("Default Camera");
 

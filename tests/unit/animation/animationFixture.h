@@ -1,6 +1,7 @@
 // The running animation of the real scene without any window: the animation with its model, the
-// curve editor's logic as a view of it, the scene's properties and the default camera bound to curves as the program binds them, a view that
-// records what it is asked to show, and scripted dialogs.
+// curve editor's logic as a view of it, the scene's properties and the default camera bound to
+// curves as the program binds them, a view that records what it is asked to show, and scripted
+// dialogs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -65,10 +66,14 @@ class AnimationFixture : public ::testing::Test {
     }
 
     // The curve bound to a property of the scene or the camera.
-    Curve* curveOf(const RangeProperty& p) {
+    const Curve* curveOf(const RangeProperty& p) {
         int k = animation.curveOf(p);
         EXPECT_GE(k, 0) << p.name();
         return animation.model().curve(k);
+    }
+    // Adds a control point to the property's curve through the model, as the editor does.
+    void addPoint(const RangeProperty& p, const CurvePoint& point) {
+        animation.model().addControlPoint(animation.curveOf(p), point);
     }
 
     ScriptedDialogs dialogs;

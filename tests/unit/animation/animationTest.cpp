@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "animationFixture.h"
 #include "particleSystem.h"
@@ -124,9 +125,9 @@ TEST_F(AnimationRules, PlayAtTheEndRewindsFirstAndTheSliderTimeCarriesOn) {
 // ---- Time changes ------------------------------------------------------------------------
 
 TEST_F(AnimationRules, TimeChangeSetsEveryPropertyFromItsCurveAndShowsTheTime) {
-    curveOf(scene.arm.lowerTilt)->addControlPoint({0.0f, 20.0f});
-    curveOf(scene.arm.lowerTilt)->addControlPoint({10.0f, 80.0f});
-    curveOf(camera.dolly)->addControlPoint({0.0f, 30.0f});
+    addPoint(scene.arm.lowerTilt, {0.0f, 20.0f});
+    addPoint(scene.arm.lowerTilt, {10.0f, 80.0f});
+    addPoint(camera.dolly, {0.0f, 30.0f});
     animation.setTime(5.0f);
     EXPECT_FLOAT_EQ(scene.arm.lowerTilt.value(), 50.0f);
     EXPECT_FLOAT_EQ(camera.dolly.value(), 30.0f);
@@ -149,10 +150,23 @@ TEST_F(AnimationRules, SettingTheCurrentTimeAgainDoesNothingAtAll) {
     scene.arm.baseRotation.removeListener(countCall);
 }
 
+TEST_F(AnimationRules, TheClockKeepsItsTimeWithinTheAnimation) {
+    struct Case {
+        float t, expected;
+    };
+    const Case cases[] = {{5, 5},        {-0.5f, 5}, {20, 20},
+                          {20.001f, 20}, {0, 0},     {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const Case& c : cases) {
+        animation.setTime(c.t);
+        EXPECT_EQ(animation.currentTime(), c.expected) << c.t;
+        EXPECT_EQ(editor.currentTime(), c.expected) << c.t;  // the editor's time line with it
+    }
+}
+
 TEST_F(AnimationRules, TimeOutsideTheAnimationKeepsTheEditorsTime) {
     animation.setTime(4.0f);
-    curveOf(scene.arm.baseRotation)->addControlPoint({0.0f, 0.0f});
-    curveOf(scene.arm.baseRotation)->addControlPoint({20.0f, 100.0f});
+    addPoint(scene.arm.baseRotation, {0.0f, 0.0f});
+    addPoint(scene.arm.baseRotation, {20.0f, 100.0f});
     animation.setTime(-1.0f);
     EXPECT_EQ(editor.currentTime(), 4.0f);
     EXPECT_FLOAT_EQ(scene.arm.baseRotation.value(), 20.0f);  // the curve at the kept time
@@ -205,25 +219,33 @@ TEST_F(AnimationRules, ACurveEditSetsTheCurrentCurvesPropertyAndRedrawsOnlyWhenI
     animation.setTime(2.0f);
     view.redraws.clear();
 
-    animation.model().curve(k)->addControlPoint({0.0f, 40.0f});
+    animation.model().addControlPoint(k, {0.0f, 40.0f});
     animation.curveEdited();
     EXPECT_FLOAT_EQ(scene.arm.upperTilt.value(), 40.0f);
-    EXPECT_EQ(view.redraws, std::vector<int>{REDRAW_MODEL});
+    EXPECT_EQ(view.redraws, std::vector<int>{REDRAW_MODEL | REDRAW_EDITOR});
 
     // A point far from the current time leaves the pose alone: no new frame of the scene.
-    animation.model().curve(k)->addControlPoint({18.0f, 40.0f});
+    animation.model().addControlPoint(k, {18.0f, 40.0f});
     animation.curveEdited();
-    EXPECT_EQ(view.redraws.size(), 1u);
+    EXPECT_EQ(view.redraws.back(), REDRAW_EDITOR);
 
-    // Type and wrap set the property at once and redraw both views; zoom only the editor.
+    // Type and wrap set the property at once and redraw the editor with its controls (the pose
+    // is as it was: 40 all along); zoom only the editor.
     animation.setCurveType(2);
     animation.setCurveWrap(true);
     animation.zoomAll();
     EXPECT_EQ(editor.curveType(k), 2);
     EXPECT_EQ(editor.curve(k)->wrap(), true);
     EXPECT_EQ(scene.arm.upperTilt.value(), editor.curve(k)->valueAt(2.0f));
-    EXPECT_EQ(view.redraws, (std::vector<int>{REDRAW_MODEL, REDRAW_MODEL | REDRAW_EDITOR,
-                                              REDRAW_MODEL | REDRAW_EDITOR, REDRAW_EDITOR}));
+    EXPECT_EQ(view.redraws,
+              (std::vector<int>{REDRAW_MODEL | REDRAW_EDITOR, REDRAW_EDITOR,
+                                REDRAW_EDITOR | REDRAW_CURVE_CONTROLS,
+                                REDRAW_EDITOR | REDRAW_CURVE_CONTROLS, REDRAW_EDITOR}));
+    // A type that moves the pose asks for a new frame of the scene too.
+    animation.model().addControlPoint(k, {4.0f, 90.0f});
+    animation.setCurveType(CURVE_BSPLINE);
+    EXPECT_EQ(view.redraws.back() & REDRAW_MODEL, REDRAW_MODEL);
+    EXPECT_EQ(scene.arm.upperTilt.value(), editor.curve(k)->valueAt(2.0f));
 }
 
 // ---- Simulation ----------------------------------------------------------------------------

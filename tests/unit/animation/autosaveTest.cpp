@@ -60,12 +60,12 @@ class AutosaveTest : public AnimationFixture {
     // An edit of the kind a user makes: a key on the arm's base rotation, one undo step.
     void edit(float t = 1.0f, float value = 45.0f) {
         ChangeScope scope(animation, "Set Key");
-        curveOf(scene.arm.baseRotation)->addControlPoint({t, value});
+        addPoint(scene.arm.baseRotation, {t, value});
     }
     // The script text the document would be saved as.
     std::string scriptText() {
         std::ostringstream out;
-        writeAnimationScript(out, scriptOf(animation));
+        writeAnimationScript(out, animation.model().script());
         return out.str();
     }
     // A script on disk, opened as the document.
@@ -296,7 +296,7 @@ TEST_F(AutosaveTest, SessionWritesUnsavedChangesAndRemovesThemWhenSaved) {
 TEST_F(AutosaveTest, EachAutosaveHoldsTheDocumentOfItsOwnTime) {
     openNewScript();
     AutosaveSession session(stateFolder.string(), 30);
-    Curve* base = curveOf(scene.arm.baseRotation);
+    const int base = animation.curveOf(scene.arm.baseRotation);
     auto written = [&] {
         session.documentShown(animation);
         EXPECT_TRUE(session.writeNow(animation));
@@ -311,7 +311,7 @@ TEST_F(AutosaveTest, EachAutosaveHoldsTheDocumentOfItsOwnTime) {
     EXPECT_EQ(written(), scriptText());
     {
         ChangeScope scope(animation, "Delete Keys");
-        base->removeControlPointsInRange(1.0f, 9.0f);
+        animation.model().removePointsBetween(base, 1.0f, 9.0f);
     }
     const std::string fewer = scriptText();
     EXPECT_EQ(written(), fewer);

@@ -149,10 +149,10 @@ TEST_F(Keying, FramesStepAndKeysJump) {
     EXPECT_EQ(animation.currentTime(), 0.0f);
 
     // Keys of the shown curves only.
-    animation.model().curve(theta)->addControlPoint({2, 0});
-    animation.model().curve(theta)->addControlPoint({6, 0});
-    animation.model().curve(phi)->addControlPoint({4, 50});
-    animation.model().curve(animation.curveOf(camera.azimuth))->addControlPoint({3, 0});  // not shown
+    animation.model().addControlPoint(theta, {2, 0});
+    animation.model().addControlPoint(theta, {6, 0});
+    animation.model().addControlPoint(phi, {4, 50});
+    animation.model().addControlPoint(animation.curveOf(camera.azimuth), {3, 0});  // not shown
     EXPECT_FALSE(animation.jumpToKey(1));
     editor.setActiveCurve(theta, true);
     editor.setActiveCurve(phi, true);
@@ -180,7 +180,7 @@ TEST_F(Keying, FramesStepAndKeysJump) {
 
 TEST_F(Keying, KeyFieldsMoveTheSelectionByTheDifference) {
     for (CurvePoint p : {CurvePoint(2, 10), CurvePoint(5, 20), CurvePoint(8, 30)})
-        animation.model().curve(theta)->addControlPoint(p);
+        animation.model().addControlPoint(theta, p);
     animation.resetHistory();  // where the work starts
     editor.setActiveCurve(theta, true);
     EXPECT_FALSE(animation.setSelectedKeyTime(6));  // nothing selected
@@ -212,8 +212,8 @@ TEST_F(Keying, KeyFieldsMoveTheSelectionByTheDifference) {
 TEST_F(Keying, DeletingSelectedKeysIsOneStep) {
     EXPECT_FALSE(animation.deleteSelectedKeys());
     for (float t : {1.0f, 2.0f, 3.0f}) {
-        animation.model().curve(theta)->addControlPoint({t, 10 * t});
-        animation.model().curve(phi)->addControlPoint({t, 50 + t});
+        animation.model().addControlPoint(theta, {t, 10 * t});
+        animation.model().addControlPoint(phi, {t, 50 + t});
     }
     animation.resetHistory();
     editor.setActiveCurve(theta, true);
@@ -225,7 +225,7 @@ TEST_F(Keying, DeletingSelectedKeysIsOneStep) {
     EXPECT_EQ(points(theta), (std::vector<CurvePoint>{{2, 20}}));
     EXPECT_EQ(points(phi).size(), 1u);  // a curve keeps its last point
     EXPECT_EQ(animation.history().stepCount(), 1u);
-    EXPECT_EQ(undoName(), "Delete Points");
+    EXPECT_EQ(undoName(), "Delete Keys");
     EXPECT_EQ(scene.arm.baseRotation.value(), 20);
     ASSERT_TRUE(animation.undo());
     EXPECT_EQ(points(theta).size(), 3u);
@@ -256,8 +256,8 @@ TEST_F(Keying, SnappingFollowsTheToggleAndTheFrameRateAlsoThroughUndo) {
 // ---- A drag of several curves moves every one of their properties ---------------------------
 
 TEST_F(Keying, EveryShownCurvesPropertyFollowsADrag) {
-    animation.model().curve(theta)->addControlPoint({10, 0});
-    animation.model().curve(phi)->addControlPoint({10, 55});
+    animation.model().addControlPoint(theta, {10, 0});
+    animation.model().addControlPoint(phi, {10, 55});
     editor.setActiveCurve(theta, true);
     editor.setActiveCurve(phi, true);
     editor.selectAll();

@@ -29,7 +29,8 @@ TEST(SceneBinding, SceneCurvesFirstThenTheDefaultCamerasWithTheirTreePaths) {
         EXPECT_EQ(paths[i].substr(paths[i].size() - name.size()), name) << i;
         EXPECT_EQ(bound[i]->curveIndex(), static_cast<int>(i));
         // Each curve starts at its property's value.
-        EXPECT_EQ(animation.model().curve(static_cast<int>(i))->valueAt(0.0f), bound[i]->value()) << paths[i];
+        EXPECT_EQ(animation.model().curve(static_cast<int>(i))->valueAt(0.0f), bound[i]->value())
+            << paths[i];
     }
     const int arm = animation.curveOf(scene.arm.baseRotation);
     const int azimuth = animation.curveOf(camera->azimuth);
@@ -40,13 +41,24 @@ TEST(SceneBinding, SceneCurvesFirstThenTheDefaultCamerasWithTheirTreePaths) {
     EXPECT_EQ(animation.curveOf(camera->azimuth), static_cast<int>(bound.size()) - 8);
 }
 
-TEST(SceneBinding, ApplyCurvesMovesThePropertiesWithoutATimeChange) {
+TEST(SceneBinding, ACurveChangeMovesItsPropertyWithoutATimeChange) {
     Scene scene;
     Animation animation;
     auto camera = bindScene(animation, scene);
-    Curve* curve = animation.model().curve(animation.curveOf(scene.arm.baseRotation));
-    curve->addControlPoint({0.0f, 42.0f});
-    EXPECT_EQ(scene.arm.baseRotation.value(), 0.0f);
-    animation.applyAllCurves();
+    AnimationModel& model = animation.model();
+    const int k = animation.curveOf(scene.arm.baseRotation);
+    model.addControlPoint(k, {0.0f, 42.0f});
     EXPECT_EQ(scene.arm.baseRotation.value(), 42.0f);
+    // Held (a drag of many keys), the pose waits for the release.
+    animation.holdPose();
+    model.setCurveState(k, {CURVE_LINEAR, {{0.0f, 7.0f}}, 20.0f, false});
+    model.setCurveType(animation.curveOf(scene.arm.lowerTilt), CURVE_BEZIER);
+    EXPECT_EQ(scene.arm.baseRotation.value(), 42.0f);
+    animation.releasePose();
+    EXPECT_EQ(scene.arm.baseRotation.value(), 7.0f);
+    // The whole document replaced: every property follows.
+    AnimationScript script = model.script();
+    script.curves[k].points = {{0.0f, -5.0f}};
+    ASSERT_TRUE(model.applyScript(script));
+    EXPECT_EQ(scene.arm.baseRotation.value(), -5.0f);
 }

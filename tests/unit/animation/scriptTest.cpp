@@ -24,8 +24,8 @@ std::vector<std::string> lines(const std::string& text) {
 std::string snapshot(const Animation& a) {
     std::ostringstream s;
     const AnimationModel& e = a.model();
-    s << e.length() << ' ' << a.movieWidth() << ' ' << a.movieHeight() << ' '
-      << a.framesPerSecond() << '\n';
+    s << e.length() << ' ' << a.movieWidth() << ' ' << a.movieHeight() << ' ' << a.framesPerSecond()
+      << '\n';
     for (int i = 0; i < e.curveCount(); ++i) {
         s << e.curveType(i) << ' ';
         e.curve(i)->write(s);
@@ -59,11 +59,12 @@ TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
     animation.setMovieSize(640, 360);
     animation.setFramesPerSecond(30);
     for (int i = 0; i < editor.curveCount(); ++i) animation.model().setCurveType(i, i % 5);
-    curveOf(scene.arm.baseRotation)->addControlPoint({1.25f, -33.3333f});
-    curveOf(scene.arm.baseRotation)->addControlPoint({7.5f, 120.123456f});
-    curveOf(scene.arm.baseRotation)->addControlPoint({14.0f, 0.000123457f});
-    curveOf(camera.elevation)->addControlPoint({2.0f, 45.0f});
-    curveOf(scene.arm.baseRotation)->setWrap(true);
+    // Three points as they are, whatever the curve's type, and wrapping.
+    const int theta = animation.curveOf(scene.arm.baseRotation);
+    animation.model().setCurveState(
+        theta,
+        {theta % 5, {{1.25f, -33.3333f}, {7.5f, 120.123456f}, {14.0f, 0.000123457f}}, 15.0f, true});
+    addPoint(camera.elevation, {2.0f, 45.0f});
     std::string before = snapshot(animation);
 
     save(dir / "anim");  // no extension: ".ani" is added
@@ -91,8 +92,8 @@ TEST_F(Scripts, SaveChangeLoadBringsEverythingBack) {
     animation.setMovieSize(720, 480);
     animation.setFramesPerSecond(24);
     for (int i = 0; i < editor.curveCount(); ++i) animation.model().setCurveType(i, 0);
-    curveOf(scene.arm.baseRotation)->setWrap(false);
-    animation.model().curve(3)->addControlPoint({5.0f, 0.5f});
+    animation.model().setCurveWrap(theta, false);
+    animation.model().addControlPoint(3, {5.0f, 0.5f});
     view.redraws.clear();
     load(file);
     EXPECT_TRUE(dialogs.alerts.empty());
@@ -229,7 +230,7 @@ TEST_F(Scripts, SaveFailuresAreReportedAndKeepThePreviousFile) {
     std::string original = readFile(file);
     {
         ChangeScope change(animation, "Add Point");
-        animation.model().curve(0)->addControlPoint({1.0f, 0.5f});
+        animation.model().addControlPoint(0, {1.0f, 0.5f});
     }
 
     // A full device under the temporary file.

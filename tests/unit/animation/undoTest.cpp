@@ -16,9 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The document apart from its curves.
+struct Settings {
+    float length = 0.0f;
+    int framesPerSecond = 0, movieWidth = 0, movieHeight = 0;
+};
+
 // Everything undo must bring back, compared exactly.
 struct Snapshot {
-    AnimationSettings settings;
+    Settings settings;
     std::vector<int> types;
     std::vector<std::vector<CurvePoint>> points;
     std::vector<float> lengths;
@@ -27,8 +33,8 @@ struct Snapshot {
 
 Snapshot take(const Animation& animation) {
     Snapshot s;
-    s.settings = animation.settings();
     const AnimationModel& e = animation.model();
+    s.settings = {e.length(), e.framesPerSecond(), e.movieWidth(), e.movieHeight()};
     for (int i = 0; i < e.curveCount(); ++i) {
         s.types.push_back(e.curveType(i));
         s.points.push_back(e.curve(i)->controlPoints());
@@ -41,7 +47,7 @@ Snapshot take(const Animation& animation) {
 // The first difference, or empty.
 std::string difference(const Snapshot& a, const Snapshot& b) {
     std::ostringstream out;
-    const AnimationSettings &x = a.settings, &y = b.settings;
+    const Settings &x = a.settings, &y = b.settings;
     if (x.length != y.length || x.framesPerSecond != y.framesPerSecond ||
         x.movieWidth != y.movieWidth || x.movieHeight != y.movieHeight) {
         out << "settings " << x.length << '/' << x.framesPerSecond << '/' << x.movieWidth << 'x'
@@ -104,7 +110,7 @@ class Undo : public AnimationFixture {
     // Keys placed by a command at exact times, as the keyframe commands do.
     void keys(int curve, std::vector<CurvePoint> points, const char* name = "Set Key") {
         ChangeScope change(animation, name);
-        for (const CurvePoint& p : points) animation.model().curve(curve)->addControlPoint(p);
+        for (const CurvePoint& p : points) animation.model().addControlPoint(curve, p);
     }
 
     // For the rows of edits below.
@@ -347,7 +353,7 @@ const EditSequence SEQUENCES[] = {
     {"key fields and deleting keys",
      {thetaKeys({{2, 10}, {5, 20}, {8, 30}}), selectKeys({1}), keyTime(6.5f), keyValue(-90),
       selectKeys({0, 1}), keyTime(1), selectAllAndDelete(), selectAllAndDelete()},
-     {"Set Key", "Key Time", "Key Value", "Key Time", "Delete Points"}},
+     {"Set Key", "Key Time", "Key Value", "Key Time", "Delete Keys"}},
     {"loading a script",
      {clickAdd(200, 70), load(scriptText()), clickAdd(300, 70)},
      {"Add Point", "Load Animation Script", "Add Point"},
@@ -545,7 +551,8 @@ TEST_F(Undo, KeepsAtMostTheNewestStepsAndBytes) {
         std::vector<CurvePoint> points(count);
         for (int i = 0; i < count; ++i) points[i] = {i * 1e-5f, value};
         ChangeScope change(animation, "Set Key");
-        animation.model().curve(curve)->setBlock(points, 20.0f, false);
+        animation.model().setCurveState(curve,
+                                        {animation.model().curveType(curve), points, 20.0f, false});
     };
     for (int step = 0; step < 4; ++step) {
         replacePoints(big, static_cast<float>(step + 1));

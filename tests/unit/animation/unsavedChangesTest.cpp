@@ -21,7 +21,7 @@ class UnsavedChanges : public AnimationFixture {
     // A change as the editor's commands make it.
     void change(float t) {
         ChangeScope scope(animation, "Set Key");
-        curveOf(scene.arm.baseRotation)->addControlPoint({t, 45.0f});
+        addPoint(scene.arm.baseRotation, {t, 45.0f});
     }
     int thetaPoints() { return curveOf(scene.arm.baseRotation)->controlPointCount(); }
 

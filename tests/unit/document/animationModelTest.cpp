@@ -1,4 +1,5 @@
-// The animation model: what each edit tells its listeners, and curves as values.
+// The animation model: what each edit tells its listeners, curves and the whole document as
+// values, and the selected keys kept naming their points.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +24,7 @@ struct Told {
 };
 
 std::ostream& operator<<(std::ostream& out, const Told& t) {
-    static const char* kinds[] = {"POINTS", "TYPE_OR_WRAP", "LENGTH", "CURVES"};
+    static const char* kinds[] = {"POINTS", "TYPE_OR_WRAP", "LENGTH", "CURVES", "SETTINGS"};
     return out << '{' << kinds[t.kind] << ", " << t.curve << ", " << t.addedPoint << '}';
 }
 
@@ -39,8 +40,8 @@ class Recorder : public ModelListener {
 void fill(AnimationModel& model) {
     model.addCurve(5, 0, 10);
     model.addCurve(2, 0, 10);
-    model.curve(0)->addControlPoint({1, 1});
-    model.curve(0)->addControlPoint({3, 3});
+    model.addControlPoint(0, {1, 1});
+    model.addControlPoint(0, {3, 3});
 }
 
 }  // namespace
@@ -50,6 +51,7 @@ TEST(AnimationModel, EachEditTellsTheListenersWhatChanged) {
     constexpr auto T = ModelChange::TYPE_OR_WRAP;
     constexpr auto L = ModelChange::LENGTH;
     constexpr auto C = ModelChange::CURVES;
+    constexpr auto S = ModelChange::SETTINGS;
     struct Row {
         const char* name;
         std::function<void(AnimationModel&)> edit;
@@ -63,21 +65,50 @@ TEST(AnimationModel, EachEditTellsTheListenersWhatChanged) {
         {"wrap", [](AnimationModel& m) { m.setCurveWrap(0, true); }, {{T, 0, -1}}},
         {"length", [](AnimationModel& m) { m.setLength(6); }, {{L, -1, -1}}},
         {"no length", [](AnimationModel& m) { m.setLength(0); }, {}},
-        {"point between", [](AnimationModel& m) { m.addControlPoint(0, {2, 5}); }, {{P, 0, 1}}},
-        {"point first", [](AnimationModel& m) { m.addControlPoint(0, {0.5f, 5}); }, {{P, 0, 0}}},
+        {"point between",
+         [](AnimationModel& m) {
+             m.addControlPoint(0, {2, 5});
+         },
+         {{P, 0, 1}}},
+        {"point first",
+         [](AnimationModel& m) {
+             m.addControlPoint(0, {0.5f, 5});
+         },
+         {{P, 0, 0}}},
         {"new key", [](AnimationModel& m) { m.setKey(0, 4, 5); }, {{P, 0, 2}}},
         {"key replaced", [](AnimationModel& m) { m.setKey(0, 3.00005f, 5); }, {{P, 0, -1}}},
         {"point removed", [](AnimationModel& m) { m.removeControlPoint(0, 0); }, {{P, 0, -1}}},
-        {"points moved", [](AnimationModel& m) { m.moveControlPoints(0, {0, 1}, {1, 1}); },
+        {"points moved",
+         [](AnimationModel& m) {
+             m.moveControlPoints(0, {0, 1}, {1, 1});
+         },
          {{P, 0, -1}}},
-        {"changed outside", [](AnimationModel& m) { m.pointsChanged(1); }, {{P, 1, -1}}},
+        {"points between",
+         [](AnimationModel& m) { m.removePointsBetween(0, 0.5f, 2); },
+         {{P, 0, -1}}},
+        {"frame rate", [](AnimationModel& m) { m.setFramesPerSecond(30); }, {{S, -1, -1}}},
+        {"same frame rate", [](AnimationModel& m) { m.setFramesPerSecond(24); }, {}},
+        {"no frame rate", [](AnimationModel& m) { m.setFramesPerSecond(0); }, {}},
+        {"movie size", [](AnimationModel& m) { m.setMovieSize(640, 360); }, {{S, -1, -1}}},
+        {"no movie size", [](AnimationModel& m) { m.setMovieSize(640, 0); }, {}},
         {"state with a type",
-         [](AnimationModel& m) { m.setCurveState(1, {CURVE_CATMULL_ROM, {{1, 1}}, 20, false}); },
+         [](AnimationModel& m) {
+             m.setCurveState(1, {CURVE_CATMULL_ROM, {{1, 1}}, 20, false});
+         },
          {{P, 1, -1}, {T, 1, -1}}},
-        {"state, same type", [](AnimationModel& m) { m.setCurveState(1, {0, {{1, 1}}, 20, false}); },
+        {"state, same type",
+         [](AnimationModel& m) {
+             m.setCurveState(1, {0, {{1, 1}}, 20, false});
+         },
          {{P, 1, -1}}},
-        {"all replaced", [](AnimationModel& m) { m.replaceCurves(8, m.curveStates()); },
-         {{C, -1, -1}}},
+        {"all replaced", [](AnimationModel& m) { m.applyScript(m.script()); }, {{C, -1, -1}}},
+        {"script of another scene",
+         [](AnimationModel& m) {
+             AnimationScript other = m.script();
+             other.curves.pop_back();
+             m.applyScript(other);
+         },
+         {}},
     };
     for (const Row& row : rows) {
         AnimationModel model;
@@ -124,15 +155,16 @@ TEST(AnimationModel, CurveStatesRoundTripThroughTheModelAndAScript) {
     model.setLength(7.5f);
     model.setCurveState(1, {CURVE_C2_INTERPOLATING, {{0.1f, 1.0f / 3}, {2.7f, 9.9f}}, 7.5f, true});
     model.setCurveType(0, CURVE_BSPLINE);
-    const std::vector<CurveState> states = model.curveStates();
+    model.setFramesPerSecond(30);
+    model.setMovieSize(640, 360);
+    const AnimationScript script = model.script();
+    const std::vector<CurveState>& states = script.curves;
     for (int i = 0; i < model.curveCount(); ++i) EXPECT_TRUE(model.curveIs(i, states[i])) << i;
+    EXPECT_EQ(script.length, 7.5f);
+    EXPECT_EQ(script.framesPerSecond, 30);
+    EXPECT_EQ(script.movieWidth, 640);
+    EXPECT_EQ(script.movieHeight, 360);
 
-    AnimationScript script;
-    script.length = model.length();
-    script.movieWidth = 720;
-    script.movieHeight = 480;
-    script.framesPerSecond = 24;
-    script.curves = states;
     std::stringstream text;
     ASSERT_TRUE(writeAnimationScript(text, script));
     AnimationScript read;
@@ -142,8 +174,11 @@ TEST(AnimationModel, CurveStatesRoundTripThroughTheModelAndAScript) {
     AnimationModel other;
     other.addCurve(0, 0, 10);
     other.addCurve(0, 0, 10);
-    other.replaceCurves(read.length, read.curves);
+    ASSERT_TRUE(other.applyScript(read));
     EXPECT_EQ(other.length(), 7.5f);
+    EXPECT_EQ(other.framesPerSecond(), 30);
+    EXPECT_EQ(other.movieWidth(), 640);
+    EXPECT_EQ(other.movieHeight(), 360);
     for (int i = 0; i < model.curveCount(); ++i) {
         // The script gives back the very floats: the same as what it read, and as the model.
         EXPECT_TRUE(other.curveIs(i, read.curves[i])) << i;
@@ -166,10 +201,85 @@ TEST(AnimationModel, AScriptTypeOutsideTheFiveLeavesTheCurvesType) {
     AnimationModel model;
     fill(model);
     model.setCurveType(0, CURVE_BEZIER);
-    std::vector<CurveState> states = model.curveStates();
-    states[0].type = 9;
-    states[1].type = CURVE_CATMULL_ROM;
-    model.replaceCurves(5, states);
+    AnimationScript script = model.script();
+    script.curves[0].type = 9;
+    script.curves[1].type = CURVE_CATMULL_ROM;
+    ASSERT_TRUE(model.applyScript(script));
     EXPECT_EQ(model.curveType(0), CURVE_BEZIER);
     EXPECT_EQ(model.curveType(1), CURVE_CATMULL_ROM);
+}
+
+// One selection for every view: whatever edit changes a curve's points, the selected indices go
+// on naming the points that were selected, and those that went leave it.
+TEST(AnimationModel, TheSelectedKeysKeepNamingTheirPointsThroughEveryEdit) {
+    struct Row {
+        const char* name;
+        std::function<void(AnimationModel&)> edit;
+        std::vector<int> selected;  // of curve 0 afterwards
+    };
+    // Curve 0 has points at 1, 3, 5 and 7 s; those at 3 and 7 s are selected.
+    const Row rows[] = {
+        {"a point before them",
+         [](AnimationModel& m) {
+             m.addControlPoint(0, {0.5f, 1});
+         },
+         {2, 4}},
+        {"a point after them",
+         [](AnimationModel& m) {
+             m.addControlPoint(0, {9, 1});
+         },
+         {1, 3}},
+        {"a key between them", [](AnimationModel& m) { m.setKey(0, 4, 2); }, {1, 4}},
+        {"a key replaced", [](AnimationModel& m) { m.setKey(0, 5, 2); }, {1, 3}},
+        {"one of them removed", [](AnimationModel& m) { m.removeControlPoint(0, 1); }, {2}},
+        {"a point below removed", [](AnimationModel& m) { m.removeControlPoint(0, 0); }, {0, 2}},
+        {"points between removed", [](AnimationModel& m) { m.removePointsBetween(0, 2, 6); }, {1}},
+        {"a shorter state",
+         [](AnimationModel& m) {
+             m.setCurveState(0, {CURVE_LINEAR, {{1, 1}, {3, 3}}, 20, false});
+         },
+         {1}},
+        {"the document replaced", [](AnimationModel& m) { m.applyScript(m.script()); }, {}},
+        {"deleted", [](AnimationModel& m) { EXPECT_EQ(m.deleteSelectedKeys(), 2); }, {}},
+        {"moved", [](AnimationModel& m) { m.moveSelectedKeys(0.5f); }, {1, 3}},
+    };
+    for (const Row& row : rows) {
+        AnimationModel model;
+        model.addCurve(0, 0, 10);
+        for (float t : {1.0f, 3.0f, 5.0f, 7.0f}) model.addControlPoint(0, {t, t});
+        model.keySelection().set(0, {3, 1});
+        row.edit(model);
+        EXPECT_EQ(model.keySelection().of(0), row.selected) << row.name;
+    }
+}
+
+// A Bezier key moves and goes with its handles; a handle picked alone moves alone and stays.
+TEST(AnimationModel, KeyEditsTakeABezierKeysHandlesAlong) {
+    AnimationModel model;
+    model.addCurve(0, 0, 10);
+    const std::vector<CurvePoint> chain = {{2, 1}, {3, 6}, {4, 8}, {5, 4}, {6, 0}, {7, 2}, {8, 3}};
+    model.setCurveState(0, {CURVE_BEZIER, chain, 20, false});
+    const auto times = [&] {
+        std::vector<float> out;
+        for (const CurvePoint& p : model.curve(0)->controlPoints()) out.push_back(p.x);
+        return out;
+    };
+    model.keySelection().set(0, {3});
+    EXPECT_FLOAT_EQ(model.moveSelectedKeys(0.5f), 0.5f);
+    EXPECT_EQ(times(), (std::vector<float>{2, 3, 4.5f, 5.5f, 6.5f, 7, 8}));
+    // The selection stops with its handle, KEY_GAP short of the handle that stays.
+    const auto [lo, hi] = model.selectedKeysShiftLimits();
+    EXPECT_NEAR(hi, 7 - KEY_GAP - 6.5f, 1e-5f);
+    EXPECT_NEAR(lo, 3 + KEY_GAP - 4.5f, 1e-5f);
+
+    model.keySelection().set(0, {1});  // a handle alone
+    model.moveSelectedKeys(-0.5f);
+    EXPECT_EQ(times(), (std::vector<float>{2, 2.5f, 4.5f, 5.5f, 6.5f, 7, 8}));
+    EXPECT_EQ(model.deleteSelectedKeys(), 0);
+    EXPECT_EQ(model.curve(0)->controlPointCount(), 7);
+
+    model.keySelection().set(0, {3});
+    EXPECT_EQ(model.deleteSelectedKeys(), 1);
+    EXPECT_EQ(times(), (std::vector<float>{2, 2.5f, 7, 8}));
+    EXPECT_TRUE(model.keySelection().empty());
 }

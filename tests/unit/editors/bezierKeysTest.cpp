@@ -45,7 +45,7 @@ TEST_F(BezierKeys, DeletingASelectionTakesItsKeysWithTheirHandlesAndLeavesHandle
         // A curve of its own for each row, the others hidden.
         const int k = bezier(CHAIN);
         editor.setSelection(k, row.selected);
-        editor.deleteSelected();
+        editor.model().deleteSelectedKeys();
         EXPECT_EQ(points(k), row.left) << row.name;
         EXPECT_TRUE(hasBezierLayout(CURVE_BEZIER, static_cast<int>(points(k).size()))) << row.name;
         editor.setActiveCurve(k, false);

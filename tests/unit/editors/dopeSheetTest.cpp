@@ -2,6 +2,8 @@
 
 #include "curveEvaluator.h"
 #include "dopeSheet.h"
+#include "fixedClock.h"
+#include "graphEditor.h"
 
 namespace {
 
@@ -12,9 +14,8 @@ class DopeSheetTest : public ::testing::Test {
     void SetUp() override {
         for (int i = 0; i < 3; ++i) model.addCurve(0.0f, -100.0f, 100.0f);
         model.setCurveState(0, {CURVE_LINEAR, {{1, 10}, {2, 20}, {5, 50}}, 20, false});
-        // Bezier: keys at 3 and 9 s, handles at 4, 6 (in between) and 10 (after the last key).
-        model.setCurveState(1,
-                            {CURVE_BEZIER, {{3, 1}, {4, 2}, {6, 3}, {9, 4}, {10, 5}}, 20, false});
+        // Bezier: keys at 3 and 9 s, their handles at 4 and 6 s in between.
+        model.setCurveState(1, {CURVE_BEZIER, {{3, 1}, {4, 2}, {6, 3}, {9, 4}}, 20, false});
         model.setCurveState(2, {CURVE_LINEAR, {{2, -5}, {8, -8}}, 20, false});
         sheet.setRows({{"Scene", 0, true, {0, 1, 2}},
                        {"a", 1, false, {0}},
@@ -42,12 +43,13 @@ class DopeSheetTest : public ::testing::Test {
     }
 
     AnimationModel model;
-    DopeSheet sheet{model};
+    FixedClock clock;
+    DopeSheet sheet{model, &clock};
 };
 
 TEST_F(DopeSheetTest, MarksStandAtKeysOnlyAndSummariesJoinTheirCurves) {
     EXPECT_EQ(markColumns(1), (std::vector<int>{x(1), x(2), x(5)}));
-    // The Bezier handles at 4, 6 and 10 s are no keys.
+    // The Bezier handles at 4 and 6 s are no keys.
     EXPECT_EQ(markColumns(2), (std::vector<int>{x(3), x(9)}));
     // Keys of two curves at 2 s share one mark.
     EXPECT_EQ(markColumns(0), (std::vector<int>{x(1), x(2), x(3), x(5), x(8), x(9)}));
@@ -109,7 +111,7 @@ TEST_F(DopeSheetTest, ClicksShiftAndCtrlClicksAndABoxSelect) {
 }
 
 TEST_F(DopeSheetTest, DragMovesSelectedKeysInTimeOnlyOnFramesAndStopsShortOfNeighbours) {
-    sheet.setSnapRate(24);
+    clock.rate = 24;
     sheet.select({{0, 1}, {1, 0}}, DopeSheet::REPLACE);  // a's 2 s key, b's 3 s key
     sheet.press(x(2), y(1), false, false);
     // 7 pixels right: 0.7 s, on frames 2.7 s -> frame 65 (2.7083 s).
@@ -119,7 +121,7 @@ TEST_F(DopeSheetTest, DragMovesSelectedKeysInTimeOnlyOnFramesAndStopsShortOfNeig
     // The Bezier key's out handle went with it; its values, and every value, stayed.
     EXPECT_NEAR(times(1)[1], 4 + (65 / 24.0f - 2), 1e-5);
     EXPECT_EQ(values(0), (std::vector<float>{10, 20, 50}));
-    EXPECT_EQ(values(1), (std::vector<float>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(values(1), (std::vector<float>{1, 2, 3, 4}));
     // Far right: b's out handle stops just short of the in handle that stays (6 s), and the
     // whole selection stops with it, a's key still before its neighbour at 5 s.
     sheet.drag(x(2) + 150, y(1));
@@ -129,34 +131,34 @@ TEST_F(DopeSheetTest, DragMovesSelectedKeysInTimeOnlyOnFramesAndStopsShortOfNeig
     EXPECT_NEAR(times(1)[0] - times(0)[1], 1.0f, 1e-4);
     // On past a neighbour, by itself: a's key stops short of 5 s, never on or after it.
     sheet.select({{0, 1}}, DopeSheet::REPLACE);
-    EXPECT_GT(sheet.moveSelected(100.0f), 0.0f);
+    EXPECT_GT(model.moveSelectedKeys(100.0f), 0.0f);
     EXPECT_LT(times(0)[1], 5.0f);
     EXPECT_GT(times(0)[1], 4.999f);
-    EXPECT_EQ(sheet.moveSelected(1.0f), 0.0f);
+    EXPECT_EQ(model.moveSelectedKeys(1.0f), 0.0f);
     sheet.release(x(2) + 150, y(1), false, false);
     EXPECT_EQ(model.curve(0)->controlPointCount(), 3);
 }
 
 TEST_F(DopeSheetTest, ScaleStretchesAboutThePivotAndStopsShortOfNeighbours) {
     sheet.select({{0, 1}, {0, 2}}, DopeSheet::REPLACE);  // a's keys at 2 and 5 s
-    EXPECT_DOUBLE_EQ(sheet.scaleSelected(2.0, 2.0f), 2.0);
+    EXPECT_DOUBLE_EQ(model.scaleSelectedKeyTimes(2.0, 2.0f), 2.0);
     EXPECT_EQ(times(0), (std::vector<float>{1, 2, 8}));
     EXPECT_EQ(values(0), (std::vector<float>{10, 20, 50}));
     // Shrinking by 0.01 about 0 s would carry the 2 s key past the 1 s key: the factor stops
     // where it comes within the gap of it (0.5), and both keys keep that factor.
-    const double f = sheet.scaleSelected(0.01, 0.0f);
+    const double f = model.scaleSelectedKeyTimes(0.01, 0.0f);
     EXPECT_NEAR(f, 0.5, 1e-3);
     EXPECT_GT(times(0)[1], 1.0f);
     EXPECT_NEAR(times(0)[1], 1.0f, 1e-3);
     EXPECT_NEAR(times(0)[2], 4.0f, 1e-3);
     // Stretching past the end stops at the animation's length.
     sheet.select({{2, 1}}, DopeSheet::REPLACE);
-    sheet.scaleSelected(100.0, 0.0f);
+    model.scaleSelectedKeyTimes(100.0, 0.0f);
     EXPECT_FLOAT_EQ(times(2)[1], 20.0f);
     // A factor of zero or less is refused and changes nothing.
     const auto before = times(2);
-    EXPECT_EQ(sheet.scaleSelected(0.0, 0.0f), 0.0);
-    EXPECT_EQ(sheet.scaleSelected(-1.0, 0.0f), 0.0);
+    EXPECT_EQ(model.scaleSelectedKeyTimes(0.0, 0.0f), 0.0);
+    EXPECT_EQ(model.scaleSelectedKeyTimes(-1.0, 0.0f), 0.0);
     EXPECT_EQ(times(2), before);
 }
 
@@ -164,20 +166,45 @@ TEST_F(DopeSheetTest, DeleteKeepsBezierSegmentsWholeAndOneKeyPerCurve) {
     model.setCurveState(
         1, {CURVE_BEZIER, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}, 20, false});
     sheet.select({{1, 3}, {2, 0}, {2, 1}}, DopeSheet::REPLACE);
-    EXPECT_EQ(sheet.deleteSelected(), 2);  // c keeps one of its two keys
+    EXPECT_EQ(model.deleteSelectedKeys(), 2);  // c keeps one of its two keys
     // The middle key went with its handles: key 0, its out handle, key 6's in handle, key 6.
     EXPECT_EQ(times(1), (std::vector<float>{0, 1, 5, 6}));
     EXPECT_EQ(times(2), (std::vector<float>{2}));
     EXPECT_FALSE(sheet.hasSelection());
 }
 
-TEST_F(DopeSheetTest, SelectionFollowsPointsAddedElsewhere) {
+TEST_F(DopeSheetTest, SelectionFollowsPointsAddedAndRemovedElsewhere) {
     sheet.select({{0, 2}}, DopeSheet::REPLACE);  // a's 5 s key
     model.setKey(0, 0.5f, 7.0f);                 // a new first point
     EXPECT_EQ(sheet.selection(0), (std::vector<int>{3}));
-    // Changed by another hand, so that the index names no key any more: forgotten.
+    // Changed by another hand: the selection still names the 5 s key.
     model.removeControlPoint(0, 0);
+    EXPECT_EQ(sheet.selection(0), (std::vector<int>{2}));
+    EXPECT_EQ(model.curve(0)->controlPoints()[2].x, 5.0f);
+    // The key itself removed: forgotten.
+    model.removeControlPoint(0, 2);
     EXPECT_TRUE(sheet.selection(0).empty());
+}
+
+TEST_F(DopeSheetTest, TheCurveEditorShowsAndChangesTheSameSelection) {
+    GraphEditor editor(model);
+    editor.setActiveCurve(1, true);
+    sheet.select({{0, 1}, {1, 3}}, DopeSheet::REPLACE);
+    EXPECT_EQ(editor.selection(1), (std::vector<int>{3}));
+    EXPECT_EQ(editor.selectedKey().curve, 1);  // its current curve's key stands for it
+    // The editor picks a Bezier handle alone: the sheet marks no key of b as selected.
+    editor.clearSelections();
+    editor.setSelection(1, {1});
+    EXPECT_FALSE(sheet.isSelected({1, 0}));
+    for (const DopeMark& m : sheet.marks(2)) EXPECT_FALSE(m.selected) << m.x;
+    // Select All in the editor picks every point of its shown curve, in the sheet every key
+    // of its rows.
+    editor.selectAll();
+    EXPECT_EQ(sheet.selection(1), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(sheet.selection(0).empty());
+    sheet.selectAll();
+    EXPECT_EQ(editor.selection(1), (std::vector<int>{0, 3}));
+    EXPECT_EQ(editor.selection(0), (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace

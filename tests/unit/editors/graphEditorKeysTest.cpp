@@ -10,7 +10,19 @@
 
 namespace {
 
-class GraphEditorKeys : public ShownCurvesEditor {};
+class GraphEditorKeys : public ShownCurvesEditor {
+  protected:
+    // The key fields' move: the selection by dt seconds together and by dv within each curve's
+    // range; true when any point moved.
+    bool moveSelection(float dt, float dv) {
+        AnimationModel& model = editor.model();
+        const AnimationScript before = model.script();
+        model.moveSelectedKeys(dt, [dv](int) { return dv; });
+        for (int c = 0; c < model.curveCount(); ++c)
+            if (!model.curveIs(c, before.curves[c])) return true;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -18,7 +30,7 @@ class GraphEditorKeys : public ShownCurvesEditor {};
 
 TEST_F(GraphEditorKeys, AddedPointsLandOnWholeFramesButKeepTheirValue) {
     const int k = addShownCurve();
-    editor.setSnapRate(24);
+    clock.rate = 24;
     for (float x : {100.0f, 271.0f, 3.0f}) {
         act(ACTION_CLICK, x, 50);
         act(ACTION_LEFT_RELEASE, x, 50);
@@ -38,10 +50,10 @@ TEST_F(GraphEditorKeys, AddedPointsLandOnWholeFramesButKeepTheirValue) {
 TEST_F(GraphEditorKeys, DraggedPointsMoveByWholeFramesOnEveryShownCurve) {
     const int a = addShownCurve();
     const int b = addShownCurve(0, 100);
-    editor.setSnapRate(24);
-    editor.model().curve(a)->addControlPoint({2, 5});
-    editor.model().curve(a)->addControlPoint({80.0f / 24, 5});  // frame 80, unselected
-    editor.model().curve(b)->addControlPoint({1, 50});
+    clock.rate = 24;
+    editor.model().addControlPoint(a, {2, 5});
+    editor.model().addControlPoint(a, {80.0f / 24, 5});  // frame 80, unselected
+    editor.model().addControlPoint(b, {1, 50});
     editor.setSelection(a, {0});
     editor.setSelection(b, {0});
 
@@ -69,8 +81,8 @@ TEST_F(GraphEditorKeys, DraggedPointsMoveByWholeFramesOnEveryShownCurve) {
 
 TEST_F(GraphEditorKeys, APointBetweenFramesSnapsWhenDragged) {
     const int k = addShownCurve();
-    editor.setSnapRate(24);
-    editor.model().curve(k)->addControlPoint({2.63333f, 5});  // frame 63.2, from an old script
+    clock.rate = 24;
+    editor.model().addControlPoint(k, {2.63333f, 5});  // frame 63.2, from an old script
     const CurvePoint p = toWindow(k, 2.63333f, 5);
     act(ACTION_CLICK, p.x, p.y);
     act(ACTION_MOVE_POINTS, p.x, p.y + 1);
@@ -91,11 +103,11 @@ TEST_F(GraphEditorKeys, SelectAllAndDeleteActOnTheShownCurvesOnly) {
     const int a = addShownCurve();
     const int hidden = editor.model().addCurve(0, 0, 10);
     const int b = addShownCurve();
-    for (float t : {1.0f, 2.0f, 3.0f}) editor.model().curve(a)->addControlPoint({t, 1});
-    editor.model().curve(b)->addControlPoint({4, 1});
-    editor.model().curve(hidden)->addControlPoint({5, 1});
+    for (float t : {1.0f, 2.0f, 3.0f}) editor.model().addControlPoint(a, {t, 1});
+    editor.model().addControlPoint(b, {4, 1});
+    editor.model().addControlPoint(hidden, {5, 1});
     EXPECT_FALSE(editor.hasSelection());
-    EXPECT_FALSE(editor.deleteSelected());
+    EXPECT_EQ(editor.model().deleteSelectedKeys(), 0);
 
     editor.selectAll();
     EXPECT_EQ(editor.selection(a), (std::vector<int>{0, 1, 2}));
@@ -104,16 +116,16 @@ TEST_F(GraphEditorKeys, SelectAllAndDeleteActOnTheShownCurvesOnly) {
     EXPECT_TRUE(editor.hasSelection());
 
     // Every selected point goes, except that a curve keeps its last one.
-    EXPECT_TRUE(editor.deleteSelected());
+    EXPECT_GT(editor.model().deleteSelectedKeys(), 0);
     EXPECT_EQ(points(a).size(), 1u);
     EXPECT_EQ(points(b).size(), 1u);
     EXPECT_EQ(points(hidden).size(), 1u);
     EXPECT_FALSE(editor.hasSelection());
 
-    editor.model().curve(a)->addControlPoint({6, 2});
-    editor.model().curve(a)->addControlPoint({7, 3});
+    editor.model().addControlPoint(a, {6, 2});
+    editor.model().addControlPoint(a, {7, 3});
     editor.setSelection(a, {2, 0});
-    EXPECT_TRUE(editor.deleteSelected());
+    EXPECT_GT(editor.model().deleteSelectedKeys(), 0);
     EXPECT_EQ(points(a), (std::vector<CurvePoint>{{6, 2}}));
 }
 
@@ -138,11 +150,11 @@ TEST_F(GraphEditorKeys, KeyTimesAreThoseOfTheShownCurves) {
     const int a = addShownCurve();
     const int b = addShownCurve();
     const int hidden = editor.model().addCurve(0, 0, 10);
-    editor.model().curve(a)->addControlPoint({3, 1});
-    editor.model().curve(a)->addControlPoint({1, 1});
-    editor.model().curve(b)->addControlPoint({3, 5});
-    editor.model().curve(b)->addControlPoint({2, 5});
-    editor.model().curve(hidden)->addControlPoint({1.5f, 1});
+    editor.model().addControlPoint(a, {3, 1});
+    editor.model().addControlPoint(a, {1, 1});
+    editor.model().addControlPoint(b, {3, 5});
+    editor.model().addControlPoint(b, {2, 5});
+    editor.model().addControlPoint(hidden, {1.5f, 1});
     EXPECT_EQ(editor.keyTimes(), (std::vector<float>{1, 2, 3}));
 }
 
@@ -150,8 +162,8 @@ TEST_F(GraphEditorKeys, TheSelectedKeyPrefersTheCurrentCurve) {
     const int a = addShownCurve();
     const int b = addShownCurve();
     for (float t : {1.0f, 2.0f, 3.0f}) {
-        editor.model().curve(a)->addControlPoint({t, 1});
-        editor.model().curve(b)->addControlPoint({t, 2});
+        editor.model().addControlPoint(a, {t, 1});
+        editor.model().addControlPoint(b, {t, 2});
     }
     EXPECT_EQ(editor.selectedKey().curve, -1);
     editor.setSelection(b, {2, 1});
@@ -168,14 +180,14 @@ TEST_F(GraphEditorKeys, TheSelectedKeyPrefersTheCurrentCurve) {
 TEST_F(GraphEditorKeys, NumericMovesShiftTheWholeSelectionTogether) {
     const int a = addShownCurve();
     const int b = addShownCurve(0, 100);
-    editor.model().curve(a)->addControlPoint({5, 5});
-    editor.model().curve(a)->addControlPoint({10, 5});
-    editor.model().curve(b)->addControlPoint({5, 20});
-    editor.model().curve(b)->addControlPoint({12, 95});
+    editor.model().addControlPoint(a, {5, 5});
+    editor.model().addControlPoint(a, {10, 5});
+    editor.model().addControlPoint(b, {5, 20});
+    editor.model().addControlPoint(b, {12, 95});
     editor.setSelection(a, {0});
     editor.setSelection(b, {0, 1});
 
-    EXPECT_TRUE(editor.moveSelection(1, 2));
+    EXPECT_TRUE(moveSelection(1, 2));
     EXPECT_EQ(points(a)[0], CurvePoint(6, 7));
     EXPECT_EQ(points(b)[0], CurvePoint(6, 22));
     EXPECT_EQ(points(b)[1].x, 13);
@@ -183,24 +195,24 @@ TEST_F(GraphEditorKeys, NumericMovesShiftTheWholeSelectionTogether) {
     EXPECT_EQ(points(b)[1].y, 97);
 
     // One shift for all: a's unselected neighbour at 10 stops every curve.
-    EXPECT_TRUE(editor.moveSelection(7, 0));
+    EXPECT_TRUE(moveSelection(7, 0));
     EXPECT_NEAR(points(a)[0].x, 10 - 0.0001f, 1e-5f);
     EXPECT_NEAR(points(b)[1].x - points(b)[0].x, 7, EPS);
     EXPECT_NEAR(points(b)[0].x, points(a)[0].x, EPS);
 
     // Values stay in each range: a can go up 3 more, b's pair only 3.
-    EXPECT_TRUE(editor.moveSelection(0, 50));
+    EXPECT_TRUE(moveSelection(0, 50));
     EXPECT_EQ(points(a)[0].y, 10);
     EXPECT_EQ(points(b)[1].y, 100);
 
     editor.clearSelections();
-    EXPECT_FALSE(editor.moveSelection(1, 1));
+    EXPECT_FALSE(moveSelection(1, 1));
 }
 
 TEST_F(GraphEditorKeys, SetKeyAddsOrReplacesAndSelectionsFollow) {
     const int k = addShownCurve(-10, 10);
-    editor.model().curve(k)->addControlPoint({1, 0});
-    editor.model().curve(k)->addControlPoint({3, 0});
+    editor.model().addControlPoint(k, {1, 0});
+    editor.model().addControlPoint(k, {3, 0});
     editor.setSelection(k, {1});  // the point at 3 s
 
     EXPECT_EQ(editor.model().setKey(k, 2, 4), 1);

@@ -196,22 +196,17 @@ TEST_F(GraphEditorTest, CurveTypesAreBoundedAndNeedACurrentCurve) {
 
 // ---- Time
 
-TEST_F(GraphEditorTest, CurrentTimeStaysWithinTheAnimation) {
-    struct Case {
-        float t, expected;
-    };
-    const Case cases[] = {{5, 5},        {-0.5f, 5}, {20, 20},
-                          {20.001f, 20}, {0, 0},     {std::numeric_limits<float>::quiet_NaN(), 0}};
-    for (const Case& c : cases) {
-        editor.setCurrentTime(c.t);
-        EXPECT_EQ(editor.currentTime(), c.expected) << c.t;
-    }
+TEST_F(GraphEditorTest, TheTimeLineShowsTheClocksTime) {
+    clock.time = 12.5f;
+    EXPECT_EQ(editor.currentTime(), 12.5f);
+    editor.setClock(nullptr);
+    EXPECT_EQ(editor.currentTime(), 0.0f);
 }
 
 TEST_F(GraphEditorTest, AnimationLengthPullsPointsBackButNotTheTime) {
     const int k = addShownCurve();
-    for (float t : {4.0f, 6.0f, 8.0f}) editor.model().curve(k)->addControlPoint({t, 1});
-    editor.setCurrentTime(15);
+    for (float t : {4.0f, 6.0f, 8.0f}) editor.model().addControlPoint(k, {t, 1});
+    clock.time = 15;
 
     for (float bad : {0.0f, -3.0f, std::numeric_limits<float>::infinity()}) {
         editor.model().setLength(bad);
@@ -231,8 +226,8 @@ TEST_F(GraphEditorTest, AnimationLengthPullsPointsBackButNotTheTime) {
 
 TEST_F(GraphEditorTest, ClickSelectsWithinFourPixelsAndAddsBeyond) {
     const int k = addShownCurve();
-    editor.model().curve(k)->addControlPoint({10, 5});  // at (270, 70)
-    editor.model().curve(k)->addControlPoint({15, 2});
+    editor.model().addControlPoint(k, {10, 5});  // at (270, 70)
+    editor.model().addControlPoint(k, {15, 2});
 
     clickAt(270 + 4, 70 - 4);
     EXPECT_EQ(points(k).size(), 2u);
@@ -269,9 +264,9 @@ TEST_F(GraphEditorTest, ClickWithoutCurrentCurveChangesNothing) {
 TEST_F(GraphEditorTest, ClickOnASelectedPointKeepsTheWholeSelection) {
     const int a = addShownCurve();
     const int b = addShownCurve(-10, 10);
-    editor.model().curve(a)->addControlPoint({5, 5});
-    editor.model().curve(a)->addControlPoint({10, 5});
-    editor.model().curve(b)->addControlPoint({15, 0});
+    editor.model().addControlPoint(a, {5, 5});
+    editor.model().addControlPoint(a, {10, 5});
+    editor.model().addControlPoint(b, {15, 0});
     editor.setSelection(a, {0, 1});
     editor.setSelection(b, {0});
     act(ACTION_MAKE_CURRENT, toWindow(a, 10, 5).x, toWindow(a, 10, 5).y);
@@ -289,10 +284,10 @@ TEST_F(GraphEditorTest, ClickOnASelectedPointKeepsTheWholeSelection) {
 TEST_F(GraphEditorTest, DragMovesSelectedPointsOfAllShownCurves) {
     const int a = addShownCurve();
     const int b = addShownCurve(0, 100);
-    editor.model().curve(a)->addControlPoint({5, 5});
-    editor.model().curve(a)->addControlPoint({10, 5});
-    editor.model().curve(b)->addControlPoint({5, 20});
-    editor.model().curve(b)->addControlPoint({12, 30});
+    editor.model().addControlPoint(a, {5, 5});
+    editor.model().addControlPoint(a, {10, 5});
+    editor.model().addControlPoint(b, {5, 20});
+    editor.model().addControlPoint(b, {12, 30});
     editor.setSelection(a, {0});
     editor.setSelection(b, {0, 1});
 
@@ -319,7 +314,7 @@ TEST_F(GraphEditorTest, DragMovesSelectedPointsOfAllShownCurves) {
 
 TEST_F(GraphEditorTest, DragPastTheWindowEdgeStopsAtTheEdge) {
     const int k = addShownCurve();
-    editor.model().curve(k)->addControlPoint({10, 5});
+    editor.model().addControlPoint(k, {10, 5});
     // Zoomed so that the window's edges lie inside the time and value ranges.
     editor.setView(Rect2D(0.25f, 0.75f, 0.25f, 0.75f));
     act(ACTION_CLICK, 270, 70);
@@ -333,8 +328,8 @@ TEST_F(GraphEditorTest, DragPastTheWindowEdgeStopsAtTheEdge) {
 
 TEST_F(GraphEditorTest, ShiftClickDeletesButKeepsTheLastPoint) {
     const int k = addShownCurve();
-    editor.model().curve(k)->addControlPoint({5, 5});
-    editor.model().curve(k)->addControlPoint({10, 5});
+    editor.model().addControlPoint(k, {5, 5});
+    editor.model().addControlPoint(k, {10, 5});
     const CurvePoint first = toWindow(k, 5, 5);
 
     act(ACTION_DELETE_POINT, first.x + 20, first.y);  // a miss
@@ -355,8 +350,8 @@ TEST_F(GraphEditorTest, ShiftClickDeletesButKeepsTheLastPoint) {
 TEST_F(GraphEditorTest, CtrlClickPicksTheCurveUnderThePointer) {
     const int a = addShownCurve();
     const int b = addShownCurve();
-    editor.model().curve(a)->addControlPoint({0, 2});  // flat at 2
-    editor.model().curve(b)->addControlPoint({0, 8});  // flat at 8
+    editor.model().addControlPoint(a, {0, 2});  // flat at 2
+    editor.model().addControlPoint(b, {0, 8});  // flat at 8
     editor.setSelection(b, {0});
     const float yA = toWindow(a, 0, 2).y;
     const float yB = toWindow(b, 0, 8).y;
@@ -374,19 +369,20 @@ TEST_F(GraphEditorTest, CtrlClickPicksTheCurveUnderThePointer) {
 
 TEST_F(GraphEditorTest, StaleSelectionsAreDroppedBeforeUse) {
     const int k = addShownCurve();
-    for (float t : {2.0f, 4.0f, 6.0f}) editor.model().curve(k)->addControlPoint({t, 5});
+    for (float t : {2.0f, 4.0f, 6.0f}) editor.model().addControlPoint(k, {t, 5});
     editor.setSelection(k, {0, 2});
-    // As the camera's "Clear Keyframe" would: points go, the selection stays.
-    editor.model().curve(k)->removeControlPointsInRange(3, 7);
+    // As the camera's "Clear Keyframe" does: points go, and the selected one with them.
+    editor.model().removePointsBetween(k, 3, 7);
     ASSERT_EQ(points(k).size(), 1u);
+    EXPECT_EQ(editor.selection(k), std::vector<int>{0});
 
     act(ACTION_CLICK, toWindow(k, 2, 5).x, toWindow(k, 2, 5).y);
     EXPECT_EQ(editor.selection(k), std::vector<int>{0});
     act(ACTION_MOVE_POINTS, toWindow(k, 3, 5).x, toWindow(k, 2, 5).y);
     EXPECT_NEAR(points(k)[0].x, 3, 1e-3f);
 
+    // Indices that name no point are not taken.
     editor.setSelection(k, {0, 5, -1});
-    editor.dropStaleSelections();
     EXPECT_EQ(editor.selection(k), std::vector<int>{0});
 }
 
@@ -460,10 +456,10 @@ TEST_F(GraphEditorTest, SelectionBoxSelectsPointsInsideOnEveryShownCurve) {
     const int a = addShownCurve();
     const int b = addShownCurve();
     const int hidden = editor.model().addCurve(0, 0, 10);
-    for (float t : {5.0f, 10.0f, 15.0f}) editor.model().curve(a)->addControlPoint({t, 5});
-    editor.model().curve(b)->addControlPoint({10, 9});
-    editor.model().curve(b)->addControlPoint({15, 5});
-    editor.model().curve(hidden)->addControlPoint({10, 5});
+    for (float t : {5.0f, 10.0f, 15.0f}) editor.model().addControlPoint(a, {t, 5});
+    editor.model().addControlPoint(b, {10, 9});
+    editor.model().addControlPoint(b, {15, 5});
+    editor.model().addControlPoint(hidden, {10, 5});
     editor.setSelection(hidden, {0});
 
     // Without margins (10, 5) is at (270, 70) and (15, 5) at (405, 70): both on the box's edge.
@@ -486,7 +482,7 @@ TEST_F(GraphEditorTest, SelectionBoxSelectsPointsInsideOnEveryShownCurve) {
 
 TEST_F(GraphEditorTest, APlainDragFromEmptySpaceDrawsASelectionBoxAndAddsNothing) {
     const int a = addShownCurve();
-    for (float t : {5.0f, 10.0f, 15.0f}) editor.model().curve(a)->addControlPoint({t, 5});
+    for (float t : {5.0f, 10.0f, 15.0f}) editor.model().addControlPoint(a, {t, 5});
     editor.setView(Rect2D(0, 1, 0, 1));  // (10, 5) at (270, 70), (15, 5) at (405, 70)
 
     // Jitter within the slop is still a click: the release adds a point where it was pressed.
@@ -496,7 +492,7 @@ TEST_F(GraphEditorTest, APlainDragFromEmptySpaceDrawsASelectionBoxAndAddsNothing
     act(ACTION_LEFT_RELEASE, 300 + DRAG_SLOP, 100 - DRAG_SLOP);
     ASSERT_EQ(points(a).size(), 4u);
     EXPECT_NEAR(points(a)[2].x, editor.windowToCurve(a, {300, 100}, W, H).x, EPS);
-    editor.model().curve(a)->removeControlPoint(2);
+    editor.model().removeControlPoint(a, 2);
 
     // A real drag draws the box from the press; the points stay where they are.
     act(ACTION_CLICK, 420, 100);

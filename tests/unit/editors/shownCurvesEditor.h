@@ -1,11 +1,13 @@
 // An editor with curves over the value range 0..10 (length 20, full view, 540 x 140 window): the
-// window point (270, 70) is (10 s, 5); one pixel is 20.4 / 540 s across and 10.2 / 140 down.
+// window point (270, 70) is (10 s, 5); one pixel is 20.4 / 540 s across and 10.2 / 140 down. Its
+// clock stands at time 0 and snaps nothing until the test says otherwise.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "fixedClock.h"
 #include "graphEditor.h"
 
 constexpr int W = 540;
@@ -14,6 +16,7 @@ constexpr float EPS = 1e-4f;
 
 class ShownCurvesEditor : public ::testing::Test {
   protected:
+    ShownCurvesEditor() { editor.setClock(&clock); }
     int addShownCurve(float lo = 0.0f, float hi = 10.0f) {
         const int k = editor.model().addCurve(lo, lo, hi);
         editor.setActiveCurve(k, true);
@@ -31,5 +34,6 @@ class ShownCurvesEditor : public ::testing::Test {
     }
     const std::vector<CurvePoint>& points(int k) { return editor.curve(k)->controlPoints(); }
 
+    FixedClock clock;
     GraphEditor editor;
 };

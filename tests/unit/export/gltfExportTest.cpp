@@ -27,22 +27,18 @@ std::string sample(const std::string& name) {
     return std::string(KORVEL_BIN_DIR) + "/samples/" + name;
 }
 
-// Curves of the session bound to the property at this path of the curves tree.
-Curve* curveAt(AnimationSession& session, const std::string& path) {
+// The index of the session's curve bound to the property at this path of the curves tree, or -1.
+int curveAt(AnimationSession& session, const std::string& path) {
     const std::vector<std::string> paths = session.curvePaths();
     const auto found = std::find(paths.begin(), paths.end(), path);
-    if (found == paths.end()) return nullptr;
-    return session.animation().curve(static_cast<int>(found - paths.begin()));
+    if (found == paths.end()) return -1;
+    return static_cast<int>(found - paths.begin());
 }
 
 GltfFile exported(AnimationSession& session, const fs::path& file) {
     auto* camera = dynamic_cast<SimpleCameraModel*>(session.camera());
     EXPECT_NE(camera, nullptr);
-    const Result result =
-        writeGltf({session.scene(), *camera, session.animation().model(),
-                   session.animation().framesPerSecond(), session.animation().movieWidth(),
-                   session.animation().movieHeight()},
-                  file);
+    const Result result = writeGltf({session.scene(), *camera, session.animation().model()}, file);
     EXPECT_TRUE(result.ok) << result.message();
     return GltfFile::read(file.string());
 }
@@ -232,11 +228,12 @@ TEST(GltfExport, ChannelsDriveExactlyTheTransformsThatChange) {
         AnimationSession session;
         session.animation().setMovieLength(2.0f);
         if (c.curve) {
-            Curve* curve = curveAt(session, c.curve);
-            ASSERT_NE(curve, nullptr);
-            const float v = curve->valueAt(0);
-            curve->addControlPoint({0.0f, v});
-            curve->addControlPoint({1.0f, v * 0.5f + 0.3f});
+            const int k = curveAt(session, c.curve);
+            ASSERT_GE(k, 0);
+            AnimationModel& model = session.animation().model();
+            const float v = model.curve(k)->valueAt(0);
+            model.addControlPoint(k, {0.0f, v});
+            model.addControlPoint(k, {1.0f, v * 0.5f + 0.3f});
         }
         const GltfFile f = exported(session, dir / "moves.glb");
         EXPECT_EQ(channels(f), c.channels);

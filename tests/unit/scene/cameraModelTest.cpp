@@ -30,6 +30,15 @@ SimpleCameraModel defaultCamera() {
     return SimpleCameraModel("Default Camera", Vec3(0, 0, 0), 0, 30, 20, 0, 40);
 }
 
+// A context whose removals take the points off its curves, as the running animation's do.
+class RemovingContext : public FakeAnimationContext {
+  public:
+    void removePointsBetween(int index, float t0, float t1) override {
+        FakeAnimationContext::removePointsBetween(index, t0, t1);
+        curves[index]->removeControlPointsInRange(t0, t1);
+    }
+};
+
 // Curves for the camera's eight properties, bound the way the controller binds them.
 struct CameraCurves {
     explicit CameraCurves(SimpleCameraModel& camera) {
@@ -40,7 +49,7 @@ struct CameraCurves {
         }
     }
 
-    FakeAnimationContext context;
+    RemovingContext context;
     std::vector<std::unique_ptr<Curve>> curves;
 };
 
@@ -197,6 +206,10 @@ TEST(CameraModel, ClearKeyframeRemovesPointsStrictlyWithinATenthOfASecond) {
     for (const auto& curve : context.curves)
         EXPECT_EQ(times(*curve), (std::vector<float>{0.0f, 1.9f, 2.1f}));
     EXPECT_EQ(context.context.changed, ALL_EIGHT);
+    for (const FakeAnimationContext::Removal& r : context.context.removals) {
+        EXPECT_FLOAT_EQ(r.t0, 1.9f);
+        EXPECT_FLOAT_EQ(r.t1, 2.1f);
+    }
 }
 
 TEST(CameraModel, KeyframesWithoutCurvesChangeNothing) {
