@@ -27,7 +27,8 @@ namespace {
 
 // A logout or a closed terminal: the unsaved changes are autosaved, then the program ends with
 // the status a shell gives a process ended by that signal. It ends from here, wherever the event
-// loop is (a question may be open), so that nothing waits for an answer that cannot come.
+// loop is (a question or a chooser may be open), so that nothing waits for an answer that cannot
+// come.
 void onEndSignal(FL_SOCKET, void* data) {
     const int signal = takeEndSignal();
     if (signal == 0) return;
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
         buildForceLists();
         controller.startAutosave(autosaveFolder(), Preferences::instance().autosaveInterval());
         if (installEndSignals()) Fl::add_fd(endSignalFd(), FL_READ, onEndSignal, &controller);
+        dialogs.whileChooserIsOpen([&controller] {
+            onEndSignal(endSignalFd(), &controller);
+            controller.autosaveWhenDue();
+        });
         // The alert of a failed load and the recovery question show over the window.
         controller.showWindow();
         if (!commandLine.scriptFile.empty()) {
