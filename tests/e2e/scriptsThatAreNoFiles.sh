@@ -2,7 +2,8 @@
 # A named pipe where a script should be, as a person meets it: on the command line and in
 # "Open Recent". Korvel shows its window and an alert instead of waiting for a writer, and stays
 # usable. Also: at start, stale temporary files of killed saves in the recent scripts' folders
-# are removed, and nothing else there.
+# are removed, and nothing else there; and a named pipe in place of an autosave's lock file keeps
+# neither the window from showing nor the program from ending.
 set -euo pipefail
 # A private display: other tests' windows must not be mistaken for ours.
 if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
@@ -63,4 +64,16 @@ sleep 0.3
 retry xdotool key Return
 dismiss "Open Recent pipe.ani"
 exit_through_menu recent
+
+# ---- An autosave whose lock file is a named pipe: skipped, with a line on standard error.
+export XDG_STATE_HOME="$out/state"
+saves="$XDG_STATE_HOME/korvel/autosave"
+mkdir -p "$saves"
+printf 'korvel autosave 1\n' >"$saves/untitled.autosave"
+mkfifo "$saves/untitled.autosave.lock"
+start_korvel "$bin/korvel" "$bin" lock
+grep -qxF "korvel: skipping $saves/untitled.autosave.lock: it is not a regular file" "$out/lock.stderr" ||
+  fail "nothing said about the named pipe: $(head -c 300 "$out/lock.stderr")"
+exit_through_menu lock
+[ -p "$saves/untitled.autosave.lock" ] || fail "the named pipe was replaced"
 echo "PASS"
