@@ -31,7 +31,6 @@ start() {
   pid=$!
   wid=$(window_named '^Korvel - shot\.ani') || fail "$1: no window titled 'Korvel - shot.ani'"
   geometry_of "$wid"
-  main_x=$X main_y=$Y
 }
 # The movie length in the autosave (its sixth line: five lines of header, then the length).
 autosavedLength() { head -n 6 "$autosave" 2>/dev/null | tail -n 1; }
@@ -43,26 +42,6 @@ waitFor() {  # a condition, tried for up to 15 s
   return 1
 }
 autosavedIs() { [ "$(autosavedLength)" = "$1" ]; }
-# openLengthPrompt: "File" > "Set Movie Length" (the eighth item), the menu opened with a held
-# click; the prompt is left open with the pointer on it.
-openLengthPrompt() {
-  click_at $((main_x + 20)) $((main_y + 12))
-  sleep 0.5
-  for _ in $(seq 8); do retry xdotool key Down; done
-  retry xdotool key Return
-  an_alert "movie length prompt"
-  sleep 0.3
-  local w
-  w=$(other_windows | head -n 1)
-  geometry_of "$w"
-  retry xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT - 8))
-  sleep 0.2
-}
-setLength() {
-  openLengthPrompt
-  retry xdotool key BackSpace BackSpace "$1" Return
-  windows_closed "movie length prompt"
-}
 # endsBy SIGNAL: korvel ends within ten seconds with the status of that signal.
 endsBy() {
   local status=0
@@ -81,13 +60,13 @@ endsBy() {
 # ---- The chooser open: the interval goes on, and SIGTERM autosaves and ends korvel.
 setInterval 2
 start chooser
-setLength 9
+set_movie_length 9
 waitFor autosavedIs 9 || fail "the first edit was not autosaved: '$(autosavedLength)'"
 # An edit, then at once the chooser (Ctrl+Shift+S). Should the timer write the edit before the
 # chooser shows, another edit is tried: what counts is a write while the chooser is open.
 written=""
 for length in 7 5 3; do
-  setLength "$length"
+  set_movie_length "$length"
   retry xdotool key --window "$wid" ctrl+shift+s
   window_named 'Save Animation Script' >/dev/null || fail "no file chooser"
   before=$(autosavedLength)
@@ -98,7 +77,7 @@ for length in 7 5 3; do
   fi
   retry xdotool key Escape
   windows_closed "the chooser"
-  retry xdotool mousemove --sync $((main_x + 400)) $((main_y + 300))
+  retry xdotool mousemove --sync $((X + 400)) $((Y + 300))
 done
 [ -n "$written" ] || fail "every edit was autosaved before its chooser showed"
 window_named 'Save Animation Script' >/dev/null || fail "the chooser closed"
@@ -113,8 +92,8 @@ rm -f "$XDG_STATE_HOME"/korvel/autosave/*
 # ---- A prompt open: SIGINT autosaves the edit made before it and ends korvel.
 setInterval 3600
 start prompt
-setLength 4
-openLengthPrompt
+set_movie_length 4
+open_movie_length_prompt
 kill -INT "$pid"
 endsBy INT
 autosavedIs 4 || fail "SIGINT with the prompt open autosaved '$(autosavedLength)'"
