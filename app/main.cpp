@@ -25,14 +25,16 @@
 
 namespace {
 
-// A logout or a closed terminal: the unsaved changes are autosaved, then the program ends with
-// the status a shell gives a process ended by that signal. It ends from here, wherever the event
-// loop is (a question or a chooser may be open), so that nothing waits for an answer that cannot
-// come.
+// A logout, a closed terminal, Ctrl+C: the unsaved changes are autosaved, the temporary files of
+// writes still going are removed, then the program ends with the status a shell gives a process
+// ended by that signal. It ends from here, wherever the event loop is (a question or a chooser
+// may be open), so that nothing waits for an answer that cannot come.
 void onEndSignal(FL_SOCKET, void* data) {
     const int signal = takeEndSignal();
     if (signal == 0) return;
     static_cast<AppController*>(data)->autosaveBeforeEnd();
+    // A video or a frame being written goes with the program.
+    removeTemporariesForEnd();
     std::fflush(nullptr);
     std::_Exit(128 + signal);
 }

@@ -9,6 +9,7 @@
 
 #include "appFixture.h"
 #include "autosave.h"
+#include "outputFile.h"
 #include "scriptFile.h"
 
 namespace fs = std::filesystem;
@@ -165,4 +166,30 @@ TEST_F(Autosave, AFailedAutosaveIsShownAndTriedAgainAtTheNextInterval) {
     const std::string status = statusAfterWrite();
     EXPECT_EQ(status.rfind("Autosaved at ", 0), 0u) << status;
     EXPECT_TRUE(fs::exists(blocked / "autosave" / "walk.ani.autosave"));
+}
+
+// Ctrl+S whose folder cannot be synced after the rename (the device fails): the save is not
+// reported done. The alert says why, the document stays unsaved and its autosave stays; once
+// the device works, Ctrl+S saves.
+TEST_F(Autosave, ASaveWhoseFolderCannotBeSyncedIsAFailedSave) {
+    addKeyWithMouse(2.0f, 60.0f);
+    ASSERT_TRUE(controller->autosaveBeforeEnd());
+    const fs::path autosave = stateFolder.path() / "walk.ani.autosave";
+    ASSERT_TRUE(fs::exists(autosave));
+    syncFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    key('s', FL_CTRL);
+    syncFolder = fsync;
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0],
+              "Error saving the model animation script.\n" + script + ": Input/output error");
+    EXPECT_STREQ(window().window->label(), "Korvel - walk.ani *");
+    EXPECT_TRUE(fs::exists(autosave));
+
+    key('s', FL_CTRL);
+    EXPECT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_STREQ(window().window->label(), "Korvel - walk.ani");
+    EXPECT_FALSE(fs::exists(autosave));
 }
