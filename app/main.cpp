@@ -13,7 +13,7 @@
 #include "display.h"
 #include "endSignals.h"
 #include "fltkDialogs.h"
-#include "fltkPreferenceStore.h"
+#include "preferenceFile.h"
 #include "forces.h"
 #include "korvelVersion.h"
 #include "paths.h"
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     FltkDialogs dialogs;
     Dialogs::install(&dialogs);
     // The user's preferences; a missing or unreadable file gives the defaults.
-    FltkPreferenceStore preferenceFile;
+    PreferenceFile preferenceFile;
     if (!preferenceFile.ignoredReason().empty())
         std::fprintf(stderr, "korvel: %s\n", preferenceFile.ignoredReason().c_str());
     Preferences::instance().load(&preferenceFile);

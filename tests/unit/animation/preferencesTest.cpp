@@ -163,6 +163,18 @@ TEST_F(PreferencesTest, RecentScriptsAreFiveAbsoluteNamesMostRecentFirst) {
     store.values["recentScript3"] = "";
     preferences.load(&store);
     EXPECT_EQ(preferences.recentScripts().size(), 3u);
+
+    // A name longer than any the system opens is dropped whole, never kept cut short: from the
+    // store, and when a script of that name was used.
+    const std::string tooLong = "/" + std::string(Preferences::MAX_RECENT_NAME, 'x');
+    const std::string longest = tooLong.substr(0, Preferences::MAX_RECENT_NAME);
+    store.values["recentScript3"] = tooLong;
+    preferences.load(&store);
+    EXPECT_EQ(preferences.recentScripts().size(), 3u);
+    preferences.addRecentScript(tooLong);
+    EXPECT_EQ(preferences.recentScripts().size(), 3u);
+    preferences.addRecentScript(longest);
+    EXPECT_EQ(preferences.recentScripts().front(), longest);
 }
 
 TEST(ChooserKinds, ScriptChoosersShareAFolder) {
