@@ -116,6 +116,7 @@ void PreferenceFile::read() {
         std::string key, value;
     };
     std::vector<Raw> raw;
+    std::unordered_map<std::string, std::size_t> groupIndex{{ROOT, 0}};
     std::size_t group = 0;
     for (std::size_t start = 0; start < content.size();) {
         std::size_t end = content.find('\n', start);
@@ -127,9 +128,9 @@ void PreferenceFile::read() {
         if (line[0] == '[') {
             const std::size_t close = line.find(']');
             const std::string name = line.substr(1, close == line.npos ? line.npos : close - 1);
-            for (group = 0; group < groups_.size() && groups_[group].name != name; ++group) {
-            }
-            if (group == groups_.size()) groups_.push_back({name, {}, {}});
+            const auto known = groupIndex.emplace(name, groups_.size());
+            if (known.second) groups_.push_back({name, {}, {}});
+            group = known.first->second;
         } else if (line[0] == '+') {
             if (!raw.empty()) raw.back().value += line.substr(1);
         } else {

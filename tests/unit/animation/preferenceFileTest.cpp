@@ -83,6 +83,20 @@ TEST(PreferenceFile, AFileAtItsBoundIsReadWhole) {
     EXPECT_EQ(found, entries);
 }
 
+// 256 KiB of group lines, the other shape a reader may spend long on: read, and korvel's own
+// entry among them found.
+TEST(PreferenceFile, AFileOfManyGroupsIsReadWhole) {
+    TempFolder folder;
+    {
+        std::ofstream out(folder / "korvel.prefs");
+        out << "; FLTK preferences file format 1.0\n[.]\n\nautoKey:1\n";
+        for (int i = 0; out.tellp() < std::streamoff(PreferenceFile::MAX_FILE_BYTES) - 16; ++i)
+            out << "[g" << i << "]\n";
+    }
+    PreferenceFile file(folder.path().string());
+    EXPECT_EQ(file.get("autoKey"), std::string("1"));
+}
+
 // Groups and entries that are not korvel's stay as they were when korvel writes its own.
 TEST(PreferenceFile, WhatIsNotKorvelsIsKept) {
     TempFolder folder;
