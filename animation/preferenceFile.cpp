@@ -102,9 +102,10 @@ void PreferenceFile::read() {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path_, error);
     if (!error && fs::is_regular_file(path_, error) && size > MAX_FILE_BYTES) {
-        ignored_ = "ignoring the preferences file " + path_ + ": it is " + std::to_string(size) +
-                   " bytes, far more than korvel writes (at most " +
-                   std::to_string(MAX_FILE_BYTES) + "). Settings made now last for this run only.";
+        read_ = Result::failure(
+            "ignoring the preferences file " + path_ + ": it is " + std::to_string(size) +
+            " bytes, far more than korvel writes (at most " + std::to_string(MAX_FILE_BYTES) +
+            "). Settings made now last for this run only.");
         return;
     }
     // Missing, a folder, unreadable: the defaults.
@@ -143,7 +144,7 @@ void PreferenceFile::read() {
 }
 
 std::optional<std::string> PreferenceFile::get(const std::string& key) const {
-    if (!ignored_.empty()) return std::nullopt;
+    if (!read_) return std::nullopt;
     const Group& root = groups_[0];
     const auto found = root.index.find(key);
     if (found == root.index.end()) return std::nullopt;
@@ -151,7 +152,7 @@ std::optional<std::string> PreferenceFile::get(const std::string& key) const {
 }
 
 void PreferenceFile::set(const std::string& key, const std::string& value) {
-    if (!ignored_.empty()) return;
+    if (!read_) return;
     const auto old = get(key);
     if (old && *old == value) return;
     groups_[0].put(key, value);
@@ -174,7 +175,7 @@ std::string PreferenceFile::text() const {
 }
 
 void PreferenceFile::flush() {
-    if (!changed_ || !ignored_.empty()) return;
+    if (!changed_ || !read_) return;
     std::error_code error;
     fs::create_directories(fs::path(path_).parent_path(), error);
     // Written as preferences always were, without waiting for the device: a setting lost to a

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "preferences.h"
+#include "result.h"
 
 class PreferenceFile : public PreferenceStore {
   public:
@@ -31,9 +32,9 @@ class PreferenceFile : public PreferenceStore {
     // "korvel.prefs" in `folder`, which is made when the file is first written.
     explicit PreferenceFile(const std::string& folder);
 
-    // Why the file was not read ("" when it was): it is larger than MAX_FILE_BYTES. Such a file
-    // is neither read nor written; the values last for this run only.
-    const std::string& ignoredReason() const { return ignored_; }
+    // Whether the file was read; a failure when it is larger than MAX_FILE_BYTES. Such a file is
+    // neither read nor written; the values last for this run only.
+    const Result& fileRead() const { return read_; }
 
     std::optional<std::string> get(const std::string& key) const override;
     void set(const std::string& key, const std::string& value) override;
@@ -55,7 +56,7 @@ class PreferenceFile : public PreferenceStore {
     std::string text() const;
 
     std::string path_;
-    std::string ignored_;
+    Result read_;
     std::vector<Group> groups_;  // the first is korvel's, "."
     bool changed_ = false;
 };

@@ -74,7 +74,7 @@ TEST(PreferenceFile, AFileAtItsBoundIsReadWhole) {
     }
     ASSERT_LE(fs::file_size(folder / "korvel.prefs"), PreferenceFile::MAX_FILE_BYTES);
     PreferenceFile file(folder.path().string());
-    EXPECT_EQ(file.ignoredReason(), "");
+    EXPECT_TRUE(file.fileRead());
     EXPECT_EQ(file.get("windowWidth"), std::string("900"));
     EXPECT_EQ(file.get("long"), longName);
     int found = 0;
@@ -126,11 +126,13 @@ TEST(PreferenceFile, AFileFarLargerThanKorvelWritesIsLeftAlone) {
     }
     const std::string before = readFile(path);
     PreferenceFile file(folder.path().string());
-    EXPECT_EQ(file.ignoredReason().rfind("ignoring the preferences file " + path.string() +
-                                             ": it is " + std::to_string(before.size()) + " bytes",
-                                         0),
-              0u)
-        << file.ignoredReason();
+    EXPECT_FALSE(file.fileRead());
+    EXPECT_EQ(
+        file.fileRead().reason.rfind("ignoring the preferences file " + path.string() + ": it is " +
+                                         std::to_string(before.size()) + " bytes",
+                                     0),
+        0u)
+        << file.fileRead().reason;
     EXPECT_EQ(file.get("windowWidth"), std::nullopt);
     file.set("windowWidth", "1000");
     file.flush();
