@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "appController.h"
-#include "preferenceFile.h"
 #include "forces.h"
 #include "graphWidget.h"
 #include "mainWindow.h"
 #include "modelerView.h"
+#include "preferenceFile.h"
 #include "scene.h"
 #include "scriptedDialogs.h"
 #include "tempFolder.h"

@@ -260,8 +260,8 @@ TEST_F(PreferencesTest, AutosaveIntervalFromTheStore) {
     const struct {
         const char* stored;
         int expected;
-    } cases[] = {{"5", 5}, {"0", 0}, {"3600", 3600}, {"3601", 30}, {"-1", 30}, {"ten", 30},
-                 {"", 30}};
+    } cases[] = {{"5", 5},   {"0", 0},    {"3600", 3600}, {"3601", 30},
+                 {"-1", 30}, {"ten", 30}, {"", 30}};
     for (const auto& c : cases) {
         MemoryStore store;
         store.values["autosaveInterval"] = c.stored;
