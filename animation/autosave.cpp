@@ -22,9 +22,8 @@ namespace {
 
 const char* const MAGIC = "korvel autosave 1";
 const char* const LOCK_SUFFIX = ".lock";
-// Far more than any document korvel writes (47 curves of a million points is about 700 MB);
-// a bigger file is not read into memory.
-constexpr std::uint64_t MAX_AUTOSAVE_BYTES = 1ull << 30;
+// The header is five short lines and a file name (escaped, so at most twice the longest path).
+constexpr std::size_t MAX_HEADER_BYTES = 16384;
 
 std::string absoluteScriptName(const std::string& name) {
     if (name.empty()) return name;
@@ -147,52 +146,96 @@ int openRegular(const std::string& path, std::string& reason, off_t* size = null
     return fd;
 }
 
-bool readAll(int fd, std::string& text, std::size_t limit) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > limit) return false;
+// Reads up to `bytes` bytes (fewer at the end of the file); false on a read error.
+bool readUpTo(int fd, std::string& text, std::size_t bytes) {
+    text.resize(bytes);
+    std::size_t length = 0;
+    while (length < bytes) {
+        const ssize_t n = ::read(fd, &text[length], bytes - length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        length += static_cast<std::size_t>(n);
     }
+    text.resize(length);
+    return true;
+}
+
+// What is in the place of a lock file or an autosave that is not a regular file is nobody's
+// autosave: skipped, and said so, since korvel never makes one.
+void saySkipped(const std::string& path) {
+    std::fprintf(stderr, "korvel: skipping %s: it is not a regular file\n", path.c_str());
 }
 
 std::string lockPathOf(const std::string& path) {
     return path + LOCK_SUFFIX;
 }
 
-// Locks the lock file of an autosave without waiting; the open descriptor, or -1 when another
-// process holds it (or it cannot be made). The file may be deleted by its holder between our open
-// and our lock: the lock then counts only if the name still leads to the file we locked.
-int lockName(const std::string& path) {
+// The lock on an autosave's name, taken without waiting. TAKEN: another process holds it, or
+// its lock file is not a regular file (said on standard error); FAILED: the lock file cannot be
+// made or opened, for `error`.
+struct NameLock {
+    enum Outcome { LOCKED, TAKEN, FAILED } outcome = FAILED;
+    int fd = -1;
+    int error = 0;
+};
+
+// The file may be deleted by its holder between our open and our lock: the lock then counts
+// only if the name still leads to the file we locked.
+NameLock lockName(const std::string& path) {
     const std::string lockPath = lockPathOf(path);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return -1;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return -1;
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            struct stat st;
+            // A folder in its place is as much not a file as a pipe.
+            if (lstat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+                saySkipped(lockPath);
+                return {NameLock::TAKEN, -1, 0};
+            }
+            return {NameLock::FAILED, -1, error};
         }
         struct stat held, named;
-        if (fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 &&
-            held.st_ino == named.st_ino && held.st_dev == named.st_dev)
-            return fd;
+        if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            saySkipped(lockPath);
+            return {NameLock::TAKEN, -1, 0};
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return {NameLock::TAKEN, -1, 0};
+        }
+        if (stat(lockPath.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev)
+            return {NameLock::LOCKED, fd, 0};
         ::close(fd);
     }
-    return -1;
+    return {NameLock::TAKEN, -1, 0};
 }
 
-bool isHeld(const std::string& path) {
+enum class Holder { NOBODY, ANOTHER_KORVEL, NOT_A_FILE };
+
+Holder holderOf(const std::string& path) {
     const std::string lockPath = lockPathOf(path);
-    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;  // no lock file: nobody holds it
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st;
+        if (lstat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            saySkipped(lockPath);
+            return Holder::NOT_A_FILE;
+        }
+        return Holder::NOBODY;  // no lock file: nobody holds it
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        saySkipped(lockPath);
+        return Holder::NOT_A_FILE;
+    }
     const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
     ::close(fd);
-    return held;
+    return held ? Holder::ANOTHER_KORVEL : Holder::NOBODY;
 }
 
 // The file's own name for a script: its name without the folder, "untitled" without a script.
@@ -275,37 +318,55 @@ Result writeAutosave(const std::string& path, const AutosaveSnapshot& snapshot,
     return replaceFileContents(path, autosaveText(snapshot, savedAt));
 }
 
+namespace {
+
+Result damaged(std::uint64_t expected, std::uint64_t found) {
+    return Result::failure("it is damaged: " + std::to_string(expected) +
+                           " bytes of script expected, " + std::to_string(found) + " found");
+}
+
+// The header first; the body only once the header says it is no larger than a script may be,
+// and then held to the script reader's bounds.
+Result readAutosaveFrom(int fd, std::uint64_t size, AutosaveContent& out) {
+    std::string text;
+    if (!readUpTo(fd, text, MAX_HEADER_BYTES)) return Result::failure("it cannot be read");
+    std::istringstream in(text);
+    Header header;
+    std::string reason;
+    if (!parseHeader(in, header, reason)) return Result::failure(reason);
+    if (header.bytes > MAX_SCRIPT_BYTES)
+        return Result::failure("its script would be larger than " +
+                               std::to_string(MAX_SCRIPT_BYTES >> 20) + " MiB");
+    const std::streamoff end = in.tellg();
+    const std::size_t start = end < 0 ? text.size() : static_cast<std::size_t>(end);
+    const std::uint64_t found = size - std::min<std::uint64_t>(start, size);
+    if (found != header.bytes) return damaged(header.bytes, found);
+    text.erase(0, start);
+    if (text.size() > header.bytes) return damaged(header.bytes, text.size());
+    std::string rest;
+    if (!readUpTo(fd, rest, header.bytes - text.size()))
+        return Result::failure("it cannot be read");
+    text += rest;
+    if (text.size() != header.bytes) return damaged(header.bytes, text.size());
+    if (hex(checksumOf(text)) != header.checksum)
+        return Result::failure("it is damaged: its checksum does not match");
+    if (const Result read = readAnimationScriptText(text, out.script); !read)
+        return Result::failure("its script is damaged: " + read.reason);
+    out.scriptName = header.scriptName;
+    out.savedAt = header.savedAt;
+    return Result::success();
+}
+
+}  // namespace
+
 Result readAutosave(const std::string& path, AutosaveContent& out) {
     std::string reason;
     off_t size = 0;
     const int fd = openRegular(path, reason, &size);
     if (fd < 0) return Result::failure(reason);
-    if (static_cast<std::uint64_t>(size) > MAX_AUTOSAVE_BYTES) {
-        ::close(fd);
-        return Result::failure("it is larger than any autosave korvel writes");
-    }
-    std::string all;
-    const bool read = readAll(fd, all, MAX_AUTOSAVE_BYTES);
+    const Result read = readAutosaveFrom(fd, static_cast<std::uint64_t>(size), out);
     ::close(fd);
-    if (!read) return Result::failure("it cannot be read");
-
-    std::istringstream in(all);
-    Header header;
-    if (!parseHeader(in, header, reason)) return Result::failure(reason);
-    const auto start = static_cast<std::size_t>(in.tellg());
-    const std::string text = all.substr(std::min(start, all.size()));
-    if (text.size() != header.bytes)
-        return Result::failure("it is damaged: " + std::to_string(header.bytes) +
-                               " bytes of script expected, " + std::to_string(text.size()) +
-                               " found");
-    if (hex(checksumOf(text)) != header.checksum)
-        return Result::failure("it is damaged: its checksum does not match");
-    std::istringstream scriptText(text);
-    if (const Result read = readAnimationScript(scriptText, out.script); !read)
-        return Result::failure("its script is damaged: " + read.reason);
-    out.scriptName = header.scriptName;
-    out.savedAt = header.savedAt;
-    return Result::success();
+    return read;
 }
 
 // ---- What is there ------------------------------------------------------------------------
@@ -320,16 +381,21 @@ std::vector<AutosaveEntry> listAutosaves(const std::string& folder) {
         entry.path = p.string();
         struct stat st;
         if (stat(entry.path.c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode)) {
+            saySkipped(entry.path);
+            continue;
+        }
+        const Holder holder = holderOf(entry.path);
+        if (holder == Holder::NOT_A_FILE) continue;
+        entry.inUse = holder == Holder::ANOTHER_KORVEL;
         entry.savedAt = st.st_mtime;
         std::string reason;
         const int fd = openRegular(entry.path, reason);
         if (fd >= 0) {
             std::string head;
-            char buffer[8192];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) head.assign(buffer, static_cast<std::size_t>(n));
+            const bool read = readUpTo(fd, head, MAX_HEADER_BYTES);
             ::close(fd);
-            std::istringstream in(head);
+            std::istringstream in(read ? head : std::string());
             Header header;
             if (parseHeader(in, header, reason)) {
                 entry.readable = true;
@@ -337,7 +403,6 @@ std::vector<AutosaveEntry> listAutosaves(const std::string& folder) {
                 entry.savedAt = header.savedAt;
             }
         }
-        entry.inUse = isHeld(entry.path);
         entries.push_back(entry);
     }
     std::sort(entries.begin(), entries.end(), [](const AutosaveEntry& a, const AutosaveEntry& b) {
@@ -370,11 +435,11 @@ std::vector<AutosaveEntry> autosavesToOffer(const std::vector<AutosaveEntry>& al
 }
 
 bool removeAutosave(const std::string& path) {
-    const int fd = lockName(path);
-    if (fd < 0) return false;
+    const NameLock lock = lockName(path);
+    if (lock.outcome != NameLock::LOCKED) return false;
     ::unlink(path.c_str());
     ::unlink(lockPathOf(path).c_str());
-    ::close(fd);
+    ::close(lock.fd);
     return true;
 }
 
@@ -391,33 +456,43 @@ std::string autosavedStatus(std::time_t t) {
 // ---- Holding a name -----------------------------------------------------------------------
 
 std::unique_ptr<AutosaveClaim> AutosaveClaim::claimFor(const std::string& folder,
-                                                       const std::string& scriptName) {
-    if (!makeFolder(folder)) return nullptr;
+                                                       const std::string& scriptName,
+                                                       Result& outcome) {
+    outcome = Result::success();
+    if (!makeFolder(folder)) {
+        outcome = Result::failure("the folder " + folder + " cannot be made");
+        return nullptr;
+    }
     const std::string base = baseNameFor(scriptName);
     for (int n = 1; n < 10000; ++n) {
         const std::string name =
             base + (n == 1 ? std::string() : "-" + std::to_string(n)) + AUTOSAVE_EXTENSION;
         const std::string path = (fs::path(folder) / name).string();
-        const int fd = lockName(path);
-        if (fd < 0) continue;
+        const NameLock lock = lockName(path);
+        if (lock.outcome == NameLock::TAKEN) continue;
+        if (lock.outcome == NameLock::FAILED) {
+            // No lock file can be made: no other name would fare better.
+            outcome = Result::failure("the folder " + folder +
+                                      " is not writable: " + std::strerror(lock.error));
+            return nullptr;
+        }
         // Another run's file waits for its recovery: never written over.
         if (::access(path.c_str(), F_OK) == 0) {
-            ::close(fd);
+            ::close(lock.fd);
             continue;
         }
-        return std::unique_ptr<AutosaveClaim>(new AutosaveClaim(path, scriptName, fd));
+        return std::unique_ptr<AutosaveClaim>(new AutosaveClaim(path, scriptName, lock.fd));
     }
+    outcome = Result::failure("every name in " + folder + " is taken");
     return nullptr;
 }
 
-std::unique_ptr<AutosaveClaim> AutosaveClaim::adopt(const std::string& path) {
-    const int fd = lockName(path);
-    if (fd < 0) return nullptr;
-    // The script's name is what the file says; the caller has read it already.
-    std::string scriptName;
-    for (const AutosaveEntry& e : listAutosaves(fs::path(path).parent_path().string()))
-        if (e.path == path) scriptName = e.scriptName;
-    return std::unique_ptr<AutosaveClaim>(new AutosaveClaim(path, scriptName, fd));
+std::unique_ptr<AutosaveClaim> AutosaveClaim::adopt(const std::string& path,
+                                                    const std::string& scriptName) {
+    const NameLock lock = lockName(path);
+    if (lock.outcome != NameLock::LOCKED) return nullptr;
+    return std::unique_ptr<AutosaveClaim>(
+        new AutosaveClaim(path, absoluteScriptName(scriptName), lock.fd));
 }
 
 AutosaveClaim::~AutosaveClaim() {
@@ -477,7 +552,12 @@ void AutosaveSession::documentShown(const Animation& animation) {
 }
 
 bool AutosaveSession::intervalPassed(const Animation& animation) {
-    if (interval_ <= 0 || !animation.isChanged() || !unsavedSinceWrite_) return false;
+    if (interval_ <= 0 || !animation.isChanged()) return false;
+    if (!unsavedSinceWrite_) {
+        // Written since the last change, unless that write failed: then it is tried again.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (busy_ || pending_ || !last_ || last_->result.ok) return false;
+    }
     submit(animation);
     return true;
 }
@@ -495,8 +575,8 @@ void AutosaveSession::changesDropped() {
     removeOwnFile();
 }
 
-void AutosaveSession::takeOver(const std::string& path) {
-    auto adopted = AutosaveClaim::adopt(path);
+void AutosaveSession::takeOver(const std::string& path, const std::string& scriptName) {
+    auto adopted = AutosaveClaim::adopt(path, scriptName);
     if (!adopted) return;
     removeOwnFile();
     claim_ = std::move(adopted);
@@ -522,11 +602,15 @@ void AutosaveSession::submit(const Animation& animation) {
         }
     }
     takeSnapshot(animation, snapshot);
-    if (!claim_) claim_ = AutosaveClaim::claimFor(folder_, snapshot.scriptName);
+    Result claimed;
+    if (!claim_) claim_ = AutosaveClaim::claimFor(folder_, snapshot.scriptName, claimed);
     if (!claim_) {
+        // Ended as a write that failed, for the window to show; tried again at the next
+        // interval.
         std::lock_guard<std::mutex> lock(mutex_);
-        last_ = AutosaveWrite{Result::failure("the folder " + folder_ + " cannot be made"),
-                              std::time(nullptr)};
+        last_ = AutosaveWrite{claimed, std::time(nullptr)};
+        ++writesDone_;
+        idle_.notify_all();
         return;
     }
     unsavedSinceWrite_ = false;

@@ -67,6 +67,8 @@ struct AutosaveContent {
     AnimationScript script;
 };
 // Reads and checks a whole autosave (header, length, checksum, script); the reason on failure.
+// The body is read only when the header gives a length a script may have (MAX_SCRIPT_BYTES), and
+// is held to the script reader's bounds.
 Result readAutosave(const std::string& path, AutosaveContent& out);
 
 // ---- What is there
@@ -79,7 +81,8 @@ struct AutosaveEntry {
     bool inUse = false;     // a running korvel holds it
 };
 
-// Every autosave of the folder, newest first.
+// Every autosave of the folder, newest first. An autosave or lock file that is not a regular
+// file (a named pipe put there) is skipped, with a line on standard error, and never waited on.
 std::vector<AutosaveEntry> listAutosaves(const std::string& folder);
 // The ones to offer for a script (absolute; empty for an untitled document): not in use, of
 // that script, and written after the script was last changed (or the script is gone).
@@ -100,11 +103,15 @@ std::string autosavedStatus(std::time_t t);
 // The lock on one autosave name, for as long as this object lives.
 class AutosaveClaim {
   public:
-    // The first free name for the script in the folder; null when the folder cannot be made.
+    // The first free name for the script in the folder; null, with the reason in outcome, when
+    // the folder cannot be made or written in. A name whose lock file another korvel holds, or
+    // is not a regular file, is passed over.
     static std::unique_ptr<AutosaveClaim> claimFor(const std::string& folder,
-                                                   const std::string& scriptName);
-    // The lock of an existing autosave (one being recovered); null when another korvel holds it.
-    static std::unique_ptr<AutosaveClaim> adopt(const std::string& path);
+                                                   const std::string& scriptName, Result& outcome);
+    // The lock of an existing autosave (one being recovered), as the autosave of the document
+    // of that script; null when another korvel holds it.
+    static std::unique_ptr<AutosaveClaim> adopt(const std::string& path,
+                                                const std::string& scriptName);
     ~AutosaveClaim();
     AutosaveClaim(const AutosaveClaim&) = delete;
     AutosaveClaim& operator=(const AutosaveClaim&) = delete;
@@ -158,8 +165,9 @@ class AutosaveSession {
     bool writeNow(const Animation& animation);
     // The user chose not to save: the autosave goes.
     void changesDropped();
-    // The recovered file becomes this document's autosave, when no other korvel holds it.
-    void takeOver(const std::string& path);
+    // The recovered file becomes the autosave of this document (of that script, or untitled),
+    // when no other korvel holds it.
+    void takeOver(const std::string& path, const std::string& scriptName);
     // The last write's outcome, if any.
     std::optional<AutosaveWrite> lastResult() const;
     // Waits until no write is pending or running.

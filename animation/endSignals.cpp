@@ -22,6 +22,8 @@ extern "C" void onEndSignal(int signal) {
 
 }  // namespace
 
+const int END_SIGNALS[END_SIGNAL_COUNT] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
 bool installEndSignals() {
     if (pipeEnds[0] < 0) {
         if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -33,7 +35,17 @@ bool installEndSignals() {
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGHUP, &action, nullptr) == 0;
+    bool installed = true;
+    for (const int signal : END_SIGNALS) {
+        struct sigaction previous {};
+        if (sigaction(signal, nullptr, &previous) != 0) {
+            installed = false;
+            continue;
+        }
+        if (previous.sa_handler == SIG_IGN) continue;
+        installed = sigaction(signal, &action, nullptr) == 0 && installed;
+    }
+    return installed;
 }
 
 int endSignalFd() {
@@ -41,10 +53,10 @@ int endSignalFd() {
 }
 
 int takeEndSignal() {
+    bool woken = false;
     if (pipeEnds[0] >= 0) {
         char buffer[64];
-        while (::read(pipeEnds[0], buffer, sizeof buffer) > 0) {
-        }
+        while (::read(pipeEnds[0], buffer, sizeof buffer) > 0) woken = true;
     }
-    return received;
+    return woken ? received : 0;
 }

@@ -89,7 +89,7 @@ void Preferences::load(PreferenceStore* store) {
 
     for (std::size_t i = 1; i <= RECENT_SCRIPTS; ++i) {
         const auto name = s.get("recentScript" + std::to_string(i));
-        if (!name || name->empty()) continue;
+        if (!name || name->empty() || name->size() > MAX_RECENT_NAME) continue;
         if (std::find(recentScripts_.begin(), recentScripts_.end(), *name) == recentScripts_.end())
             recentScripts_.push_back(*name);
     }
@@ -144,6 +144,7 @@ void Preferences::setVideoQuality(int crf) {
 void Preferences::addRecentScript(const std::string& fileName) {
     if (fileName.empty()) return;
     const std::string name = absoluteName(fileName);
+    if (name.size() > MAX_RECENT_NAME) return;
     recentScripts_.erase(std::remove(recentScripts_.begin(), recentScripts_.end(), name),
                          recentScripts_.end());
     recentScripts_.insert(recentScripts_.begin(), name);

@@ -2,7 +2,7 @@
 // chooser, the five recently used scripts, the "Snap to Frames" and "Auto Key" toggles, the
 // quality last asked for a video and the autosave interval.
 // Plain logic over a store of named texts; the program's store is a small file in the user's
-// configuration folder (fltkPreferenceStore.h), and nothing is kept until one is given.
+// configuration folder (preferenceFile.h), and nothing is kept until one is given.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +58,9 @@ std::string chooserKind(const std::string& title);
 class Preferences {
   public:
     static constexpr std::size_t RECENT_SCRIPTS = 5;
+    // The longest name the system opens (PATH_MAX, with its end): a longer recent script could
+    // not be opened, and is dropped rather than kept cut short.
+    static constexpr std::size_t MAX_RECENT_NAME = 4095;
     static constexpr bool DEFAULT_SNAP_TO_FRAMES = true;
     static constexpr bool DEFAULT_AUTO_KEY = false;
     // Seconds between autosaves of unsaved changes; 0 turns autosave off.
@@ -86,7 +89,8 @@ class Preferences {
 
     int autosaveInterval() const { return autosaveInterval_; }
 
-    // Most recent first, absolute names, each once, at most RECENT_SCRIPTS.
+    // Most recent first, absolute names of at most MAX_RECENT_NAME bytes, each once, at most
+    // RECENT_SCRIPTS.
     const std::vector<std::string>& recentScripts() const { return recentScripts_; }
     void addRecentScript(const std::string& fileName);
     void removeRecentScript(const std::string& fileName);

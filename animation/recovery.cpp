@@ -59,15 +59,19 @@ bool recoverAutosave(Animation& animation, const std::string& path) {
     // (else what is shown); the recovered curves are then the unsaved changes to it, and undo
     // goes back to the file.
     if (now.scriptName != content.scriptName || animation.isChanged()) {
-        if (!content.scriptName.empty()) loadScript(animation, content.scriptName);
-        animation.markSaved(content.scriptName);
+        // Anyone can write a header: the name is kept only for a file that reads as a script,
+        // so that a save never replaces another kind of file. Else the document is untitled.
+        std::string scriptName = content.scriptName;
+        if (!scriptName.empty() && !loadScript(animation, scriptName)) scriptName.clear();
+        animation.markSaved(scriptName);
         animation.resetHistory();
     }
     {
         ChangeScope change(animation, "Recover Auto-Saved Script");
         animation.model().applyScript(content.script);
     }
-    if (AutosaveSession* session = AutosaveSession::active()) session->takeOver(path);
+    if (AutosaveSession* session = AutosaveSession::active())
+        session->takeOver(path, animation.fileName());
     animation.say("Recovered " + path);
     return true;
 }

@@ -20,9 +20,10 @@ std::string autosaveLabel(const AutosaveEntry& entry);
 // keeps it. Stops at the first one recovered; true then.
 bool offerRecovery(Animation& animation, const std::string& folder, const std::string& scriptName);
 
-// Loads an autosave as unsaved changes to its script (or to an untitled document). A damaged
-// file, or one of another scene, is refused with the reason and kept. With a session, the file
-// becomes the document's own autosave.
+// Loads an autosave as unsaved changes to its script, when the file its header names reads as an
+// animation script; otherwise to an untitled document. A damaged file, or one of another scene,
+// is refused with the reason and kept. With a session, the file becomes the document's own
+// autosave.
 bool recoverAutosave(Animation& animation, const std::string& path);
 
 // "Recover Auto-Saved Script...": the list of every autosave with its time; the chosen one is

@@ -439,9 +439,18 @@ void AppController::startAutosave(const std::string& folder, int intervalSeconds
 }
 
 void AppController::autosaveTick() {
+    lastAutosaveTick_ = std::chrono::steady_clock::now();
     if (!autosave_ || !autosave_->intervalPassed(*animation_)) return;
     if (!Fl::has_timeout(autosaveStatusCallback, this))
         Fl::add_timeout(0.05, autosaveStatusCallback, this);
+}
+
+void AppController::autosaveWhenDue() {
+    if (!autosave_ || autosave_->interval() <= 0) return;
+    if (std::chrono::steady_clock::now() - lastAutosaveTick_ >=
+        std::chrono::seconds(autosave_->interval()))
+        autosaveTick();
+    showAutosaveResult();
 }
 
 bool AppController::showAutosaveResult() {

@@ -3,6 +3,7 @@
 // the commands of the "File" menu.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,9 @@ class AppController {
     // The autosave timer's work: the document is written if it changed since the last time, and
     // the status shows the time once the write is done.
     void autosaveTick();
+    // The timer's work when the timer cannot run (a native dialog's own loop): autosaveTick once
+    // the interval has passed since it last ran, and the outcome shown.
+    void autosaveWhenDue();
     // The status shows the outcome of the writes that ended since it last did; false when none
     // has ended.
     bool showAutosaveResult();
@@ -125,5 +129,6 @@ class AppController {
     std::unique_ptr<AutosaveSession> autosave_;
     std::unique_ptr<ClawPathGuide> clawPath_;
     unsigned shownAutosaves_ = 0;
+    std::chrono::steady_clock::time_point lastAutosaveTick_ = std::chrono::steady_clock::now();
     bool timerRunning = false;
 };

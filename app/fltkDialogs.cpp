@@ -9,10 +9,54 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
+#include <dlfcn.h>
 
 #include <cstdlib>
 
 #include "prompts.h"
+
+namespace {
+
+// The native chooser waits in the desktop library's own loop, in which the toolkit runs none of
+// its timers and watched descriptors: autosave would stop and an end signal would wait for as
+// long as the chooser is open. A timer in that loop runs the caller's duty instead. The library
+// is looked up at run time, as the toolkit finds it.
+class ChooserLoopDuty {
+  public:
+    explicit ChooserLoopDuty(const std::function<void()>& duty) : duty_(duty) {
+        if (!duty_) return;
+        // The same library the toolkit's chooser is about to load, if it finds it.
+        library_ = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (!library_) return;
+        add_ = reinterpret_cast<AddTimer>(dlsym(library_, "g_timeout_add"));
+        remove_ = reinterpret_cast<RemoveSource>(dlsym(library_, "g_source_remove"));
+        if (add_ && remove_) source_ = add_(EVERY_MILLISECONDS, run, this);
+    }
+    ~ChooserLoopDuty() {
+        if (source_) remove_(source_);
+        if (library_) dlclose(library_);
+    }
+    ChooserLoopDuty(const ChooserLoopDuty&) = delete;
+    ChooserLoopDuty& operator=(const ChooserLoopDuty&) = delete;
+
+  private:
+    using AddTimer = unsigned (*)(unsigned, int (*)(void*), void*);
+    using RemoveSource = int (*)(unsigned);
+    static constexpr unsigned EVERY_MILLISECONDS = 50;
+    // Kept (non-zero) until the chooser closes.
+    static int run(void* self) {
+        static_cast<ChooserLoopDuty*>(self)->duty_();
+        return 1;
+    }
+
+    const std::function<void()>& duty_;
+    void* library_ = nullptr;
+    AddTimer add_ = nullptr;
+    RemoveSource remove_ = nullptr;
+    unsigned source_ = 0;
+};
+
+}  // namespace
 
 FltkDialogs::FltkDialogs() = default;
 FltkDialogs::~FltkDialogs() = default;
@@ -59,7 +103,12 @@ std::optional<Dialogs::FileChoice> FltkDialogs::chooseFileIn(ChooserType type,
     fileChooser->filter(shown.c_str());
     fileChooser->title(title.c_str());
     if (!folder.empty()) fileChooser->directory(folder.c_str());
-    if (fileChooser->show() != 0) return std::nullopt;  // cancelled (1) or failed (-1)
+    int answer;
+    {
+        ChooserLoopDuty duty(chooserDuty_);
+        answer = fileChooser->show();
+    }
+    if (answer != 0) return std::nullopt;  // cancelled (1) or failed (-1)
     const char* name = fileChooser->filename();
     if (!name || !*name) return std::nullopt;
     return FileChoice{name, fileChooser->filter_value()};

@@ -2,6 +2,7 @@
 // question, the native file chooser and the JPEG quality window.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "dialogs.h"
@@ -29,7 +30,12 @@ class FltkDialogs : public Dialogs {
                                   const std::vector<std::string>& items,
                                   const std::string& accept) override;
 
+    // What must go on while the native file chooser is open (the end signals, autosave): the
+    // toolkit runs none of its timers and watched descriptors meanwhile. Run every 50 ms.
+    void whileChooserIsOpen(std::function<void()> duty) { chooserDuty_ = std::move(duty); }
+
   private:
+    std::function<void()> chooserDuty_;
     // Created on first use and reused, so the chooser remembers its last folder.
     std::unique_ptr<Fl_Native_File_Chooser> fileChooser;
 };

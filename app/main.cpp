@@ -13,10 +13,10 @@
 #include "display.h"
 #include "endSignals.h"
 #include "fltkDialogs.h"
-#include "fltkPreferenceStore.h"
 #include "forces.h"
 #include "korvelVersion.h"
 #include "paths.h"
+#include "preferenceFile.h"
 #include "random.h"
 #include "resourceFile.h"
 #include "sampleCurveFile.h"
@@ -25,13 +25,16 @@
 
 namespace {
 
-// A logout or a closed terminal: the unsaved changes are autosaved, then the program ends with
-// the status a shell gives a process ended by that signal. It ends from here, wherever the event
-// loop is (a question may be open), so that nothing waits for an answer that cannot come.
+// A logout, a closed terminal, Ctrl+C: the unsaved changes are autosaved, the temporary files of
+// writes still going are removed, then the program ends with the status a shell gives a process
+// ended by that signal. It ends from here, wherever the event loop is (a question or a chooser
+// may be open), so that nothing waits for an answer that cannot come.
 void onEndSignal(FL_SOCKET, void* data) {
     const int signal = takeEndSignal();
     if (signal == 0) return;
     static_cast<AppController*>(data)->autosaveBeforeEnd();
+    // A video or a frame being written goes with the program.
+    removeTemporariesForEnd();
     std::fflush(nullptr);
     std::_Exit(128 + signal);
 }
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
     FltkDialogs dialogs;
     Dialogs::install(&dialogs);
     // The user's preferences; a missing or unreadable file gives the defaults.
-    FltkPreferenceStore preferenceFile;
+    PreferenceFile preferenceFile;
     if (const Result& read = preferenceFile.fileRead(); !read)
         std::fprintf(stderr, "korvel: %s\n", read.reason.c_str());
     Preferences::instance().load(&preferenceFile);
@@ -80,6 +83,10 @@ int main(int argc, char** argv) {
         buildForceLists();
         controller.startAutosave(autosaveFolder(), Preferences::instance().autosaveInterval());
         if (installEndSignals()) Fl::add_fd(endSignalFd(), FL_READ, onEndSignal, &controller);
+        dialogs.whileChooserIsOpen([&controller] {
+            onEndSignal(endSignalFd(), &controller);
+            controller.autosaveWhenDue();
+        });
         // The alert of a failed load and the recovery question show over the window.
         controller.showWindow();
         if (!commandLine.scriptFile.empty()) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,13 +74,12 @@ mode_t fileCreationMask() {
 
 // ---- Seam
 
-std::FILE* openTemporaryBeside(const std::string& target, std::string& temporaryName) {
-    const std::string pattern = folderOf(target) + "/" + TEMPORARY_PREFIX + "XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
+std::FILE* openTemporaryBeside(const std::string&, std::string& temporaryName) {
+    const int fd = ::open(temporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
-    temporaryName = name.data();
+    // Locked while written: a sweep leaves a locked file alone whatever its name says. Where
+    // the file system has no locks, no sweep can take the lock either.
+    flock(fd, LOCK_EX | LOCK_NB);
     std::FILE* file = fdopen(fd, "w");
     if (!file) {
         const int error = errno;
@@ -92,6 +92,7 @@ std::FILE* openTemporaryBeside(const std::string& target, std::string& temporary
 
 TemporaryFileOpener temporaryFileOpener = openTemporaryBeside;
 FileModeSetter setFileMode = fchmod;
+FolderSyncer syncFolder = fsync;
 
 // ---- OutputFile
 
@@ -106,22 +107,22 @@ OutputFile::OutputFile(const std::string& path, bool syncToDevice) : syncToDevic
         result_ = Result::failure("not a regular file");
         return;
     }
-    // Known to the interrupt handler from before it exists.
+    // Known to the interrupt handler from before it exists; a name another file took already
+    // (which a random name makes all but impossible) is followed by another.
     pending_ = std::make_unique<PendingTemporary>();
-    if (!pending_->mayCreate()) {
-        result_ = Result::failure("interrupted");
-        return;
+    const std::string folder = folderOf(target_);
+    int error = EEXIST;
+    for (int attempt = 0; !file_ && error == EEXIST && attempt < 100; ++attempt) {
+        temporary_ = newTemporaryName(folder);
+        errno = 0;
+        file_ = pending_->create(
+            temporary_, [this](std::string& name) { return temporaryFileOpener(target_, name); });
+        error = errno ? errno : EIO;
     }
-    errno = 0;
-    file_ = temporaryFileOpener(target_, temporary_);
     if (!file_) {
-        const int error = errno ? errno : EIO;
-        pending_->abandoned();
         temporary_.clear();
         result_ = Result::failure(systemText(error));
-        return;
     }
-    pending_->named(temporary_);
 }
 
 OutputFile::~OutputFile() {
@@ -188,6 +189,14 @@ Result OutputFile::commit() {
             fail(error);
         } else {
             temporary_.clear();
+            // The rename itself reaches the device only with the folder: without this a crash
+            // could bring back the old file, or none, after the save was reported done.
+            if (syncToDevice_) {
+                const int dir =
+                    ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (dir < 0 || syncFolder(dir) != 0) fail(errno ? errno : EIO);
+                if (dir >= 0) ::close(dir);
+            }
         }
     }
     discard();

@@ -23,8 +23,9 @@ class PendingTemporary;
 class OutputFile {
   public:
     // Opens the temporary file for `path`; see isOpen and result. With syncToDevice the data is
-    // on the device before the rename, so that not even a crash can leave a short file in the
-    // target's place; without it the target is still replaced only once the file is complete.
+    // on the device before the rename and the rename after it, so that not even a crash can
+    // leave a short file, the old one or none in the target's place once the save is reported
+    // done; without it the target is still replaced only once the file is complete.
     explicit OutputFile(const std::string& path, bool syncToDevice = true);
     // Removes the temporary file unless commit has put it in place.
     ~OutputFile();
@@ -40,9 +41,11 @@ class OutputFile {
     // closes it. The target is not touched; on a failure the temporary file is removed. Files
     // that go together (a .gltf and its .bin) are each finished before the first is renamed.
     Result finishWriting();
-    // Finishes writing (unless done already) and renames the file over the target. On any
-    // failure (this one or an earlier write's) the temporary file is removed and the target is
-    // left as it was.
+    // Finishes writing (unless done already), renames the file over the target and, with
+    // syncToDevice, syncs the folder so that the rename lasts too. On any failure before the
+    // rename (this one or an earlier write's) the temporary file is removed and the target is
+    // left as it was; a folder that cannot be synced fails the save as a failed write does,
+    // with the new file in place.
     Result commit();
     // The first failure so far (opening, writing), or success.
     const Result& result() const { return result_; }
@@ -69,11 +72,16 @@ Result replaceFileContents(const std::string& path, const std::string& contents)
 
 // ---- Seam for tests
 
-// How the temporary file beside a target is created (named in temporaryName); tests replace it
-// to simulate a full device.
+// How the temporary file beside a target is created under the name in temporaryName, which the
+// interrupt handling knows already (an opener that creates another file names it there); tests
+// replace it to simulate a full device.
 using TemporaryFileOpener = std::FILE* (*)(const std::string& target, std::string& temporaryName);
 extern TemporaryFileOpener temporaryFileOpener;
 std::FILE* openTemporaryBeside(const std::string& target, std::string& temporaryName);
 // How the finished file gets its permissions (fchmod); tests replace it to make that fail.
 using FileModeSetter = int (*)(int fd, mode_t mode);
 extern FileModeSetter setFileMode;
+// How the folder is synced after the rename (fsync on the open folder); tests replace it to see
+// that it is called and to make it fail.
+using FolderSyncer = int (*)(int folderFd);
+extern FolderSyncer syncFolder;

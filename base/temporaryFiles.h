@@ -1,54 +1,58 @@
-// The temporary files a safe write makes beside its target (OutputFile): created so that an
-// interrupt can always remove them, and swept away when a killed process left them behind.
+// The temporary files a safe write makes beside its target (OutputFile): named so that a later
+// save can prove whose they are, locked while written, removed when a signal ends the program,
+// and swept away when a killed process left them behind.
+//
+// Names. PREFIX HOST-PID-SCOPE-XXXXXX: the machine's name, the writer's process id, SCOPE (16
+// hex digits) telling this boot of this machine and this PID namespace from any other, and six
+// random characters. A sweep removes a file only when all of it is provably its own kind's and
+// dead: this machine and scope, a process that no longer exists here, the sweeping user's file,
+// and no lock on it. So a stopped writer, another machine's or another namespace's (a shared
+// render folder, a sandbox), another user's, or a user's file that merely looks like one stays.
+//
+// Signals. The handler only records the signal and writes a byte to a pipe; a cleanup thread
+// woken by it waits until no temporary file is being created, removes every one being written,
+// and ends the program by the signal. The handler never waits for another thread.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 // ---- Names
 
-// Every temporary file is this prefix and mkstemp's six characters.
 constexpr const char* TEMPORARY_PREFIX = ".korvel-save-";
-// A name this program gives its temporary files (also the frame files of earlier versions).
+// A fresh name for a temporary file in folder.
+std::string newTemporaryName(const std::string& folder);
+// A name newTemporaryName could have given, in any process on any machine.
 bool isTemporaryName(const std::string& fileName);
 
 // ---- Creation, known to the interrupt handler
 
-// Registers a temporary file with the interrupt handler (InterruptCleanup) from before it is
-// created until the object goes, so that no moment is left in which an interrupt would leave it
-// behind, whichever thread takes the signal. Create the file between the constructor and named()
-// or abandoned(); the interrupting signals are held back on this thread meanwhile.
+// A temporary file known to the interrupt handler (InterruptCleanup) from before it is created
+// until the object goes, so that no moment is left in which an end signal would leave it behind.
 class PendingTemporary {
   public:
-    PendingTemporary();
-    // Frees the registration: the file has been renamed into place or removed by then.
+    PendingTemporary() = default;
+    // Forgets the file: it has been renamed into place or removed by then.
     ~PendingTemporary();
     PendingTemporary(const PendingTemporary&) = delete;
     PendingTemporary& operator=(const PendingTemporary&) = delete;
 
-    // False when an interrupt is already being handled: create nothing then.
-    bool mayCreate() const { return mayCreate_; }
-    // The file now exists under this name.
-    void named(const std::string& name);
-    // Nothing was created.
-    void abandoned();
-
-  private:
-    void release();
-
-    int slot_ = -1;
-    bool mayCreate_ = false;
-    bool signalsHeld_ = false;
-    unsigned char savedMask_[128];
+    // Registers name and calls open(name), which creates the file (and may create it under
+    // another name, which it then leaves in name). Once an end signal is being handled nothing
+    // is created any more: the caller waits for the end instead.
+    std::FILE* create(std::string& name, const std::function<std::FILE*(std::string&)>& open);
 };
 
-// A write whose file the interrupt handler has just taken away (a rename that finds no file): the
-// program is ending by the signal, so the writer waits for that end instead of reporting a
-// failure that would end it another way first. Returns at once when no interrupt is under way.
+// A write whose file the interrupt handling has just taken away (a rename that finds no file):
+// the program is ending by the signal, so the writer waits for that end instead of reporting a
+// failure that would end it another way first. Returns at once when no end signal came.
 void waitIfInterrupted();
 
-// While it lives, an interrupting signal (SIGINT, SIGTERM, SIGHUP) first removes every
-// temporary file being written, then ends the program as the signal would have. A signal the
-// caller chose to ignore stays ignored.
+// While it lives, a signal that would end the program (SIGHUP, SIGINT, SIGQUIT, SIGTERM,
+// SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ) first removes every temporary file being
+// written, then ends the program as the signal would have. A signal the caller ignores or
+// handles itself is left so. Several may live at once; the outermost sets up and takes down.
 class InterruptCleanup {
   public:
     InterruptCleanup();
@@ -57,10 +61,14 @@ class InterruptCleanup {
     InterruptCleanup& operator=(const InterruptCleanup&) = delete;
 };
 
+// For a program that ends on a signal by itself (the window): from now on no temporary file is
+// created, and every one being written is removed. Call just before ending.
+void removeTemporariesForEnd();
+
 // ---- Leftovers
 
-// Removes the temporary files in folder that a killed or crashed process left: only this
-// program's names, only files older than a minute, and only those no running process holds open.
+// Removes the temporary files in folder that a process of this machine, this PID namespace and
+// this user left when it died (see Names above); nothing else.
 void removeStaleTemporaries(const std::string& folder);
 // The same, at most once a minute for each folder: for every save, which may be one of
 // thousands of frames.

@@ -3,7 +3,8 @@
 # keyboard, autosaved by the timer and the program killed with SIGKILL; the next start asks to
 # recover it, Enter answers "Recover", and "Save Animation Script As" writes exactly the edited
 # document. Then "Later" (Escape) keeps an autosave, "Discard" deletes it, a damaged one is
-# refused with its reason and kept, and SIGTERM and SIGHUP autosave before the program ends.
+# refused with its reason and kept, and SIGTERM, SIGHUP, SIGINT and SIGQUIT (Ctrl+C and Ctrl+\ in
+# the terminal) autosave before the program ends.
 set -euo pipefail
 if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
   KORVEL_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
@@ -28,9 +29,10 @@ setInterval() {
 } >"$out/shot.ani"
 cp "$out/shot.ani" "$out/original.ani"
 
-# start NAME: korvel on shot.ani, its window's id in $wid once it shows.
+# start NAME: korvel on shot.ani, its window's id in $wid once it shows. A job started with & in a
+# script has SIGINT and SIGQUIT ignored; korvel gets them as from a terminal.
 start() {
-  ./korvel "$out/shot.ani" >"$out/$1.stdout" 2>"$out/$1.stderr" &
+  env --default-signal=INT,QUIT ./korvel "$out/shot.ani" >"$out/$1.stdout" 2>"$out/$1.stderr" &
   pid=$!
 }
 waitFor() {  # a condition, tried for up to 20 s
@@ -188,8 +190,8 @@ cmp -s "$saves/shot.ani.autosave" "$out/damaged.copy" || fail "the damaged autos
 stop_korvel
 rm -f "$saves"/*
 
-# ---- 4. SIGTERM and SIGHUP: an autosave at once (the interval is an hour), then the end.
-for signal in TERM HUP; do
+# ---- 4. The end signals: an autosave at once (the interval is an hour), then the end.
+for signal in TERM HUP INT QUIT; do
   start "signal$signal"
   mainWindow
   editLength 9

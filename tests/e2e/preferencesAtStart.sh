@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The preferences file as the real program reads it at start: one far larger than korvel ever
-# writes is ignored, with a word on standard error; a recent script with a long path shows in
-# "Open Recent" shortened in the middle, with the whole path in the title while the pointer rests
-# on it, and choosing it opens that whole path.
+# writes is ignored, with a word on standard error; one at its bound (256 KiB of short entries)
+# is read, its window size taken; a recent script with a long path shows in "Open Recent"
+# shortened in the middle, with the whole path in the title while the pointer rests on it, and
+# choosing it opens that whole path; one longer than any name the system opens is dropped.
 set -euo pipefail
 if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
   KORVEL_E2E_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
@@ -24,7 +25,21 @@ grep -q "korvel: ignoring the preferences file $prefs" "$out/large.stderr" ||
   fail "nothing said about the large file: $(head -c 300 "$out/large.stderr")"
 stop_korvel
 
-# ---- A recent script 10 folders deep, and one of 100,000 characters (the reader cuts it).
+# ---- At its bound: 256 KiB, the window's size among short entries.
+header='; FLTK preferences file format 1.0\n[.]\n\nwindowX:40\nwindowY:60\nwindowWidth:900\nwindowHeight:700\n'
+{
+  printf "$header"
+  awk -v used="$(printf "$header" | wc -c)" 'BEGIN {
+    for (i = 0; ; i++) { line = sprintf("e%d:v\n", i); if (used + length(line) > 262144) break; printf "%s", line; used += length(line) } }'
+} >"$prefs"
+[ "$(wc -c <"$prefs")" -gt 262100 ] || fail "the file is not at its bound: $(wc -c <"$prefs") bytes"
+start_korvel "$bin/korvel" "$bin" bound
+geometry_of "$wid"
+[ "$WIDTH" = 900 ] && [ "$HEIGHT" = 700 ] || fail "the file at its bound was not read: ${WIDTH}x${HEIGHT}"
+! grep -q 'ignoring the preferences file' "$out/bound.stderr" || fail "the file at its bound was ignored"
+stop_korvel
+
+# ---- A recent script 10 folders deep, and one of 100,000 characters (dropped, never cut).
 folder="$out/scripts"
 for i in $(seq 0 9); do folder="$folder/a folder with a rather long name, number $i"; done
 mkdir -p "$folder"

@@ -171,3 +171,27 @@ choose_file_item() {
 save_movie_frames() {
   choose_file_item 5 'Save Movie As' "$1"
 }
+
+# "File" > "Set Movie Length" (the eighth item) with real input, the prompt left open with the
+# pointer on it. Needs X and Y of the main window; sets them to the prompt's.
+open_movie_length_prompt() {
+  click_at $((X + 20)) $((Y + 12))
+  sleep 0.5
+  for _ in $(seq 8); do retry xdotool key Down; done
+  retry xdotool key Return
+  an_alert "movie length prompt"
+  sleep 0.3
+  geometry_of "$(other_windows | head -n 1)"
+  retry xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT - 8))
+  sleep 0.2
+}
+
+# set_movie_length SECONDS: the same prompt answered (a one-digit length); X and Y are the main
+# window's again afterwards.
+set_movie_length() {
+  local x=$X y=$Y
+  open_movie_length_prompt
+  retry xdotool key BackSpace BackSpace "$1" Return
+  windows_closed "movie length prompt"
+  X=$x Y=$y
+}

@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "appController.h"
-#include "fltkPreferenceStore.h"
 #include "forces.h"
 #include "graphWidget.h"
 #include "mainWindow.h"
 #include "modelerView.h"
+#include "preferenceFile.h"
 #include "scene.h"
 #include "scriptedDialogs.h"
 #include "tempFolder.h"
@@ -70,7 +70,7 @@ class AppFixture : public ::testing::Test {
         ASSERT_EQ(chdir(resourceDir().c_str()), 0);
         dialogs = std::make_unique<ScriptedDialogs>();
         // Preferences of this test alone, never the user's.
-        preferenceFile = std::make_unique<FltkPreferenceStore>(preferenceFolder.path().string());
+        preferenceFile = std::make_unique<PreferenceFile>(preferenceFolder.path().string());
         Preferences::instance().load(preferenceFile.get());
         controller = std::make_unique<AppController>();
         scene = new Scene();
@@ -305,7 +305,7 @@ class AppFixture : public ::testing::Test {
     }
 
     TempFolder preferenceFolder;
-    std::unique_ptr<FltkPreferenceStore> preferenceFile;
+    std::unique_ptr<PreferenceFile> preferenceFile;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<AppController> controller;
     Scene* scene = nullptr;  // owned by the controller

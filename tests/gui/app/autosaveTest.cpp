@@ -4,10 +4,12 @@
 #include <FL/Fl_Menu_Bar.H>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "appFixture.h"
 #include "autosave.h"
+#include "outputFile.h"
 #include "scriptFile.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +104,37 @@ TEST_F(Autosave, RecoverAutoSavedScriptFromTheMenu) {
     EXPECT_TRUE(dialogs->alerts.empty());
 }
 
+// An autosave whose header names a file that is no animation script, recovered from the menu:
+// the document is untitled, and Ctrl+S asks for a name instead of replacing that file.
+TEST_F(Autosave, RecoveringAnAutosaveOfNoScriptGivesAnUntitledDocument) {
+    const fs::path notes = scriptFolder.path() / "notes.txt";
+    std::ofstream(notes) << "shopping list\n";
+    addKeyWithMouse(3.0f, 45.0f);
+    const std::string edited = scriptText();
+    AutosaveSnapshot crafted = takeSnapshot(animation());
+    crafted.scriptName = notes.string();
+    ASSERT_TRUE(writeAutosave((stateFolder.path() / "notes.txt.autosave").string(), crafted,
+                              std::time(nullptr))
+                    .ok);
+    animation().undo();
+
+    dialogs->choiceAnswers = {2};  // "Don't Save" the document shown
+    dialogs->itemAnswers = {0};
+    const Fl_Menu_Item* item = window().menuBar->find_item("File/Recover Auto-Saved Script\u2026");
+    ASSERT_NE(item, nullptr);
+    window().menuBar->picked(item);
+    settle();
+    EXPECT_EQ(scriptText(), edited);
+    EXPECT_STREQ(window().window->label(), "Korvel - untitled *");
+
+    key('s', FL_CTRL);  // the chooser is cancelled
+    ASSERT_EQ(dialogs->chooserCalls.size(), 1u);
+    EXPECT_EQ(dialogs->chooserCalls[0].title, "Save Animation Script");
+    EXPECT_EQ(readFile(notes), "shopping list\n");
+    EXPECT_TRUE(animation().isChanged());
+    EXPECT_TRUE(dialogs->alerts.empty());
+}
+
 TEST_F(Autosave, UnsavedChangesAreWrittenBeforeTheProgramEnds) {
     EXPECT_FALSE(controller->autosaveBeforeEnd());  // nothing to write
     addKeyWithMouse(4.0f, 10.0f);
@@ -111,4 +144,52 @@ TEST_F(Autosave, UnsavedChangesAreWrittenBeforeTheProgramEnds) {
     std::ostringstream autosaved;
     writeAnimationScript(autosaved, content.script);
     EXPECT_EQ(autosaved.str(), scriptText());
+}
+
+// A state folder that cannot be made (a file stands in its way): the window says so once the
+// timer's write has failed, keeps working, and the next interval tries again and succeeds once
+// the way is clear.
+TEST_F(Autosave, AFailedAutosaveIsShownAndTriedAgainAtTheNextInterval) {
+    const fs::path blocked = stateFolder.path() / "blocked";
+    std::ofstream(blocked) << "in the way";
+    controller->startAutosave((blocked / "autosave").string(), 30);
+    addKeyWithMouse(2.0f, 90.0f);
+    controller->autosaveTick();
+    EXPECT_EQ(statusAfterWrite(),
+              "Autosave failed: the folder " + (blocked / "autosave").string() + " cannot be made");
+    EXPECT_EQ(std::string(window().window->label()), "Korvel - walk.ani *");
+
+    // The next interval, the way clear: written.
+    fs::remove(blocked);
+    window().showAutosaveStatus("");
+    controller->autosaveTick();
+    const std::string status = statusAfterWrite();
+    EXPECT_EQ(status.rfind("Autosaved at ", 0), 0u) << status;
+    EXPECT_TRUE(fs::exists(blocked / "autosave" / "walk.ani.autosave"));
+}
+
+// Ctrl+S whose folder cannot be synced after the rename (the device fails): the save is not
+// reported done. The alert says why, the document stays unsaved and its autosave stays; once
+// the device works, Ctrl+S saves.
+TEST_F(Autosave, ASaveWhoseFolderCannotBeSyncedIsAFailedSave) {
+    addKeyWithMouse(2.0f, 60.0f);
+    ASSERT_TRUE(controller->autosaveBeforeEnd());
+    const fs::path autosave = stateFolder.path() / "walk.ani.autosave";
+    ASSERT_TRUE(fs::exists(autosave));
+    syncFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    key('s', FL_CTRL);
+    syncFolder = fsync;
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0],
+              "Error saving the model animation script.\n" + script + ": Input/output error");
+    EXPECT_STREQ(window().window->label(), "Korvel - walk.ani *");
+    EXPECT_TRUE(fs::exists(autosave));
+
+    key('s', FL_CTRL);
+    EXPECT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_STREQ(window().window->label(), "Korvel - walk.ani");
+    EXPECT_FALSE(fs::exists(autosave));
 }

@@ -3,7 +3,6 @@
 // defaults without a word.
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Menu_Bar.H>
-#include <FL/Fl_Preferences.H>
 #include <FL/Fl_Tabs.H>
 
 #include <filesystem>
@@ -17,7 +16,7 @@ namespace {
 
 // What the file in a folder says now, read as the next run would.
 std::optional<std::string> stored(const fs::path& folder, const char* key) {
-    FltkPreferenceStore file(folder.string());
+    PreferenceFile file(folder.string());
     return file.get(key);
 }
 
@@ -97,7 +96,7 @@ class UnusablePlacements : public AppFixture,
     void SetUp() override {
         const StoredPlacement& p = GetParam();
         {
-            FltkPreferenceStore file(preferenceFolder.path().string());
+            PreferenceFile file(preferenceFolder.path().string());
             file.set("windowX", std::to_string(p.x));
             file.set("windowY", std::to_string(p.y));
             file.set("windowWidth", std::to_string(p.w));
@@ -140,7 +139,7 @@ class SavedPreferences : public AppFixture {
     void SetUp() override {
         std::ofstream(script) << emptyScript();
         {
-            FltkPreferenceStore file(preferenceFolder.path().string());
+            PreferenceFile file(preferenceFolder.path().string());
             file.set("windowX", "40");
             file.set("windowY", "60");
             file.set("windowWidth", "900");
@@ -232,10 +231,10 @@ class LongRecentPaths : public AppFixture {
         script = folder / "walk.ani";
         std::ofstream(script) << emptyScript();
         {
-            FltkPreferenceStore file(preferenceFolder.path().string());
+            PreferenceFile file(preferenceFolder.path().string());
             file.set("recentScript1", script.string());
-            // Longer than the toolkit's reader takes back (it cuts it).
-            file.set("recentScript2", "/" + std::string(100000, 'x') + "/far.ani");
+            // Near the longest name the system opens.
+            file.set("recentScript2", "/" + std::string(4000, 'x') + "/far.ani");
             file.flush();
         }
         AppFixture::SetUp();
@@ -282,4 +281,32 @@ TEST_F(LongRecentPaths, AreShortenedInTheMiddleAndOpenInFull) {
     EXPECT_TRUE(dialogs->alerts.empty());
     EXPECT_EQ(animation().fileName(), script.string());
     EXPECT_STREQ(window().window->label(), "Korvel - walk.ani");
+}
+
+// A recent script whose name is longer than any the system opens (a file edited by hand, or
+// written by another program) is dropped, not kept cut short: "Open Recent" does not list it,
+// and the next save of the preferences does not store it.
+class RecentPathsTooLongToKeep : public AppFixture {
+  protected:
+    void SetUp() override {
+        std::ofstream(script) << "20\n720\n480\n24\n0\n";
+        std::ofstream(preferenceFolder / "korvel.prefs")
+            << "; FLTK preferences file format 1.0\n[.]\n\nrecentScript1:" << script.string()
+            << "\nrecentScript2:/" << std::string(100000, 'x') << "/far.ani\n";
+        AppFixture::SetUp();
+    }
+    TempFolder scripts;
+    const fs::path script = scripts / "walk.ani";
+};
+
+TEST_F(RecentPathsTooLongToKeep, AreDroppedNotCut) {
+    const Fl_Menu_Item* recent = window().menuBar->find_item("File/Open Recent");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(std::string((recent + 1)->label()), "&1 " + script.string());
+    EXPECT_FALSE((recent + 2)->visible()) << (recent + 2)->label();
+
+    click(window().snapToggle);  // the preferences are saved
+    EXPECT_EQ(stored(preferenceFolder.path(), "recentScript1"), script.string());
+    EXPECT_EQ(stored(preferenceFolder.path(), "recentScript2"), std::string());
+    EXPECT_EQ(readFile(preferenceFolder / "korvel.prefs").find("/xxxxxxxx"), std::string::npos);
 }

@@ -1,9 +1,11 @@
 // Autosave and recovery without a window: the file and its damage, the names two korvel
 // processes take, which autosaves are offered, what the session writes and removes, and the
 // answers to the recovery question.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +14,9 @@
 #include <sstream>
 
 #include "animationFixture.h"
+#include "animationScript.h"
 #include "autosave.h"
+#include "namedPipe.h"
 #include "recovery.h"
 #include "scriptFile.h"
 #include "tempFolder.h"
@@ -45,6 +49,19 @@ class ScopedEnv {
 
 void writeText(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
+}
+
+// An autosave of the given script text with a right header: the length and checksum match it.
+std::string autosaveOf(const std::string& body, const std::string& scriptName = "") {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : body) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char checksum[17];
+    std::snprintf(checksum, sizeof checksum, "%016llx", static_cast<unsigned long long>(h));
+    return "korvel autosave 1\nscript " + scriptName + "\nsaved 1700000000\nbytes " +
+           std::to_string(body.size()) + "\nchecksum " + checksum + "\n" + body;
 }
 
 // Sets a file's modification time to `seconds` after the epoch.
@@ -149,6 +166,40 @@ TEST_F(AutosaveTest, DamagedAutosavesAreRefusedWithTheReason) {
     EXPECT_EQ(readAutosave(fifo.string(), content).reason, "it is not a regular file");
 }
 
+// An autosave is read no further than a script would be: a body larger than a script may be is
+// refused from its header, before it is read (the file here is 64 MiB of nothing, sparse), and a
+// number longer than a script's is refused as the script reader refuses it, checksum or not.
+TEST_F(AutosaveTest, TheBodyIsHeldToTheScriptReadersBounds) {
+    openNewScript();
+    edit();
+    const std::string good = readFile(autosaveNow());
+    const std::string body = good.substr(good.find("\n20\n") + 1);
+
+    const fs::path huge = stateFolder / "huge.autosave";
+    const std::string hugeHeader = "korvel autosave 1\nscript \nsaved 1700000000\nbytes " +
+                                   std::to_string(MAX_SCRIPT_BYTES + 1) +
+                                   "\nchecksum 0123456789abcdef\n";
+    writeText(huge, hugeHeader);
+    fs::resize_file(huge, hugeHeader.size() + MAX_SCRIPT_BYTES + 1);
+
+    const fs::path longNumber = stateFolder / "long.autosave";
+    writeText(longNumber, autosaveOf(std::string(200, '0') + body));
+
+    const struct {
+        fs::path file;
+        const char* reason;
+    } cases[] = {
+        {huge, "its script would be larger than 64 MiB"},
+        {longNumber, "its script is damaged: line 1: a number longer than 100 characters"},
+    };
+    for (const auto& c : cases) {
+        AutosaveContent content;
+        const Result read = readAutosave(c.file.string(), content);
+        EXPECT_FALSE(read.ok) << c.file;
+        EXPECT_EQ(read.reason, c.reason) << c.file;
+    }
+}
+
 TEST_F(AutosaveTest, TimesAreShownInFull) {
     const std::string shown = autosaveTime(SAVED_AT);
     EXPECT_EQ(shown.size(), 19u) << shown;  // 2023-11-14 22:13:20 in UTC
@@ -207,6 +258,39 @@ TEST_F(AutosaveTest, AFileWaitingForRecoveryIsNeverWrittenOver) {
     ASSERT_TRUE(session.writeNow(animation));
     EXPECT_EQ(fs::path(session.claim()->path()).filename(), "walk.ani-2.autosave");
     EXPECT_EQ(readFile(crashed), before);
+}
+
+// A named pipe where a lock file or an autosave is expected is never opened to wait for a writer:
+// it is skipped with a line on standard error, and a session takes the next name.
+TEST_F(AutosaveTest, LockAndAutosaveFilesThatAreNoFilesAreSkippedWithoutWaiting) {
+    openNewScript();
+    edit();
+    autosaveNow();
+    const std::string lock = (stateFolder / "walk.ani.autosave.lock").string();
+    const std::string pipe = (stateFolder / "pipe.autosave").string();
+    NamedPipe lockPipe(lock), autosavePipe(pipe);
+    ASSERT_TRUE(lockPipe.created() && autosavePipe.created());
+
+    testing::internal::CaptureStderr();
+    const std::vector<AutosaveEntry> listed = listAutosaves(stateFolder.string());
+    AutosaveSession session(stateFolder.string(), 30);
+    const bool written = session.writeNow(animation);
+    const bool removed = removeAutosave((stateFolder / "walk.ani.autosave").string());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(lockPipe.callReturned()) << "waited for a writer of " << lock;
+    EXPECT_FALSE(autosavePipe.callReturned()) << "waited for a writer of " << pipe;
+
+    EXPECT_TRUE(listed.empty()) << listed.front().path;
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::path(session.claim()->path()).filename(), "walk.ani-2.autosave");
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(fs::exists(stateFolder / "walk.ani.autosave"));
+    EXPECT_NE(said.find("korvel: skipping " + lock + ": it is not a regular file\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("korvel: skipping " + pipe + ": it is not a regular file\n"),
+              std::string::npos)
+        << said;
 }
 
 TEST_F(AutosaveTest, UntitledDocumentsHaveTheirOwnName) {
@@ -337,6 +421,55 @@ TEST_F(AutosaveTest, AFailedWriteIsReportedWithItsReason) {
     EXPECT_FALSE(session.writeNow(animation));
     ASSERT_TRUE(session.lastResult());
     EXPECT_NE(session.lastResult()->result.reason.find("cannot be made"), std::string::npos);
+}
+
+// The state folder exists but cannot be written in, as one left by a korvel run as root: each
+// interval makes one attempt, which ends as a failed write (for the window to show) with the
+// folder's own reason. Run in a child process, as another user when the test runs as root.
+TEST_F(AutosaveTest, AnUnwritableFolderFailsOnceAnIntervalWithItsReason) {
+    edit();
+    fs::create_directories(stateFolder);
+    const bool root = geteuid() == 0;
+    // Root's folder, which others may enter but not write in; or one's own, made read-only.
+    ASSERT_EQ(chmod(stateHome.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(stateFolder.c_str(), root ? 0755 : 0555), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        std::string said;
+        {
+            AutosaveSession session(stateFolder.string(), 30);
+            session.documentShown(animation);
+            for (int interval = 0; interval < 2; ++interval) {
+                const bool tried = session.intervalPassed(animation);
+                session.waitIdle();
+                const auto last = session.lastResult();
+                said += std::to_string(tried) + " " + std::to_string(session.writesDone()) + " " +
+                        (last ? (last->result.ok ? "ok" : last->result.reason) : "none") + "\n";
+            }
+        }
+        const bool sent =
+            write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        _exit(sent ? 0 : 3);
+    }
+    close(pipeEnds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(stateFolder.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string reason =
+        "the folder " + stateFolder.string() + " is not writable: Permission denied";
+    EXPECT_EQ(said, "1 1 " + reason + "\n1 2 " + reason + "\n");
+    EXPECT_TRUE(fs::is_empty(stateFolder));
 }
 
 // ---- Recovery ---------------------------------------------------------------------------------
@@ -476,4 +609,48 @@ TEST_F(AutosaveTest, AnAutosaveOfAnotherSceneIsRefused) {
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_NE(dialogs.alerts[0].find("it has 46 curves, the scene has 47"), std::string::npos);
     EXPECT_TRUE(fs::exists(path));
+}
+
+// The header names the file the changes were made to, but anyone can write a header: the
+// recovered document keeps that name only when the file reads as an animation script. Otherwise
+// it is untitled, and a save asks for a name instead of replacing the file.
+TEST_F(AutosaveTest, ARecoveredDocumentKeepsOnlyTheNameOfAScript) {
+    const std::string script = openNewScript();
+    const std::string other = openNewScript("other.ani");
+    const std::string notes = (folder / "notes.txt").string();
+    writeText(notes, "shopping list\n");
+    const std::string missing = (folder / "gone.ani").string();
+    edit(2.0f, 30.0f);
+    const std::string edited = scriptText();
+    const struct {
+        std::string header;
+        std::string fileName;
+        std::string title;
+    } cases[] = {
+        {script, script, "Korvel - walk.ani *"},
+        {notes, "", "Korvel - untitled *"},
+        {missing, "", "Korvel - untitled *"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        AutosaveSnapshot snapshot = takeSnapshot(animation);
+        snapshot.scriptName = c.header;
+        const std::string path = (stateFolder / "crafted.autosave").string();
+        ASSERT_TRUE(writeAutosave(path, snapshot, SAVED_AT).ok);
+        // Another script is shown when the autosave is recovered.
+        ASSERT_TRUE(openScript(animation, other));
+        ASSERT_TRUE(recoverAutosave(animation, path));
+        EXPECT_EQ(scriptText(), edited);
+        EXPECT_EQ(animation.fileName(), c.fileName);
+        EXPECT_EQ(view.documents.back().title, c.title);
+
+        // Ctrl+S: a script is saved in place; otherwise the chooser asks (and is cancelled).
+        dialogs.chooserCalls.clear();
+        EXPECT_EQ(saveScriptInPlace(animation), !c.fileName.empty());
+        EXPECT_EQ(dialogs.chooserCalls.size(), c.fileName.empty() ? 1u : 0u);
+        EXPECT_EQ(readFile(notes), "shopping list\n");
+        EXPECT_FALSE(fs::exists(missing));
+        fs::remove(path);
+    }
+    EXPECT_TRUE(dialogs.alerts.empty()) << dialogs.alerts.front();
 }

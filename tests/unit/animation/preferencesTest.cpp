@@ -163,6 +163,18 @@ TEST_F(PreferencesTest, RecentScriptsAreFiveAbsoluteNamesMostRecentFirst) {
     store.values["recentScript3"] = "";
     preferences.load(&store);
     EXPECT_EQ(preferences.recentScripts().size(), 3u);
+
+    // A name longer than any the system opens is dropped whole, never kept cut short: from the
+    // store, and when a script of that name was used.
+    const std::string tooLong = "/" + std::string(Preferences::MAX_RECENT_NAME, 'x');
+    const std::string longest = tooLong.substr(0, Preferences::MAX_RECENT_NAME);
+    store.values["recentScript3"] = tooLong;
+    preferences.load(&store);
+    EXPECT_EQ(preferences.recentScripts().size(), 3u);
+    preferences.addRecentScript(tooLong);
+    EXPECT_EQ(preferences.recentScripts().size(), 3u);
+    preferences.addRecentScript(longest);
+    EXPECT_EQ(preferences.recentScripts().front(), longest);
 }
 
 TEST(ChooserKinds, ScriptChoosersShareAFolder) {
@@ -248,8 +260,8 @@ TEST_F(PreferencesTest, AutosaveIntervalFromTheStore) {
     const struct {
         const char* stored;
         int expected;
-    } cases[] = {{"5", 5}, {"0", 0}, {"3600", 3600}, {"3601", 30}, {"-1", 30}, {"ten", 30},
-                 {"", 30}};
+    } cases[] = {{"5", 5},   {"0", 0},    {"3600", 3600}, {"3601", 30},
+                 {"-1", 30}, {"ten", 30}, {"", 30}};
     for (const auto& c : cases) {
         MemoryStore store;
         store.values["autosaveInterval"] = c.stored;

@@ -219,33 +219,3 @@ TEST(ReplaceFileContents, PermissionsThatCannotBeSetFailTheSaveAndKeepTheOldFile
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     EXPECT_EQ(entries(dir.path()), 1) << "no temporary file left";
 }
-
-// A killed save leaves its temporary file. The next save into the folder removes the program's
-// own temporary files that are older than a minute and that no process holds open; it leaves
-// everything else alone.
-TEST(ReplaceFileContents, TheNextSaveRemovesStaleTemporaryFiles) {
-    TempFolder dir;
-    auto make = [&](const std::string& name, int ageSeconds) {
-        const fs::path file = dir / name;
-        std::ofstream(file) << "partial";
-        const struct timespec times[2] = {{std::time(nullptr) - ageSeconds, 0},
-                                          {std::time(nullptr) - ageSeconds, 0}};
-        EXPECT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << name;
-    };
-    make(".korvel-save-aB3xYz", 3600);
-    make(".korvel-frame-Qw12e9", 120);
-    make(".korvel-save-fresh1", 10);
-    make(".korvel-save-held01", 3600);
-    make(".korvel-save-longer-name", 3600);
-    make("notes.txt", 3600);
-    const int held = open((dir / ".korvel-save-held01").c_str(), O_RDONLY);
-    ASSERT_GE(held, 0);
-
-    ASSERT_TRUE(replaceFileContents(dir / "anim.ani", "saved\n"));
-    close(held);
-
-    std::set<std::string> left;
-    for (const auto& e : fs::directory_iterator(dir.path())) left.insert(e.path().filename());
-    EXPECT_EQ(left, (std::set<std::string>{".korvel-save-fresh1", ".korvel-save-held01",
-                                           ".korvel-save-longer-name", "notes.txt", "anim.ani"}));
-}
