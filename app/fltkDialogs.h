@@ -2,10 +2,14 @@
 // question, the native file chooser and the JPEG quality window.
 #pragma once
 
+#include <FL/Fl_Double_Window.H>
+
 #include <memory>
 
 #include "dialogs.h"
 
+class Fl_Hold_Browser;
+class Fl_Int_Input;
 class Fl_Native_File_Chooser;
 
 class FltkDialogs : public Dialogs {
@@ -32,4 +36,32 @@ class FltkDialogs : public Dialogs {
   private:
     // Created on first use and reused, so the chooser remembers its last folder.
     std::unique_ptr<Fl_Native_File_Chooser> fileChooser;
+};
+
+// ---- The windows of the dialogs built here, made but not shown: the dialogs show them and
+// wait; tests read their layout.
+
+// A list to choose one line from, under a heading, with "Cancel" and the accepting button.
+class ListWindow : public Fl_Double_Window {
+  public:
+    ListWindow(const std::string& title, const std::string& heading,
+               const std::vector<std::string>& items, const std::string& accept);
+    Fl_Hold_Browser* list() const { return list_; }
+    int chosen = 0;  // 1-based line, 0 while none
+    bool cancelled = false;
+
+  private:
+    Fl_Hold_Browser* list_;
+};
+
+// The JPEG quality window: "Ok" ends it with the typed number; closing it cancels.
+class QualityWindow : public Fl_Double_Window {
+  public:
+    QualityWindow();
+    Fl_Int_Input* input() const { return input_; }
+    bool done = false;
+    bool cancelled = false;
+
+  private:
+    Fl_Int_Input* input_;
 };
