@@ -1074,7 +1074,16 @@ int MainWindow::handleKey(int event) {
     if (!animation_ || animation_->isRendering()) return -1;
     if (isTextField(Fl::focus())) {
         // The field has the keys: what it types, and what it leaves too, so that nothing plays,
-        // steps, deletes or saves while the user is typing. Enter gives the keys back.
+        // steps, deletes or saves while the user is typing. Enter gives the keys back; so does
+        // Escape, which takes back what was typed.
+        auto* field = dynamic_cast<Fl_Input*>(Fl::focus());
+        if (field && event == FL_KEYBOARD && Fl::event_key() == FL_Escape) {
+            field->clear_changed();
+            Fl::focus(window);
+            showTime(animation_->currentTime());
+            showSelectedKey();
+            return 1;
+        }
         if (event == FL_SHORTCUT && shortcutItem()) return 0;
         return -1;
     }
