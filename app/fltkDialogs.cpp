@@ -16,7 +16,10 @@
 
 #include "prompts.h"
 
-FltkDialogs::FltkDialogs() = default;
+FltkDialogs::FltkDialogs() {
+    // Message boxes whose command gives no title of its own (the alerts) carry the program's.
+    fl_message_title_default("Korvel");
+}
 FltkDialogs::~FltkDialogs() = default;
 
 // User text is passed as an argument, never as the format, so a "%" in a file name is harmless.
@@ -24,15 +27,17 @@ void FltkDialogs::alert(const std::string& message) {
     fl_alert("%s", message.c_str());
 }
 
-std::optional<std::string> FltkDialogs::input(const std::string& prompt,
+std::optional<std::string> FltkDialogs::input(const std::string& title, const std::string& prompt,
                                               const std::string& defaultText) {
+    fl_message_title(title.c_str());
     const char* answer = fl_input("%s", defaultText.c_str(), prompt.c_str());
     if (!answer) return std::nullopt;
     return std::string(answer);
 }
 
-int FltkDialogs::choice(const std::string& question, const char* button0, const char* button1,
-                        const char* button2) {
+int FltkDialogs::choice(const std::string& title, const std::string& question, const char* button0,
+                        const char* button1, const char* button2) {
+    fl_message_title(title.c_str());
     return fl_choice("%s", button0, button1, button2, question.c_str());
 }
 

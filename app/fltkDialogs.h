@@ -18,10 +18,10 @@ class FltkDialogs : public Dialogs {
     ~FltkDialogs() override;
 
     void alert(const std::string& message) override;
-    std::optional<std::string> input(const std::string& prompt,
+    std::optional<std::string> input(const std::string& title, const std::string& prompt,
                                      const std::string& defaultText) override;
-    int choice(const std::string& question, const char* button0, const char* button1,
-               const char* button2) override;
+    int choice(const std::string& title, const std::string& question, const char* button0,
+               const char* button1, const char* button2) override;
     std::optional<FileChoice> chooseFile(ChooserType type, const std::string& filter,
                                          const std::string& title) override;
     std::optional<int> askJpegQuality() override;

@@ -1063,6 +1063,19 @@ void MainWindow::showRecentEntryPath(const char* label) {
 
 void MainWindow::showHelp() {
     if (!helpWindow_) helpWindow_ = std::make_unique<HelpWindow>();
+    // It opens over the main window (a window placed nowhere in particular shows at the
+    // screen's corner), within the screen the main window is on.
+    if (!helpWindow_->shown() || !helpWindow_->visible()) {
+        int sx, sy, sw, sh;
+        Fl::screen_work_area(sx, sy, sw, sh, window->x() + window->w() / 2,
+                             window->y() + window->h() / 2);
+        const int w = helpWindow_->w(), h = helpWindow_->h();
+        const int x =
+            std::clamp(window->x() + (window->w() - w) / 2, sx, std::max(sx, sx + sw - w));
+        const int y =
+            std::clamp(window->y() + (window->h() - h) / 2, sy, std::max(sy, sy + sh - h));
+        helpWindow_->position(x, y);
+    }
     helpWindow_->show();
 }
 
