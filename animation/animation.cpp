@@ -1,9 +1,11 @@
 #include "animation.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "armEmitters.h"
 #include "curve.h"
+#include "curveEvaluator.h"
 #include "curveSelection.h"
 #include "frames.h"
 #include "imageExport.h"
@@ -401,7 +403,8 @@ bool Animation::setSelectedKeyValue(float value) {
     bool moved = editor_->moveSelection(0.0f, to - from.y);
     // The rest moved by the plain difference; the key itself is keyed, so that the curve takes
     // the value at its time.
-    if (!model_.keyPose(key.curve, from.x, to).reached) sayNoPose(key.curve, from.x, to);
+    if (const auto pose = model_.keyPose(key.curve, from.x, to); !pose.reached)
+        sayNoPose(key.curve, from.x, to, pose.point);
     moved = moved || c.controlPoints() != before;
     change.commit();
     applyShownCurves();
@@ -418,8 +421,8 @@ int Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
     for (RangeProperty* p : properties) {
         const int k = curveOf(*p);
         if (k < 0) continue;
-        if (!model_.keyPose(k, t, p->value()).reached) {
-            sayNoPose(k, t, p->value());
+        if (const auto pose = model_.keyPose(k, t, p->value()); !pose.reached) {
+            sayNoPose(k, t, p->value(), pose.point);
             unreached = true;
         }
         keyed.push_back(k);
@@ -432,10 +435,17 @@ int Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
     return static_cast<int>(keyed.size());
 }
 
-void Animation::sayNoPose(int curve, float t, float value) {
+void Animation::sayNoPose(int curve, float t, float value, int point) {
     const std::string name = curve < static_cast<int>(bound_.size()) ? bound_[curve]->name() : "";
+    // On a Bezier curve every point between two keys is a handle, laid out in keys and handles
+    // or not.
+    const bool handle = model_.curveType(curve) == CURVE_BEZIER && point % 3 != 0;
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f s",
+                  static_cast<double>(model_.curve(curve)->controlPoints()[point].x));
     say("No key value gives " + name + " " + formatKeyValue(value) + " at " +
-        formatFrameTime(t, framesPerSecond_) + ": the curve does not pass there");
+        frameWords(t, framesPerSecond_) + ": change the curve type, or move the " +
+        (handle ? "handle" : "key") + " at " + at);
 }
 
 void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {

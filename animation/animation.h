@@ -217,8 +217,9 @@ class Animation : public AnimationContext {
     }
     void setAutoKey(bool on) { autoKey_ = on; }
     bool autoKey() const { return autoKey_; }
-    // A key of the value at t on the curve has no control value that gives it (poseKey.h).
-    void sayNoPose(int curve, float t, float value);
+    // A key of the value at t on the curve has no control value that gives it (poseKey.h):
+    // control point `point` has no say there. Names the ways out.
+    void sayNoPose(int curve, float t, float value, int point);
     // The properties bound to these curves take the curves' values at the current time.
     void applyCurves(const std::vector<int>& curves);
     void applyAllCurves();

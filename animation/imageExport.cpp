@@ -22,6 +22,11 @@ std::string viewSizeProblem(int w, int h) {
            " pixels, too small for an image. Make the window larger.";
 }
 
+std::string saveFailure(const std::string& what, const std::string& name,
+                        const std::string& reason) {
+    return "Error saving the " + what + ".\n" + name + ": " + reason;
+}
+
 std::string movieFrameName(const std::string& base, int number, const std::string& extension) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", number);

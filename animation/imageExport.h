@@ -17,6 +17,12 @@ const char* imageExtensionOf(int fileType);
 // Why a view of w x h pixels cannot be saved as an image (below 1 x 1), or "" when it can.
 std::string viewSizeProblem(int w, int h);
 
+// The alert of an image, a movie frame or a movie that could not be saved, all worded alike:
+// "Error saving the image.\n/x/shot.png: No space left on device". `what` names the thing saved
+// ("image", "movie frame", "movie").
+std::string saveFailure(const std::string& what, const std::string& name,
+                        const std::string& reason);
+
 // The frame file name: base, the number as "%04d", extension.
 std::string movieFrameName(const std::string& base, int number, const std::string& extension);
 

@@ -384,7 +384,7 @@ void AppController::saveImage() {
     }
     const Result written = writeImage(name, r - 1, quality);
     if (!written)
-        showAlert("Error saving the image.\n" + name + ": " + written.reason);
+        showAlert(saveFailure("image", name, written.reason));
     else
         animation_->say("Saved the image " + name);
 }

@@ -1196,7 +1196,7 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
     int w, h;
     const WriteResult read = drawAndReadView(buffer, w, h);
     if (!read) {
-        movieFailure_ = "Error saving movie frame " + name + ".\n" + read.reason;
+        movieFailure_ = saveFailure("movie frame", name, read.reason);
         return false;
     }
     // Frames render faster than a screen shows them: putting each one on the screen would only
@@ -1274,10 +1274,7 @@ void MainWindow::endMovie() {
                                   written, movieFrameName(output.baseName, 0, output.extension),
                                   movieFrameName(output.baseName, written - 1, output.extension)));
     if (!failed.empty())
-        showAlert((animation_->movieOutput().fileType == MOVIE_VIDEO
-                       ? "Error saving movie "
-                       : "Error saving movie frame ") +
-                  failed + ".\n" + reason);
+        showAlert(saveFailure(video ? "movie" : "movie frame", failed, reason));
     else if (!movieFailure_.empty())
         showAlert(movieFailure_);
     movieFailure_.clear();

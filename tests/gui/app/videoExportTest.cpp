@@ -94,7 +94,7 @@ TEST_F(VideoExport, FaultsGiveOneAlertAndKeepTheEarlierFile) {
     EXPECT_FALSE(animation().isRendering());
     ASSERT_EQ(dialogs->alerts.size(), 1u);
     EXPECT_EQ(dialogs->alerts[0],
-              "Error saving movie " + video.string() + ".\nNo space left on device");
+              "Error saving the movie.\n" + video.string() + ": No space left on device");
     EXPECT_EQ(bytesOf(video), "earlier video");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"v.mp4"});
     EXPECT_EQ(window().window->w(), 800) << "the layout is back";
@@ -107,7 +107,8 @@ TEST_F(VideoExport, FaultsGiveOneAlertAndKeepTheEarlierFile) {
     controller->startRendering();
     renderAll();
     ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0].rfind("Error saving movie " + notFolder.string() + ".\n", 0), 0u)
+    EXPECT_EQ(dialogs->alerts[0].rfind("Error saving the movie.\n" + notFolder.string() + ": ", 0),
+              0u)
         << dialogs->alerts[0];
     EXPECT_EQ(bytesOf(video), "earlier video");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"v.mp4"});
