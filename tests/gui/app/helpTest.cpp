@@ -69,12 +69,16 @@ TEST_F(Help, KeyboardAndMouseListsEveryShortcutOfTheMenus) {
 }
 
 TEST_F(Help, AboutNamesTheVersionAndTheLibraries) {
-    window().menuBar->picked(window().menuBar->find_item("Help/About Korvel"));
+    chooseFromMenu("Help", "About Korvel");
+    runUntil([&] { return !dialogs->messages.empty(); });
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].title, "About Korvel");
     const std::string& text = dialogs->messages[0].text;
     EXPECT_EQ(text.rfind(std::string("Korvel ") + KORVEL_VERSION, 0), 0u) << text;
-    for (const char* library : {"FLTK 1.3", "OpenGL ", "GLEW ", "libpng ", "libjpeg ", "zlib "})
+    // FFmpeg's libraries and the H.264 encoder they use too: they are why the program is GPL.
+    for (const char* library :
+         {"FLTK 1.3", "OpenGL ", "GLEW ", "libpng ", "libjpeg ", "zlib ", "libavcodec ",
+          "libavformat ", "libswscale ", "libavutil ", "x264 "})
         EXPECT_NE(text.find(library), std::string::npos) << library << " in " << text;
 }
 
