@@ -327,9 +327,10 @@ std::string Animation::gestureName() const {
     size_t before = 0, now = 0;
     for (const CurveState& c : history_.recorded().curves) before += c.points.size();
     for (int i = 0; i < model_.curveCount(); ++i) now += model_.curve(i)->controlPoints().size();
-    if (now > before) return "Add Point";
-    if (now < before) return "Delete Point";
-    return "Move Points";
+    // In the menu's words: the "Edit" menu and the dope sheet speak of keys.
+    if (now > before) return "Add Key";
+    if (now < before) return "Delete Key";
+    return "Move Keys";
 }
 
 void Animation::setCurveType(int type) {
@@ -370,7 +371,7 @@ void Animation::selectAllKeys() {
 
 bool Animation::deleteSelectedKeys() {
     if (rendering_ || !editor_ || !editor_->hasSelection()) return false;
-    ChangeScope change(*this, "Delete Points");
+    ChangeScope change(*this, "Delete Keys");
     const bool removed = editor_->deleteSelected();
     change.commit();
     applyShownCurves();

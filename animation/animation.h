@@ -35,7 +35,7 @@ enum RedrawPart {
 // What the window's title and its "Edit" menu show.
 struct DocumentState {
     std::string title;      // "Korvel", "Korvel - name.ani", "Korvel - name.ani *"
-    std::string undoLabel;  // "Undo Move Points", or "Undo" when there is nothing to undo
+    std::string undoLabel;  // "Undo Move Keys", or "Undo" when there is nothing to undo
     std::string redoLabel;
     bool canUndo = false;
     bool canRedo = false;
@@ -179,7 +179,7 @@ class Animation : public AnimationContext {
     // ---- After the curve editor's actions
     // A mouse action of the editor finished: the current curve's property takes its value at
     // the current time. The actions from a press to the release of the last button held are one
-    // undo step ("Add Point", "Move Points" or "Delete Point").
+    // undo step ("Add Key", "Move Keys" or "Delete Key").
     void curveEdited();
     // The current curve's type and wrap flag; each is an undo step and moves the pose at once.
     void setCurveType(int type);
@@ -191,7 +191,7 @@ class Animation : public AnimationContext {
     void setSnapToFrames(bool on);
     bool snapToFrames() const { return snapToFrames_; }
     void selectAllKeys();
-    // One undo step ("Delete Points"); false when nothing was selected or nothing could go.
+    // One undo step ("Delete Keys"); false when nothing was selected or nothing could go.
     bool deleteSelectedKeys();
     // The key fields: the selected key (CurveSelection::selectedKey) takes the time (within the
     // animation) or the value (within its property's range), and the rest of the selection

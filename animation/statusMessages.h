@@ -11,5 +11,5 @@ std::string keyedStatus(int properties, float t, int fps);
 std::string framesWrittenStatus(int frames, const std::string& first, const std::string& last);
 // "Cancelled: 385 of 480 frames kept".
 std::string cancelledStatus(int kept, int total);
-// "Undid Set Key", "Redid Move Points".
+// "Undid Set Key", "Redid Move Keys".
 std::string undoneStatus(bool redo, const std::string& stepName);

@@ -130,7 +130,7 @@ TEST_F(Keyboard, DeleteBackSpaceAndCtrlADeleteAndSelectTheShownKeys) {
     key(FL_Delete);
     EXPECT_EQ(thetaPoints().size(), 3u);
     EXPECT_EQ(thetaPoints()[1], CurvePoint(8, 30));
-    EXPECT_NE(window().menuBar->find_item("Edit/Undo Delete Points"), nullptr);
+    EXPECT_NE(window().menuBar->find_item("Edit/Undo Delete Keys"), nullptr);
 
     key('a', FL_CTRL);
     EXPECT_EQ(editor()->selection(theta), (std::vector<int>{0, 1, 2}));
@@ -144,7 +144,7 @@ TEST_F(Keyboard, DeleteBackSpaceAndCtrlADeleteAndSelectTheShownKeys) {
     // Nothing selected: nothing to delete, no step.
     key(FL_Delete);
     EXPECT_EQ(thetaPoints().size(), 4u);
-    EXPECT_EQ(window().menuBar->find_item("Edit/Undo Delete Points"), nullptr);
+    EXPECT_EQ(window().menuBar->find_item("Edit/Undo Delete Keys"), nullptr);
 }
 
 // ---- Files ------------------------------------------------------------------------------------

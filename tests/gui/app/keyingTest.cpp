@@ -322,7 +322,7 @@ TEST_F(Keying, ADragMovesTheSelectedKeysOfBothShownCurves) {
     EXPECT_GT(points(theta)[1].y, 0.0f);
     EXPECT_GT(points(phi)[1].y, 55.0f);
     EXPECT_EQ(points(theta)[0], CurvePoint(5, 0));
-    EXPECT_EQ(undoName(), "Undo Move Points");
+    EXPECT_EQ(undoName(), "Undo Move Keys");
 
     key('z', FL_CTRL);
     EXPECT_EQ(points(theta)[1], CurvePoint(10, 0));

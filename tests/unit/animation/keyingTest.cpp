@@ -225,7 +225,7 @@ TEST_F(Keying, DeletingSelectedKeysIsOneStep) {
     EXPECT_EQ(points(theta), (std::vector<CurvePoint>{{2, 20}}));
     EXPECT_EQ(points(phi).size(), 1u);  // a curve keeps its last point
     EXPECT_EQ(animation.history().stepCount(), 1u);
-    EXPECT_EQ(undoName(), "Delete Points");
+    EXPECT_EQ(undoName(), "Delete Keys");
     EXPECT_EQ(scene.arm.baseRotation.value(), 20);
     ASSERT_TRUE(animation.undo());
     EXPECT_EQ(points(theta).size(), 3u);
