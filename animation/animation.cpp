@@ -8,7 +8,6 @@
 #include "curveEvaluator.h"
 #include "curveSelection.h"
 #include "frames.h"
-#include "imageExport.h"
 #include "particleSystem.h"
 #include "poseKeys.h"
 #include "properties.h"
@@ -623,7 +622,7 @@ void Animation::startMovie(const MovieOutput& output) {
 }
 
 void Animation::writeMovieFrame(float t) {
-    std::string name = movieFrameName(movie_.baseName, frameCounter_, movie_.extension);
+    std::string name = movie_.frameName(frameCounter_);
     ++frameCounter_;
     if (!view_ || !view_->captureMovieFrame(name, t)) stopPlayback();
 }

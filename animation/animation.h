@@ -12,6 +12,7 @@
 
 #include "animationContext.h"
 #include "animationModel.h"
+#include "movieSink.h"
 #include "playbackRange.h"
 #include "random.h"
 #include "undoHistory.h"
@@ -72,16 +73,6 @@ class AnimationView {
 constexpr int DEFAULT_FRAMES_PER_SECOND = 24;
 constexpr int DEFAULT_MOVIE_WIDTH = 720;
 constexpr int DEFAULT_MOVIE_HEIGHT = 480;
-
-constexpr int MOVIE_VIDEO = 2;
-
-// Where and how the frames of one rendering are written.
-struct MovieOutput {
-    std::string baseName;   // the chosen name without its extension
-    std::string extension;  // with its dot
-    int fileType = 0;       // 0 PNG, 1 JPEG, 2 MP4 video (MOVIE_VIDEO): one file, the chosen name
-    int quality = 95;       // JPEG quality, or the video's rate factor (CRF)
-};
 
 // ---- The file and its unsaved changes
 

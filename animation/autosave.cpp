@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "animation.h"
+#include "paths.h"
 #include "scriptFile.h"
 
 namespace fs = std::filesystem;
@@ -266,45 +267,45 @@ std::string autosaveText(const AutosaveSnapshot& snapshot, std::time_t savedAt) 
     return out;
 }
 
-WriteResult writeAutosave(const std::string& path, const AutosaveSnapshot& snapshot,
-                          std::time_t savedAt) {
+Result writeAutosave(const std::string& path, const AutosaveSnapshot& snapshot,
+                     std::time_t savedAt) {
     if (!makeFolder(fs::path(path).parent_path().string()))
-        return WriteResult::failure("the folder " + fs::path(path).parent_path().string() +
-                                    " cannot be made");
+        return Result::failure("the folder " + fs::path(path).parent_path().string() +
+                               " cannot be made");
     return replaceFileContents(path, autosaveText(snapshot, savedAt));
 }
 
-WriteResult readAutosave(const std::string& path, AutosaveContent& out) {
+Result readAutosave(const std::string& path, AutosaveContent& out) {
     std::string reason;
     off_t size = 0;
     const int fd = openRegular(path, reason, &size);
-    if (fd < 0) return WriteResult::failure(reason);
+    if (fd < 0) return Result::failure(reason);
     if (static_cast<std::uint64_t>(size) > MAX_AUTOSAVE_BYTES) {
         ::close(fd);
-        return WriteResult::failure("it is larger than any autosave korvel writes");
+        return Result::failure("it is larger than any autosave korvel writes");
     }
     std::string all;
     const bool read = readAll(fd, all, MAX_AUTOSAVE_BYTES);
     ::close(fd);
-    if (!read) return WriteResult::failure("it cannot be read");
+    if (!read) return Result::failure("it cannot be read");
 
     std::istringstream in(all);
     Header header;
-    if (!parseHeader(in, header, reason)) return WriteResult::failure(reason);
+    if (!parseHeader(in, header, reason)) return Result::failure(reason);
     const auto start = static_cast<std::size_t>(in.tellg());
     const std::string text = all.substr(std::min(start, all.size()));
     if (text.size() != header.bytes)
-        return WriteResult::failure("it is damaged: " + std::to_string(header.bytes) +
-                                    " bytes of script expected, " + std::to_string(text.size()) +
-                                    " found");
+        return Result::failure("it is damaged: " + std::to_string(header.bytes) +
+                               " bytes of script expected, " + std::to_string(text.size()) +
+                               " found");
     if (hex(checksumOf(text)) != header.checksum)
-        return WriteResult::failure("it is damaged: its checksum does not match");
+        return Result::failure("it is damaged: its checksum does not match");
     std::istringstream scriptText(text);
     if (const Result read = readAnimationScript(scriptText, out.script); !read)
-        return WriteResult::failure("its script is damaged: " + read.reason);
+        return Result::failure("its script is damaged: " + read.reason);
     out.scriptName = header.scriptName;
     out.savedAt = header.savedAt;
-    return WriteResult::success();
+    return Result::success();
 }
 
 // ---- What is there ------------------------------------------------------------------------
@@ -314,7 +315,7 @@ std::vector<AutosaveEntry> listAutosaves(const std::string& folder) {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path& p = it->path();
-        if (p.extension() != AUTOSAVE_EXTENSION) continue;
+        if (extensionOf(p.string()) != AUTOSAVE_EXTENSION) continue;
         AutosaveEntry entry;
         entry.path = p.string();
         struct stat st;
@@ -486,7 +487,7 @@ bool AutosaveSession::writeNow(const Animation& animation) {
     submit(animation);
     waitIdle();
     const auto result = lastResult();
-    return result && result->ok;
+    return result && result->result.ok;
 }
 
 void AutosaveSession::changesDropped() {
@@ -501,7 +502,7 @@ void AutosaveSession::takeOver(const std::string& path) {
     claim_ = std::move(adopted);
 }
 
-std::optional<AutosaveSession::Result> AutosaveSession::lastResult() const {
+std::optional<AutosaveWrite> AutosaveSession::lastResult() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return last_;
 }
@@ -524,7 +525,8 @@ void AutosaveSession::submit(const Animation& animation) {
     if (!claim_) claim_ = AutosaveClaim::claimFor(folder_, snapshot.scriptName);
     if (!claim_) {
         std::lock_guard<std::mutex> lock(mutex_);
-        last_ = Result{false, "the folder " + folder_ + " cannot be made", std::time(nullptr)};
+        last_ = AutosaveWrite{Result::failure("the folder " + folder_ + " cannot be made"),
+                              std::time(nullptr)};
         return;
     }
     unsavedSinceWrite_ = false;
@@ -561,11 +563,11 @@ void AutosaveSession::workerLoop() {
         busy_ = true;
         lock.unlock();
         const std::time_t now = std::time(nullptr);
-        const WriteResult written = writeAutosave(job.path, job.snapshot, now);
+        const Result written = writeAutosave(job.path, job.snapshot, now);
         lock.lock();
         // Kept for the next snapshot to copy into.
         spare_ = std::move(job.snapshot);
-        last_ = Result{written.ok, written.reason, now};
+        last_ = AutosaveWrite{written, now};
         busy_ = false;
         ++writesDone_;
         idle_.notify_all();

@@ -58,8 +58,8 @@ void takeSnapshot(const Animation& animation, AutosaveSnapshot& into);
 // The whole file: the header, then the script text as the script writer writes it.
 std::string autosaveText(const AutosaveSnapshot& snapshot, std::time_t savedAt);
 // Writes the file at path in place of any earlier one (creating the folder).
-WriteResult writeAutosave(const std::string& path, const AutosaveSnapshot& snapshot,
-                          std::time_t savedAt);
+Result writeAutosave(const std::string& path, const AutosaveSnapshot& snapshot,
+                     std::time_t savedAt);
 
 struct AutosaveContent {
     std::string scriptName;
@@ -67,7 +67,7 @@ struct AutosaveContent {
     AnimationScript script;
 };
 // Reads and checks a whole autosave (header, length, checksum, script); the reason on failure.
-WriteResult readAutosave(const std::string& path, AutosaveContent& out);
+Result readAutosave(const std::string& path, AutosaveContent& out);
 
 // ---- What is there
 
@@ -125,14 +125,14 @@ class AutosaveClaim {
 
 // When to write and what to remove, for the running document; the writing on a worker thread.
 // Every call but lastResult comes from the window's thread.
+// How the last write went, and when it ended.
+struct AutosaveWrite {
+    Result result;
+    std::time_t at = 0;
+};
+
 class AutosaveSession {
   public:
-    struct Result {
-        bool ok = false;
-        std::string reason;
-        std::time_t at = 0;
-    };
-
     AutosaveSession(std::string folder, int intervalSeconds);
     ~AutosaveSession();
     AutosaveSession(const AutosaveSession&) = delete;
@@ -161,7 +161,7 @@ class AutosaveSession {
     // The recovered file becomes this document's autosave, when no other korvel holds it.
     void takeOver(const std::string& path);
     // The last write's outcome, if any.
-    std::optional<Result> lastResult() const;
+    std::optional<AutosaveWrite> lastResult() const;
     // Waits until no write is pending or running.
     void waitIdle();
     const AutosaveClaim* claim() const { return claim_.get(); }
@@ -187,7 +187,7 @@ class AutosaveSession {
     // memory, so that taking it on the window's thread touches no fresh pages.
     std::optional<AutosaveSnapshot> spare_;
     bool busy_ = false, stop_ = false;
-    std::optional<Result> last_;
+    std::optional<AutosaveWrite> last_;
     unsigned writesDone_ = 0;
     std::thread worker_;
 };

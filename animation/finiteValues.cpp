@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "animation.h"
-#include "curve.h"
 #include "animationModel.h"
+#include "curve.h"
 #include "properties.h"
 
 namespace {
@@ -22,23 +22,23 @@ std::string curveName(const std::vector<std::string>& paths, int i) {
 
 }  // namespace
 
-std::string nonFiniteCurveReason(const Animation& animation, const std::vector<std::string>& paths,
-                                 float t) {
+Result finiteCurves(const Animation& animation, const std::vector<std::string>& paths, float t) {
     const AnimationModel& model = animation.model();
     for (int i = 0; i < model.curveCount(); ++i)
         if (!std::isfinite(model.curve(i)->valueAt(t)))
-            return curveName(paths, i) + " is not a finite number at time " + number(t);
-    return "";
+            return Result::failure(curveName(paths, i) + " is not a finite number at time " +
+                                   number(t));
+    return Result::success();
 }
 
-std::string nonFinitePointReason(const Animation& animation,
-                                 const std::vector<std::string>& paths) {
+Result finitePoints(const Animation& animation, const std::vector<std::string>& paths) {
     const AnimationModel& model = animation.model();
     for (int i = 0; i < model.curveCount(); ++i)
         for (const CurvePoint& p : model.curve(i)->evaluatedPoints())
             if (!std::isfinite(p.x) || !std::isfinite(p.y))
-                return curveName(paths, i) + " has a point that is not a finite number";
-    return "";
+                return Result::failure(curveName(paths, i) +
+                                       " has a point that is not a finite number");
+    return Result::success();
 }
 
 std::string overflowReason(const Animation& animation, const std::vector<std::string>& paths,
@@ -62,4 +62,10 @@ std::string overflowReason(const Animation& animation, const std::vector<std::st
     return reason + ", from " + curveName(paths, worst) + " at time " + number(t) + " (" +
            number(model.curve(worst)->valueAt(t)) + ", outside its range " +
            number(bound[worst]->min()) + " to " + number(bound[worst]->max()) + ")";
+}
+
+std::string nonFiniteReason(const Animation& animation, const std::vector<std::string>& paths,
+                            float t) {
+    const Result finite = finiteCurves(animation, paths, t);
+    return finite ? overflowReason(animation, paths, t) : finite.reason;
 }

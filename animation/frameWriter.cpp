@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "imageExport.h"
-
 namespace {
 
 const int WORKER_NICENESS = 10;
@@ -24,11 +22,6 @@ size_t workerCount(long frames) {
 
 FrameWriter::FrameWriter(Encoder encode, std::function<void()> prepare, long frames)
     : encode_(std::move(encode)), prepare_(std::move(prepare)) {
-    if (!encode_)
-        encode_ = [](const std::string& name, const std::vector<unsigned char>& pixels, int w,
-                     int h, const std::string& extension, int quality) {
-            return saveRgbImage(name, pixels.data(), w, h, extension, quality);
-        };
     for (size_t i = 0; i < workerCount(frames); ++i) workers_.emplace_back([this] { run(); });
 }
 
@@ -41,12 +34,10 @@ FrameWriter::~FrameWriter() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-void FrameWriter::submit(std::string name, std::vector<unsigned char> pixels, int w, int h,
-                         std::string extension, int quality) {
+void FrameWriter::submit(std::string name, std::vector<unsigned char> pixels, int w, int h) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < workers_.size(); });
-    queue_.push_back(
-        {std::move(name), std::move(pixels), w, h, std::move(extension), quality, submitted_++});
+    queue_.push_back({std::move(name), std::move(pixels), w, h, submitted_++});
     changed_.notify_all();
 }
 
@@ -63,15 +54,9 @@ void FrameWriter::finish() {
     changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
 }
 
-FrameWriter::Outcome FrameWriter::outcome() {
+Result FrameWriter::outcome() {
     std::lock_guard<std::mutex> lock(mutex_);
     return outcome_;
-}
-
-void FrameWriter::resetFailure() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    outcome_ = {};
-    failedIndex_ = -1;
 }
 
 void FrameWriter::run() {
@@ -92,14 +77,12 @@ void FrameWriter::run() {
         lock.unlock();
 
         Result written;
-        if (!skip)
-            written =
-                encode_(frame.name, frame.pixels, frame.w, frame.h, frame.extension, frame.quality);
+        if (!skip) written = encode_(frame.name, frame.pixels, frame.w, frame.h);
 
         lock.lock();
         if (!written && (failedIndex_ < 0 || frame.index < failedIndex_)) {
             failedIndex_ = frame.index;
-            outcome_ = {written, frame.name};
+            outcome_ = written.about(frame.name);
         }
         // At most one buffer per frame that can be in flight: queued, being written, being drawn.
         if (spare_.size() < 2 * workers_.size() + 1) spare_.push_back(std::move(frame.pixels));

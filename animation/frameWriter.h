@@ -18,14 +18,12 @@ class FrameWriter {
   public:
     // Writes one frame (w x h RGB, bottom row first) under `name`; a failure when it cannot.
     using Encoder = std::function<Result(const std::string& name, const std::vector<unsigned char>&,
-                                         int w, int h, const std::string& extension, int quality)>;
+                                         int w, int h)>;
 
-    // Null writes with saveRgbImage. Each worker runs `prepare`, when given, as it starts and
-    // before it takes a frame (readying its encoder while the first frame is being drawn).
-    // `frames`, when known, caps the workers: a worker more than frames to write only costs its
-    // start and its memory.
-    explicit FrameWriter(Encoder encode = nullptr, std::function<void()> prepare = nullptr,
-                         long frames = 0);
+    // Each worker runs `prepare`, when given, as it starts and before it takes a frame (readying
+    // its encoder while the first frame is being drawn). `frames`, when known, caps the workers:
+    // a worker more than frames to write only costs its start and its memory.
+    explicit FrameWriter(Encoder encode, std::function<void()> prepare = nullptr, long frames = 0);
     ~FrameWriter();
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;
@@ -34,26 +32,18 @@ class FrameWriter {
     // Reusing them spares the page faults of a fresh megabyte per frame.
     std::vector<unsigned char> takeBuffer();
     // Queues one read-back frame (w x h RGB, bottom row first) to be written under `name`.
-    void submit(std::string name, std::vector<unsigned char> pixels, int w, int h,
-                std::string extension, int quality);
+    void submit(std::string name, std::vector<unsigned char> pixels, int w, int h);
     // Waits until every queued frame has been written.
     void finish();
-    // How the frames written since the last reset went: success, or the failure of the earliest
-    // submitted frame that could not be written, with that frame's name.
-    struct Outcome {
-        Result result;
-        std::string failedFrame;
-    };
-    Outcome outcome();
-    void resetFailure();
+    // How the frames went: success, or the failure of the earliest submitted frame that could not
+    // be written, naming that frame.
+    Result outcome();
 
   private:
     struct Frame {
         std::string name;
         std::vector<unsigned char> pixels;
         int w, h;
-        std::string extension;
-        int quality;
         long index;  // submission order
     };
     void run();
@@ -68,6 +58,6 @@ class FrameWriter {
     bool stopping_ = false;
     long submitted_ = 0;
     long failedIndex_ = -1;
-    Outcome outcome_;
+    Result outcome_;
     std::vector<std::thread> workers_;
 };

@@ -2,23 +2,18 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "animation.h"
 #include "dialogs.h"
+#include "finiteValues.h"
 #include "gltfWriter.h"
+#include "paths.h"
 #include "preferences.h"
+#include "scene.h"
+#include "sceneBinding.h"
 
 const char* const GLTF_FILTER = "glTF Binary (*.glb)\t*.glb\nglTF (*.gltf)\t*.gltf";
-
-namespace {
-
-bool hasExtension(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    const size_t slash = name.rfind('/');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-}
-
-}  // namespace
 
 void exportGltf(Animation& animation, Scene& scene, SimpleCameraModel& camera) {
     const char* const title = "Export glTF";
@@ -27,14 +22,17 @@ void exportGltf(Animation& animation, Scene& scene, SimpleCameraModel& camera) {
     if (!chosen || chosen->name.empty()) return;
     Preferences::instance().rememberChooserFolder(title, chosen->name);
     std::string name = chosen->name;
-    if (!hasExtension(name)) name += chosen->filterIndex == 1 ? ".gltf" : ".glb";
+    if (extensionOf(name).empty()) name += chosen->filterIndex == 1 ? ".gltf" : ".glb";
 
-    const GltfWriteResult written =
-        writeGltf({scene, camera, animation.model(), animation.framesPerSecond(),
-                   animation.movieWidth(), animation.movieHeight()},
-                  name);
+    const std::vector<std::string> paths = curvePaths(scene, &camera);
+    const Result written = writeGltf(
+        {scene, camera, animation.model(), animation.framesPerSecond(), animation.movieWidth(),
+         animation.movieHeight(), [&](float t) { return nonFiniteReason(animation, paths, t); }},
+        name);
     if (!written) {
-        showAlert("Error exporting glTF.\n" + written.file + ": " + written.reason);
+        // A failure of the animation names no file: it is the chosen file that was not written.
+        showAlert("Error exporting glTF.\n" +
+                  (written.file.empty() ? written.about(name) : written).message());
         return;
     }
     std::fprintf(stderr, "%s\n", GLTF_LEFT_OUT);

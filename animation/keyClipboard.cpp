@@ -7,6 +7,7 @@
 #include "animation.h"
 #include "frames.h"
 #include "properties.h"
+#include "statusMessages.h"
 #include "timeText.h"
 
 std::vector<CopiedKey> copyKeys(const AnimationModel& model, const std::vector<KeyRef>& keys) {
@@ -38,10 +39,6 @@ float pasteTime(const Animation& animation) {
     return t;
 }
 
-std::string plural(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 int pasteKeys(Animation& animation, const std::vector<CopiedKey>& keys) {
@@ -69,7 +66,7 @@ int pasteKeys(Animation& animation, const std::vector<CopiedKey>& keys) {
         }
     }
     animation.applyCurves(curves);
-    std::string text = "Pasted " + plural(pasted, "key", "keys") + " at " +
+    std::string text = "Pasted " + counted(pasted, "key", "keys") + " at " +
                        frameText(at, animation.framesPerSecond());
     if (beyond > 0) text += " (" + std::to_string(beyond) + " past the end left out)";
     animation.say(text);
@@ -99,7 +96,7 @@ int pastePose(Animation& animation, const Pose& pose) {
         animation.keyPropertiesNow(properties);
     }
     animation.say("Pasted the pose of " +
-                  plural(static_cast<int>(pose.size()), "property", "properties") + " at " +
+                  counted(static_cast<int>(pose.size()), "property", "properties") + " at " +
                   frameText(pasteTime(animation), animation.framesPerSecond()));
     return static_cast<int>(pose.size());
 }

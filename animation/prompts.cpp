@@ -4,6 +4,7 @@
 
 #include "animation.h"
 #include "dialogs.h"
+#include "paths.h"
 #include "preferences.h"
 #include "videoWriter.h"
 
@@ -22,13 +23,12 @@ ExtensionCheck checkSaveExtension(const std::string& name, int n, const std::str
     result.ext =
         extensions.substr(start, end == std::string::npos ? std::string::npos : end - start);
 
-    size_t dot = name.rfind('.');
-    size_t separator = name.find_last_of("/\\");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) {
+    const std::string extension = extensionOf(name);
+    if (extension.empty()) {
         result.name = name + "." + result.ext;
         return result;
     }
-    result.current = name.substr(dot + 1);
+    result.current = extension.substr(1);
     if (result.current != result.ext) result.ask = true;
     return result;
 }
@@ -56,9 +56,7 @@ std::string chooserFilter(const std::string& filter) {
 }
 
 std::string replaceExtension(const std::string& name, const std::string& ext) {
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return name + "." + ext;
-    return name.substr(0, dot + 1) + ext;
+    return withoutExtension(name) + "." + ext;
 }
 
 std::optional<int> parseFramesPerSecond(const std::string& answer) {

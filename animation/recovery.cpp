@@ -44,7 +44,7 @@ bool offerRecovery(Animation& animation, const std::string& folder, const std::s
 
 bool recoverAutosave(Animation& animation, const std::string& path) {
     AutosaveContent content;
-    const WriteResult read = readAutosave(path, content);
+    const Result read = readAutosave(path, content);
     if (!read) {
         showAlert(std::string(REFUSED) + "\n" + path + ": " + read.reason);
         return false;

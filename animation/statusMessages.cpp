@@ -3,13 +3,9 @@
 #include "frames.h"
 #include "timeText.h"
 
-namespace {
-
 std::string counted(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-
-}  // namespace
 
 std::string frameWords(float t, int fps) {
     if (isWholeFrame(t, fps)) return "frame " + std::to_string(frameAtOrBefore(t, fps));

@@ -3,6 +3,8 @@
 
 #include <string>
 
+// "1 key", "3 keys": the number and the word that goes with it.
+std::string counted(int n, const char* one, const char* many);
 // "frame 48", or "frame 48.5 · 2.021 s" between frames.
 std::string frameWords(float t, int fps);
 // "Keyed 3 properties at frame 48" (one "property").

@@ -333,17 +333,16 @@ void AppController::saveRaytracerFile() {
     if (!chosen) return;
     Preferences::instance().rememberChooserFolder(title, chosen->name);
     // The camera's view needs a view of some size; the file is not begun without one.
-    const std::string tooSmall = viewSizeProblem(window_->modelView->w(), window_->modelView->h());
-    if (!tooSmall.empty()) {
-        showAlert("Error writing file.\n" + chosen->name + ": " + tooSmall);
+    const Result sized = viewSizeAccepted(window_->modelView->w(), window_->modelView->h());
+    if (!sized) {
+        showAlert("Error writing file.\n" + chosen->name + ": " + sized.reason);
         return;
     }
     // A scene with "nan" or "inf" in it is refused before it is drawn, naming the curve.
     const float t = animation_->currentTime();
     const std::vector<std::string> paths = curvePaths(*scene_, defaultCamera_.get());
-    const std::string nonFinite = nonFiniteCurveReason(*animation_, paths, t);
-    if (!nonFinite.empty()) {
-        showAlert("Error writing file.\n" + chosen->name + ": " + nonFinite);
+    if (const Result finite = finiteCurves(*animation_, paths, t); !finite) {
+        showAlert("Error writing file.\n" + chosen->name + ": " + finite.reason);
         return;
     }
     DrawState& state = *DrawState::instance();
@@ -366,27 +365,29 @@ void AppController::saveRaytracerFile() {
 
 // ---- Images and movie frames ------------------------------------------------------
 
-Result AppController::writeImage(const std::string& name, int type, int quality) {
+Result AppController::writeImage(const std::string& name, ImageFormat format, int quality) {
     std::vector<unsigned char> buffer;
     int w, h;
     const Result read = window_->drawAndReadView(buffer, w, h);
     if (!read) return read;
-    return saveRgbImage(name, buffer.data(), w, h, imageExtensionOf(type), quality);
+    return ::writeImage(name, buffer.data(), w, h, format, quality);
 }
 
 void AppController::saveImage() {
     std::string name;
     int r = chooseFile("Save Screenshot", IMAGE_FILTER, true, IMAGE_EXTENSIONS, name);
     if (r == 0) return;
-    int quality = 95;
-    if (r == 2) {
+    // The chooser gave the name the extension of the entry chosen.
+    const ImageFormat format = r == 2 ? ImageFormat::JPEG : ImageFormat::PNG;
+    int quality = DEFAULT_JPEG_QUALITY;
+    if (format == ImageFormat::JPEG) {
         auto q = Dialogs::instance().askJpegQuality();
         if (!q) return;  // the quality window was closed: the command is cancelled
         quality = *q;
     }
-    const Result written = writeImage(name, r - 1, quality);
+    const Result written = writeImage(name, format, quality);
     if (!written)
-        showAlert(saveFailure("image", name, written.reason));
+        showAlert("Error saving the image.\n" + name + ": " + written.reason);
     else
         animation_->say("Saved the image " + name);
 }
@@ -396,15 +397,16 @@ void AppController::startRendering() {
     std::string name;
     int r = chooseFile("Save Movie As", MOVIE_FILTER, true, MOVIE_EXTENSIONS, name);
     if (r == 0) return;
-    MovieOutput output;
-    output.fileType = r - 1;
-    splitExtension(name, output.baseName, output.extension);
-    if (r == 2) {
+    // The chooser gave the name the extension of the entry chosen: the name says what it is.
+    auto movie = movieOutputFor(name);
+    if (!movie) return;
+    MovieOutput& output = *movie;
+    if (output.kind == MovieKind::FRAMES && output.format == ImageFormat::JPEG) {
         auto q = Dialogs::instance().askJpegQuality();
         if (!q) return;
         output.quality = *q;
     }
-    if (output.fileType == MOVIE_VIDEO) {
+    if (output.kind == MovieKind::VIDEO) {
         auto crf = askVideoQuality(Preferences::instance().videoQuality());
         if (!crf) return;
         Preferences::instance().setVideoQuality(*crf);
@@ -449,8 +451,8 @@ bool AppController::showAutosaveResult() {
     if (done == shownAutosaves_) return false;
     shownAutosaves_ = done;
     if (const auto result = autosave_->lastResult())
-        window_->showAutosaveStatus(result->ok ? autosavedStatus(result->at)
-                                               : "Autosave failed: " + result->reason);
+        window_->showAutosaveStatus(result->result ? autosavedStatus(result->at)
+                                                   : "Autosave failed: " + result->result.reason);
     return true;
 }
 

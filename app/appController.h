@@ -7,6 +7,7 @@
 #include <string>
 
 #include "animation.h"
+#include "imageWriter.h"
 #include "result.h"
 
 class AutosaveSession;
@@ -112,7 +113,7 @@ class AppController {
 
     // Draws the model view once and writes it (type 0 PNG, 1 JPEG); false, with the reason, when
     // the file could not be written.
-    Result writeImage(const std::string& name, int type, int quality);
+    Result writeImage(const std::string& name, ImageFormat format, int quality);
 
   private:
     ICamera* linkableCamera();

@@ -15,6 +15,7 @@
 #include "keyClipboard.h"
 #include "mainWindow.h"
 #include "poseKeys.h"
+#include "statusMessages.h"
 #include "timeText.h"
 
 namespace {
@@ -74,7 +75,7 @@ void showCurves(MainWindow& m, const std::vector<int>& curves) {
 }
 
 std::string keysText(int n) {
-    return std::to_string(n) + (n == 1 ? " key" : " keys");
+    return counted(n, "key", "keys");
 }
 
 }  // namespace
@@ -220,8 +221,7 @@ void copyPose(MainWindow& m) {
     if (n == 0)
         animation.say("Nothing copied: pick a group with animated properties in the Modeler tab");
     else
-        animation.say("Copied the pose of " + std::to_string(n) +
-                      (n == 1 ? " property at " : " properties at ") +
+        animation.say("Copied the pose of " + counted(n, "property", "properties") + " at " +
                       frameText(animation.currentTime(), animation.framesPerSecond()));
 }
 

@@ -37,9 +37,10 @@ bool FltkPreferenceStore::fileIsReadable(const std::string& path) {
     if (!fs::is_regular_file(path, error)) return true;  // missing: the defaults
     const std::uintmax_t size = fs::file_size(path, error);
     if (error || size <= MAX_FILE_BYTES) return true;
-    ignored_ = "ignoring the preferences file " + path + ": it is " + std::to_string(size) +
-               " bytes, far more than korvel writes (at most " + std::to_string(MAX_FILE_BYTES) +
-               "). Settings made now last for this run only.";
+    read_ = Result::failure("ignoring the preferences file " + path + ": it is " +
+                            std::to_string(size) + " bytes, far more than korvel writes (at most " +
+                            std::to_string(MAX_FILE_BYTES) +
+                            "). Settings made now last for this run only.");
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "preferences.h"
+#include "result.h"
 
 class Fl_Preferences;
 
@@ -23,18 +24,18 @@ class FltkPreferenceStore : public PreferenceStore {
     explicit FltkPreferenceStore(const std::string& folder);
     ~FltkPreferenceStore() override;
 
-    // Why the file was not read ("" when it was): it is larger than MAX_FILE_BYTES. Such a file
-    // is neither read nor written; the values last for this run only.
-    const std::string& ignoredReason() const { return ignored_; }
+    // Whether the file was read; a failure when it is larger than MAX_FILE_BYTES. Such a file is
+    // neither read nor written; the values last for this run only.
+    const Result& fileRead() const { return read_; }
 
     std::optional<std::string> get(const std::string& key) const override;
     void set(const std::string& key, const std::string& value) override;
     void flush() override;
 
   private:
-    // Sets ignored_ when the file at `path` is too large to read.
+    // Sets read_ to a failure when the file at `path` is too large to read.
     bool fileIsReadable(const std::string& path);
 
     std::unique_ptr<Fl_Preferences> file_;
-    std::string ignored_;
+    Result read_;
 };

@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     Dialogs::install(&dialogs);
     // The user's preferences; a missing or unreadable file gives the defaults.
     FltkPreferenceStore preferenceFile;
-    if (!preferenceFile.ignoredReason().empty())
-        std::fprintf(stderr, "korvel: %s\n", preferenceFile.ignoredReason().c_str());
+    if (const Result& read = preferenceFile.fileRead(); !read)
+        std::fprintf(stderr, "korvel: %s\n", read.reason.c_str());
     Preferences::instance().load(&preferenceFile);
     // Saves killed in the recent scripts' folders left their temporary files there.
     for (const std::string& script : Preferences::instance().recentScripts())

@@ -30,7 +30,6 @@
 #include "dopeSheetPanel.h"
 #include "dopeSheetWidget.h"
 #include "drawState.h"
-#include "frameWriter.h"
 #include "gltfMenuCommand.h"
 #include "graphWidget.h"
 #include "helpWindow.h"
@@ -39,6 +38,7 @@
 #include "mainWindow.h"
 #include "menuLabel.h"
 #include "modelerView.h"
+#include "movieSink.h"
 #include "panelSlider.h"
 #include "playbackRange.h"
 #include "poseKeys.h"
@@ -48,7 +48,6 @@
 #include "statusMessages.h"
 #include "timeSlider.h"
 #include "timeText.h"
-#include "videoWriter.h"
 
 namespace {
 
@@ -1119,12 +1118,11 @@ const Fl_Menu_Item* MainWindow::shortcutItem() const {
 
 // ---- Images of the model view --------------------------------------------------------
 
-WriteResult MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h) {
+Result MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h) {
     w = modelView->w();
     h = modelView->h();
     // A window made smaller than its parts leaves the view without pixels.
-    const std::string tooSmall = viewSizeProblem(w, h);
-    if (!tooSmall.empty()) return WriteResult::failure(tooSmall);
+    if (const Result accepted = viewSizeAccepted(w, h); !accepted) return accepted;
     modelView->make_current();
     modelView->draw();
 
@@ -1134,7 +1132,7 @@ WriteResult MainWindow::drawAndReadView(std::vector<unsigned char>& buffer, int&
     glPixelStorei(GL_PACK_ROW_LENGTH, w);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, buffer.data());
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    return WriteResult::success();
+    return Result::success();
 }
 
 void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length) {
@@ -1180,23 +1178,17 @@ void MainWindow::beginMovieLayout(int movieWidth, int movieHeight, float length)
 
     window->init_sizes();
     rightTile->init_sizes();
-
-    if (!frameWriter) frameWriter = std::make_unique<FrameWriter>();
 }
 
 bool MainWindow::captureMovieFrame(const std::string& name, float t) {
-    const MovieOutput& output = animation_->movieOutput();
-    const bool video = output.fileType == MOVIE_VIDEO;
+    if (!movieSink_)
+        movieSink_ =
+            std::make_unique<MovieSink>(animation_->movieOutput(), animation_->framesPerSecond());
     // A frame written in the background failed: stop; ending the rendering reports it.
-    if (video ? videoWriter && !videoWriter->status() : !frameWriter->outcome().result)
-        return false;
-    std::vector<unsigned char> buffer =
-        video ? (videoWriter ? videoWriter->takeBuffer() : std::vector<unsigned char>())
-              : frameWriter->takeBuffer();
+    if (!movieSink_->status()) return false;
     int w, h;
-    const WriteResult read = drawAndReadView(buffer, w, h);
-    if (!read) {
-        movieFailure_ = saveFailure("movie frame", name, read.reason);
+    if (const Result read = drawAndReadView(movieFrame_, w, h); !read) {
+        movieSink_->failFrame(name, read.reason);
         return false;
     }
     // Frames render faster than a screen shows them: putting each one on the screen would only
@@ -1206,24 +1198,14 @@ bool MainWindow::captureMovieFrame(const std::string& name, float t) {
         modelView->swap_buffers();
         movieFrameShown = now;
     }
-    if (video) {
-        // The size is the one the view really got, known with the first frame.
-        if (!videoWriter)
-            videoWriter = std::make_unique<VideoWriter>(
-                output.baseName + output.extension,
-                VideoSettings{w, h, animation_->framesPerSecond(), output.quality});
-        if (!videoWriter->submit(std::move(buffer))) return false;
-    } else {
-        frameWriter->submit(name, std::move(buffer), w, h, imageExtensionOf(output.fileType),
-                            output.quality);
-    }
+    if (!movieSink_->submit(name, movieFrame_, w, h)) return false;
     progressBar->value(t);
     progressBar->redraw();
     return true;
 }
 
 void MainWindow::flushMovieFrames() {
-    if (frameWriter) frameWriter->finish();
+    if (movieSink_) movieSink_->flush();
 }
 
 void MainWindow::cancelMovie() {
@@ -1233,21 +1215,10 @@ void MainWindow::cancelMovie() {
 }
 
 void MainWindow::endMovie() {
-    frameWriter->finish();
-    const FrameWriter::Outcome frames = frameWriter->outcome();
-    std::string failed = frames.result ? "" : frames.failedFrame;
-    std::string reason = frames.result.reason;
-    frameWriter->resetFailure();
-    if (videoWriter) {
-        if (movieCancelled) {
-            videoWriter->cancel();
-        } else if (const WriteResult written = videoWriter->finish(); !written) {
-            const MovieOutput& output = animation_->movieOutput();
-            failed = output.baseName + output.extension;
-            reason = written.reason;
-        }
-        videoWriter.reset();
-    }
+    // A rendering cancelled before its first frame has no sink: it wrote nothing.
+    MovieSink sinkless(animation_->movieOutput(), animation_->framesPerSecond());
+    MovieSink& sink = movieSink_ ? *movieSink_ : sinkless;
+    const Result written = movieCancelled ? sink.stop() : sink.finish();
     inMovieLayout_ = false;
     // Back to the size from before, with nothing scaled on the way, then every widget to its
     // place: scaling back from the size the window manager allowed would lose pixels each time.
@@ -1259,25 +1230,11 @@ void MainWindow::endMovie() {
     statusRow->show();
     window->resizable(rightTile);
     layoutBeforeMovie_.restore();
-    // What became of the frames, on the status line.
-    const MovieOutput& output = animation_->movieOutput();
-    const int written = animation_->frameCounter(), total = animation_->movieFrameCount();
-    const bool video = output.fileType == MOVIE_VIDEO;
-    if (movieCancelled)
-        animation_->say(video ? "Cancelled: the video was not kept"
-                              : cancelledStatus(written, total));
-    else if (failed.empty() && movieFailure_.empty())
-        animation_->say(video
-                            ? framesWrittenStatus(written, output.baseName + output.extension,
-                                                  output.baseName + output.extension)
-                            : framesWrittenStatus(
-                                  written, movieFrameName(output.baseName, 0, output.extension),
-                                  movieFrameName(output.baseName, written - 1, output.extension)));
-    if (!failed.empty())
-        showAlert(saveFailure(video ? "movie" : "movie frame", failed, reason));
-    else if (!movieFailure_.empty())
-        showAlert(movieFailure_);
-    movieFailure_.clear();
+    // What became of the frames: on the status line, or in an alert.
+    if (movieCancelled || written)
+        animation_->say(sink.endStatus(movieCancelled, animation_->movieFrameCount()));
+    if (!written) showAlert(sink.failureAlert(written));
+    movieSink_.reset();
 }
 
 void MainWindow::windowResized() {

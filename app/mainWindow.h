@@ -38,8 +38,7 @@ class Fl_Slider;
 class Fl_Tree;
 class Fl_Tree_Item;
 class DopeSheetWidget;
-class FrameWriter;
-class VideoWriter;
+class MovieSink;
 class GraphWidget;
 class GroupProperty;
 class HelpWindow;
@@ -124,7 +123,7 @@ class MainWindow : public AnimationView {
     // ---- Images of the model view
     // Draws the model view into its back buffer and reads it back (RGB, bottom row first); a
     // view smaller than 1 x 1 is refused with the reason.
-    WriteResult drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h);
+    Result drawAndReadView(std::vector<unsigned char>& buffer, int& w, int& h);
     // Switches into the rendering layout; the frames then come through captureMovieFrame.
     void beginMovieLayout(int movieWidth, int movieHeight, float length);
     // The main window changed its size (the user, the window manager, or the program).
@@ -229,11 +228,10 @@ class MainWindow : public AnimationView {
     // the window manager brings the window back to that size late, until the user next acts.
     LayoutSnapshot layoutBeforeMovie_;
     bool inMovieLayout_ = false;
-    std::unique_ptr<FrameWriter> frameWriter;
-    std::unique_ptr<VideoWriter> videoWriter;  // from the first frame of a video on
+    // Where the frames go, from the first frame of a rendering to its end.
+    std::unique_ptr<MovieSink> movieSink_;
+    std::vector<unsigned char> movieFrame_;  // read back into; the sink hands a spare one back
     bool movieCancelled = false;
-    // Why a frame could not be taken from the view, shown when the rendering has ended.
-    std::string movieFailure_;
     // When a movie frame was last put on the screen.
     std::chrono::steady_clock::time_point movieFrameShown;
 };

@@ -107,18 +107,18 @@ FileModeSetter setFileMode = fchmod;
 OutputFile::OutputFile(const std::string& path, bool syncToDevice) : syncToDevice_(syncToDevice) {
     std::string reason;
     if (!resolveTarget(path, target_, reason)) {
-        result_ = WriteResult::failure(reason);
+        result_ = Result::failure(reason);
         return;
     }
     struct stat st;
     if (stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        result_ = WriteResult::failure("not a regular file");
+        result_ = Result::failure("not a regular file");
         return;
     }
     // Known to the interrupt handler from before it exists.
     pending_ = std::make_unique<PendingTemporary>();
     if (!pending_->mayCreate()) {
-        result_ = WriteResult::failure("interrupted");
+        result_ = Result::failure("interrupted");
         return;
     }
     errno = 0;
@@ -127,7 +127,7 @@ OutputFile::OutputFile(const std::string& path, bool syncToDevice) : syncToDevic
         const int error = errno ? errno : EIO;
         pending_->abandoned();
         temporary_.clear();
-        result_ = WriteResult::failure(creationFailure(error, folderOf(target_)));
+        result_ = Result::failure(creationFailure(error, folderOf(target_)));
         return;
     }
     pending_->named(temporary_);
@@ -138,7 +138,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::fail(int error) {
-    if (result_.ok) result_ = WriteResult::failure(systemText(error));
+    if (result_.ok) result_ = Result::failure(systemText(error));
 }
 
 void OutputFile::discard() {
@@ -159,9 +159,10 @@ bool OutputFile::write(const void* data, std::size_t size) {
     return true;
 }
 
-WriteResult OutputFile::commit() {
+Result OutputFile::finishWriting() {
+    if (written_) return result_;
     if (!file_) {
-        if (result_.ok) result_ = WriteResult::failure("nothing is open to write");
+        if (result_.ok) result_ = Result::failure("nothing is open to write");
         return result_;
     }
     // A full device often shows only when the buffer is flushed or the data reaches it.
@@ -180,6 +181,15 @@ WriteResult OutputFile::commit() {
     const int closeError = errno;
     file_ = nullptr;
     if (result_.ok && closed != 0) fail(closeError);
+    if (result_.ok)
+        written_ = true;
+    else
+        discard();
+    return result_;
+}
+
+Result OutputFile::commit() {
+    finishWriting();
     if (result_.ok) {
         if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
             const int error = errno;
@@ -195,7 +205,7 @@ WriteResult OutputFile::commit() {
     return result_;
 }
 
-WriteResult replaceFileContents(const std::string& path, const std::string& contents) {
+Result replaceFileContents(const std::string& path, const std::string& contents) {
     OutputFile file(path);
     file.write(contents.data(), contents.size());
     return file.commit();

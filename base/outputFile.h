@@ -16,9 +16,6 @@
 
 #include "result.h"
 
-// The name the save paths gave Result first.
-using WriteResult = Result;
-
 // ---- OutputFile
 
 class PendingTemporary;
@@ -39,12 +36,16 @@ class OutputFile {
     std::FILE* stream() const { return file_; }
     // Writes size bytes; false after the first failure, which commit then reports.
     bool write(const void* data, std::size_t size);
-    // Flushes, syncs, gives the file its permissions, closes it and renames it over the target.
-    // On any failure (this one or an earlier write's) the temporary file is removed and the
-    // target is left as it was.
-    WriteResult commit();
+    // Everything commit does but the rename: flushes, syncs, gives the file its permissions and
+    // closes it. The target is not touched; on a failure the temporary file is removed. Files
+    // that go together (a .gltf and its .bin) are each finished before the first is renamed.
+    Result finishWriting();
+    // Finishes writing (unless done already) and renames the file over the target. On any
+    // failure (this one or an earlier write's) the temporary file is removed and the target is
+    // left as it was.
+    Result commit();
     // The first failure so far (opening, writing), or success.
-    const WriteResult& result() const { return result_; }
+    const Result& result() const { return result_; }
 
   private:
     void fail(int error);
@@ -55,7 +56,8 @@ class OutputFile {
     std::FILE* file_ = nullptr;
     std::unique_ptr<PendingTemporary> pending_;
     bool syncToDevice_;
-    WriteResult result_;
+    bool written_ = false;  // finished, waiting for its rename
+    Result result_;
 };
 
 // The process's file-creation mask (umask), read without changing it: other threads may be
@@ -63,7 +65,7 @@ class OutputFile {
 mode_t fileCreationMask();
 
 // Writes contents to path through an OutputFile.
-WriteResult replaceFileContents(const std::string& path, const std::string& contents);
+Result replaceFileContents(const std::string& path, const std::string& contents);
 
 // ---- Seam for tests
 

@@ -20,7 +20,6 @@
 #include "dialogs.h"
 #include "forces.h"
 #include "graphWidget.h"
-#include "imageExport.h"
 #include "imageWriter.h"
 #include "mainWindow.h"
 #include "modelerView.h"
@@ -128,8 +127,8 @@ int main() {
     auto encodeMs = [&](const char* extension) {
         return 1000 * secondsOf([&] {
                    for (int i = 0; i < frames; ++i)
-                       saveRgbImage((dir / ("one" + std::to_string(i) + extension)).string(),
-                                    rgb.data(), w, h, extension, 95);
+                       writeImage((dir / ("one" + std::to_string(i) + extension)).string(),
+                                  rgb.data(), w, h, *imageFormatOf(extension), 95);
                }) /
                frames;
     };
@@ -148,8 +147,8 @@ int main() {
         "ratio real / ceiling        %7.3f (median of %d alternating rounds; %.3f to %.3f)\n",
         median(ratios), rounds, *std::min_element(ratios.begin(), ratios.end()),
         *std::max_element(ratios.begin(), ratios.end()));
-    std::printf("per frame, ms: draw %.2f, read back %.2f, saveRgbImage png %.2f, jpg %.2f\n",
-                drawMs, readMs, pngMs, jpgMs);
+    std::printf("per frame, ms: draw %.2f, read back %.2f, writeImage png %.2f, jpg %.2f\n", drawMs,
+                readMs, pngMs, jpgMs);
     std::printf("PNG encoding alone (in memory) %.2f ms, %zu bytes; showing the frame %.2f ms\n",
                 pngMemoryMs, png.size(), swapMs);
     printRatio("export_vs_ceiling", median(ratios));

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "animationSession.h"
-#include "frameFile.h"
+#include "movieSink.h"
 #include "offscreenContext.h"
 #include "renderOptions.h"
 #include "sceneRenderer.h"
@@ -87,7 +87,7 @@ int main() {
         {
             // As korvel-cli render writes them: on worker threads, the last one counted once
             // it is on disk.
-            FrameFileWriter writer(ImageFormat::PNG, 95);
+            MovieSink writer(*movieOutputFor(output.nameOf(0)), session.framesPerSecond());
             renderer.render(range, [&](int k, std::vector<unsigned char>& rgb) {
                 if (!write) {
                     bytes += rgb[rgb.size() / 2];  // the pixels are there and used
@@ -97,7 +97,7 @@ int main() {
             });
             const Result written = writer.finish();
             if (!written) {
-                std::fprintf(stderr, "%s\n", written.reason.c_str());
+                std::fprintf(stderr, "%s\n", written.message().c_str());
                 std::exit(1);
             }
         }

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "drawState.h"
 #include "frames.h"
 #include "outputFile.h"
+#include "paths.h"
 #include "scene.h"
 
 const char* const GLTF_LEFT_OUT =
@@ -193,6 +193,12 @@ std::string joined(const std::vector<std::string>& items) {
     return out;
 }
 
+// The file name of a path, without its folder.
+std::string folderlessName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // A relative URI for a file name: everything but unreserved characters percent-encoded.
 std::string uriOf(const std::string& name) {
     std::string out;
@@ -354,6 +360,15 @@ void addChannels(Builder& b, int timeAccessor, std::vector<std::string>& sampler
     }
 }
 
+bool finite(const Trs& trs) {
+    for (const float* part : {trs.t, trs.s})
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(part[k])) return false;
+    for (float c : trs.r)
+        if (!std::isfinite(c)) return false;
+    return true;
+}
+
 // Successive rotations as the shorter turn: q and -q are the same rotation, but interpolation
 // between opposite signs goes the long way round.
 void keepRotationsNear(std::vector<Trs>& samples) {
@@ -392,27 +407,34 @@ std::string nodeJson(const Node& n) {
 // ---- The two forms -----------------------------------------------------------------------
 
 std::optional<GltfFormat> gltfFormatOf(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == "glb") return GltfFormat::BINARY;
-    if (ext == "gltf") return GltfFormat::TEXT;
+    const std::string extension = lowerExtensionOf(path);
+    if (extension == ".glb") return GltfFormat::BINARY;
+    if (extension == ".gltf") return GltfFormat::TEXT;
     return {};
 }
 
 std::string gltfBufferPath(const std::string& gltfPath) {
-    const size_t dot = gltfPath.rfind('.');
-    return gltfPath.substr(0, dot) + ".bin";
+    return withoutExtension(gltfPath) + ".bin";
 }
 
 // ---- Building ----------------------------------------------------------------------------
 
+long gltfFrameCount(const GltfSource& source) {
+    return long(lastFrame(source.model.length(), source.framesPerSecond)) + 1;
+}
+
+Result gltfFramesAccepted(const GltfSource& source) {
+    const long frames = gltfFrameCount(source);
+    if (frames <= MAX_GLTF_FRAMES) return Result::success();
+    return Result::failure("the glTF export samples every frame, and " + std::to_string(frames) +
+                           " frames are more than " + std::to_string(MAX_GLTF_FRAMES) +
+                           " (lower the frame rate or the length)");
+}
+
 GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
     const Sampler sampler(source.model);
     const int fps = source.framesPerSecond;
-    const int frames = lastFrame(source.model.length(), fps) + 1;
+    const int frames = static_cast<int>(gltfFrameCount(source));
     std::vector<float> times(frames);
     for (int k = 0; k < frames; ++k) times[k] = frameTime(k, fps);
 
@@ -479,15 +501,22 @@ GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
         roots.insert(roots.begin(), b.node(floor));
     }
 
+    // Numbers that are not per frame: the meshes, the camera's lens, the lights' colours.
+    bool fixedNumbersFinite = true;
+    auto fixed = [&](double value) {
+        fixedNumbersFinite = fixedNumbersFinite && std::isfinite(value);
+        return value;
+    };
+
     // ---- The "Default Camera"
     SimpleCameraModel& camera = source.camera;
     {
         const float aspect = static_cast<float>(source.movieWidth) /
                              static_cast<float>(std::max(1, source.movieHeight));
-        const float fov = sampler.at(camera.fov, times[0]);
+        const float fov = fixed(sampler.at(camera.fov, times[0]));
         b.cameras.push_back("{\"name\":" + quoted(camera.properties()->name()) +
                             ",\"type\":\"perspective\",\"perspective\":{\"yfov\":" +
-                            number(fov * PI / 180.0) + ",\"aspectRatio\":" + number(aspect) +
+                            number(fov * PI / 180.0) + ",\"aspectRatio\":" + number(fixed(aspect)) +
                             ",\"znear\":" + number(Z_NEAR) + ",\"zfar\":" + number(Z_FAR) + "}}");
         Node node;
         node.name = camera.properties()->name();
@@ -531,9 +560,10 @@ GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
             intensity =
                 static_cast<float>((falloff > 0 ? 1.0 / falloff : 1.0) * std::max(d * d, 1.0));
         }
+        for (float c : colour) fixed(c);
         b.lights.push_back("{\"name\":" + quoted(light->properties()->name()) + ",\"type\":\"" +
                            (directional ? "directional" : "point") + "\",\"color\":" +
-                           numbers(colour, 3) + ",\"intensity\":" + number(intensity) + "}");
+                           numbers(colour, 3) + ",\"intensity\":" + number(fixed(intensity)) + "}");
         Node node;
         node.name = light->properties()->name();
         node.light = static_cast<int>(b.lights.size()) - 1;
@@ -556,6 +586,10 @@ GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
     }
 
     for (Node& n : b.nodes) keepRotationsNear(n.samples);
+    int firstNonFinite = frames;
+    for (const Node& n : b.nodes)
+        for (int k = 0; k < static_cast<int>(n.samples.size()) && k < firstNonFinite; ++k)
+            if (!finite(n.samples[k])) firstNonFinite = k;
 
     // ---- The animation
     std::vector<std::string> samplers, channels;
@@ -587,7 +621,21 @@ GltfDocument buildGltf(const GltfSource& source, const std::string& bufferUri) {
     json += ",\"buffers\":[{\"byteLength\":" + std::to_string(b.buffer.size());
     if (!bufferUri.empty()) json += ",\"uri\":" + quoted(uriOf(bufferUri));
     json += "}]}";
-    return {json, std::move(b.buffer)};
+    // The samples are all finite: anything else that is not (a mesh, the lens, a light) counts
+    // for the first frame.
+    if (firstNonFinite == frames) {
+        bool finiteBuffer = fixedNumbersFinite;
+        for (size_t i = 0; finiteBuffer && i + sizeof(float) <= b.buffer.size();
+             i += sizeof(float)) {
+            float value;
+            std::memcpy(&value, b.buffer.data() + i, sizeof value);
+            finiteBuffer = std::isfinite(value);
+        }
+        if (!finiteBuffer) firstNonFinite = 0;
+    }
+    GltfDocument document{json, std::move(b.buffer), std::nullopt};
+    if (firstNonFinite < frames) document.nonFiniteTime = times[firstNonFinite];
+    return document;
 }
 
 std::vector<unsigned char> glbBytes(const GltfDocument& document) {
@@ -614,43 +662,47 @@ std::vector<unsigned char> glbBytes(const GltfDocument& document) {
 
 // ---- Writing -----------------------------------------------------------------------------
 
-namespace {
-
-GltfWriteResult failed(const std::string& file, const std::string& reason) {
-    return {false, file, reason};
-}
-
-}  // namespace
-
-GltfWriteResult writeGltf(const GltfSource& source, const std::string& path) {
+Result writeGltf(const GltfSource& source, const std::string& path) {
     const auto format = gltfFormatOf(path);
-    if (!format) return failed(path, "unknown extension (use .glb or .gltf)");
-
-    if (*format == GltfFormat::BINARY) {
-        const std::vector<unsigned char> bytes = glbBytes(buildGltf(source, ""));
-        OutputFile out(path);
-        if (out.isOpen()) out.write(bytes.data(), bytes.size());
-        const WriteResult result = out.isOpen() ? out.commit() : out.result();
-        return result ? GltfWriteResult() : failed(path, result.reason);
-    }
+    if (!format) return Result::failure(path, "unknown extension (use .glb or .gltf)");
+    if (const Result accepted = gltfFramesAccepted(source); !accepted) return accepted;
 
     const std::string bufferPath = gltfBufferPath(path);
-    const size_t slash = bufferPath.rfind('/');
-    const std::string bufferName =
-        slash == std::string::npos ? bufferPath : bufferPath.substr(slash + 1);
-    const GltfDocument document = buildGltf(source, bufferName);
+    const GltfDocument document =
+        buildGltf(source, *format == GltfFormat::BINARY ? "" : folderlessName(bufferPath));
+    if (const auto t = document.nonFiniteTime) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%g", static_cast<double>(*t));
+        return Result::failure(source.nonFiniteReason
+                                   ? source.nonFiniteReason(*t)
+                                   : std::string("a number in it is not finite at time ") + time);
+    }
+
+    if (*format == GltfFormat::BINARY) {
+        const std::vector<unsigned char> bytes = glbBytes(document);
+        OutputFile out(path);
+        if (out.isOpen()) out.write(bytes.data(), bytes.size());
+        const Result result = out.isOpen() ? out.commit() : out.result();
+        return result.about(path);
+    }
+
     OutputFile bin(bufferPath), json(path);
-    if (!bin.isOpen()) return failed(bufferPath, bin.result().reason);
-    if (!json.isOpen()) return failed(path, json.result().reason);
+    if (!bin.isOpen()) return bin.result().about(bufferPath);
+    if (!json.isOpen()) return json.result().about(path);
     bin.write(document.buffer.data(), document.buffer.size());
     json.write(document.json.data(), document.json.size());
-    if (!json.result()) return failed(path, json.result().reason);
-    const WriteResult binResult = bin.commit();
-    if (!binResult) return failed(bufferPath, binResult.reason);
-    const WriteResult jsonResult = json.commit();
+    // Both whole on the device before either takes its name: a failure up to here leaves an
+    // earlier pair as it was.
+    if (const Result binWritten = bin.finishWriting(); !binWritten)
+        return binWritten.about(bufferPath);
+    if (const Result jsonWritten = json.finishWriting(); !jsonWritten)
+        return jsonWritten.about(path);
+    const Result binResult = bin.commit();
+    if (!binResult) return binResult.about(bufferPath);
+    const Result jsonResult = json.commit();
     if (!jsonResult) {
         unlink(bufferPath.c_str());
-        return failed(path, jsonResult.reason);
+        return jsonResult.about(path);
     }
-    return {};
+    return Result::success();
 }

@@ -64,7 +64,7 @@ class H264Encoder : public VideoEncoder {
         avio_context_free(&io);
     }
 
-    std::string open(VideoSink& sink, const VideoSettings& s) override {
+    Result open(VideoSink& sink, const VideoSettings& s) override {
         // The libraries' own log lines would go to the terminal; a failure reaches the user as
         // the writer's one reason instead.
         av_log_set_level(AV_LOG_QUIET);
@@ -74,12 +74,12 @@ class H264Encoder : public VideoEncoder {
 
         const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
         if (!h264) h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
-        if (!h264) return "this system's libavcodec has no H.264 encoder";
+        if (!h264) return Result::failure("this system's libavcodec has no H.264 encoder");
         if (avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr) < 0 || !format)
-            return "this system's libavformat cannot write MP4";
+            return Result::failure("this system's libavformat cannot write MP4");
 
         codec = avcodec_alloc_context3(h264);
-        if (!codec) return "out of memory";
+        if (!codec) return Result::failure("out of memory");
         codec->width = w;
         codec->height = h;
         codec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -100,57 +100,59 @@ class H264Encoder : public VideoEncoder {
         av_dict_set(&options, "preset", "ultrafast", 0);
         int error = avcodec_open2(codec, h264, &options);
         av_dict_free(&options);
-        if (error < 0) return "the H.264 encoder refused the settings: " + avText(error);
+        if (error < 0)
+            return Result::failure("the H.264 encoder refused the settings: " + avText(error));
 
         stream = avformat_new_stream(format, nullptr);
-        if (!stream) return "out of memory";
+        if (!stream) return Result::failure("out of memory");
         stream->time_base = codec->time_base;
         stream->avg_frame_rate = codec->framerate;
-        if (avcodec_parameters_from_context(stream->codecpar, codec) < 0) return "out of memory";
+        if (avcodec_parameters_from_context(stream->codecpar, codec) < 0)
+            return Result::failure("out of memory");
 
         constexpr int BUFFER = 1 << 16;
         auto* buffer = static_cast<unsigned char*>(av_malloc(BUFFER));
-        if (!buffer) return "out of memory";
+        if (!buffer) return Result::failure("out of memory");
         io = avio_alloc_context(buffer, BUFFER, 1, &sink, nullptr, writeBytes, seekBytes);
         if (!io) {
             av_free(buffer);
-            return "out of memory";
+            return Result::failure("out of memory");
         }
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
         error = avformat_write_header(format, nullptr);
-        if (error < 0) return avText(error);
+        if (error < 0) return Result::failure(avText(error));
 
         frame = av_frame_alloc();
         packet = av_packet_alloc();
-        if (!frame || !packet) return "out of memory";
+        if (!frame || !packet) return Result::failure("out of memory");
         frame->format = AV_PIX_FMT_YUV420P;
         frame->width = w;
         frame->height = h;
-        if (av_frame_get_buffer(frame, 0) < 0) return "out of memory";
+        if (av_frame_get_buffer(frame, 0) < 0) return Result::failure("out of memory");
         convert = sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_YUV420P,
                                  SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
                                  nullptr, nullptr);
-        if (!convert) return "cannot convert RGB to yuv420p";
-        return "";
+        if (!convert) return Result::failure("cannot convert RGB to yuv420p");
+        return Result::success();
     }
 
     // Sends a frame (null: the end of the stream) and writes every packet that comes out.
-    std::string encode(const AVFrame* input) {
+    Result encode(const AVFrame* input) {
         int error = avcodec_send_frame(codec, input);
-        if (error < 0) return "the H.264 encoder failed: " + avText(error);
+        if (error < 0) return Result::failure("the H.264 encoder failed: " + avText(error));
         for (;;) {
             error = avcodec_receive_packet(codec, packet);
-            if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return "";
-            if (error < 0) return "the H.264 encoder failed: " + avText(error);
+            if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return Result::success();
+            if (error < 0) return Result::failure("the H.264 encoder failed: " + avText(error));
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             error = av_interleaved_write_frame(format, packet);
-            if (error < 0) return avText(error);
+            if (error < 0) return Result::failure(avText(error));
         }
     }
 
-    std::string add(const std::vector<unsigned char>& rgb) override {
+    Result add(const std::vector<unsigned char>& rgb) override {
         const int rowBytes = 3 * width;
         const unsigned char* top;
         int stride;
@@ -172,7 +174,7 @@ class H264Encoder : public VideoEncoder {
             top = padded.data();
             stride = 3 * w;
         }
-        if (av_frame_make_writable(frame) < 0) return "out of memory";
+        if (av_frame_make_writable(frame) < 0) return Result::failure("out of memory");
         const uint8_t* planes[1] = {top};
         const int strides[1] = {stride};
         sws_scale(convert, planes, strides, 0, codec->height, frame->data, frame->linesize);
@@ -180,14 +182,13 @@ class H264Encoder : public VideoEncoder {
         return encode(frame);
     }
 
-    std::string end() override {
-        std::string problem = encode(nullptr);
-        if (!problem.empty()) return problem;
+    Result end() override {
+        if (Result encoded = encode(nullptr); !encoded) return encoded;
         const int error = av_write_trailer(format);
-        if (error < 0) return avText(error);
+        if (error < 0) return Result::failure(avText(error));
         avio_flush(io);
-        if (io->error < 0) return avText(io->error);
-        return "";
+        if (io->error < 0) return Result::failure(avText(io->error));
+        return Result::success();
     }
 };
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "paths.h"
+
 // ---- PNG -------------------------------------------------------------------------------
 
 namespace {
@@ -221,14 +223,14 @@ Result encodePng(const unsigned char* rgb, int w, int h, std::vector<unsigned ch
     return Result::success();
 }
 
-WriteResult writePng(const std::string& path, const unsigned char* rgb, int w, int h) {
-    if (!validFrame(rgb, w, h)) return WriteResult::failure("no image to write");
+Result writePng(const std::string& path, const unsigned char* rgb, int w, int h) {
+    if (!validFrame(rgb, w, h)) return Result::failure("no image to write");
     // Kept by the thread, like the encoder's scratch: a movie's frames are all one size.
     thread_local std::vector<unsigned char> png;
     if (const Result encoded = encodePng(rgb, w, h, png); !encoded) return encoded;
     OutputFile file(path, IMAGE_SYNC);
     file.write(png.data(), png.size());
-    WriteResult result = file.commit();
+    Result result = file.commit();
     if (png.capacity() > KEPT_SCRATCH_BYTES) std::vector<unsigned char>().swap(png);
     return result;
 }
@@ -305,8 +307,7 @@ Result encodeJpeg(const unsigned char* rgb, int w, int h, int quality,
     return Result::success();
 }
 
-WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, int h,
-                      int quality) {
+Result writeJpeg(const std::string& path, const unsigned char* rgb, int w, int h, int quality) {
     std::vector<unsigned char> jpeg;
     if (const Result encoded = encodeJpeg(rgb, w, h, quality, jpeg); !encoded) return encoded;
     OutputFile file(path, IMAGE_SYNC);
@@ -317,13 +318,7 @@ WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, 
 // ---- Formats ----------------------------------------------------------------------------
 
 std::optional<ImageFormat> imageFormatOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < start) return std::nullopt;
-    std::string extension = path.substr(dot);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string extension = lowerExtensionOf(path);
     if (extension == ".png") return ImageFormat::PNG;
     if (extension == ".jpg" || extension == ".jpeg") return ImageFormat::JPEG;
     return std::nullopt;

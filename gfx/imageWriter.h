@@ -26,11 +26,11 @@ Result writeImage(const std::string& path, const unsigned char* rgb, int w, int 
 
 // PNG, 8-bit RGB: each row filtered with the filter that suits it (the smallest sum of
 // differences), compressed with DEFLATE at level 6.
-WriteResult writePng(const std::string& path, const unsigned char* rgb, int w, int h);
+Result writePng(const std::string& path, const unsigned char* rgb, int w, int h);
 
 // Baseline JPEG at the quality (clamped to 0..100; the library treats 0 as 1), 4:2:0 chroma, as
 // the library's defaults for that quality give it.
-WriteResult writeJpeg(const std::string& path, const unsigned char* rgb, int w, int h, int quality);
+Result writeJpeg(const std::string& path, const unsigned char* rgb, int w, int h, int quality);
 
 // Readies the calling thread to encode w x h frames in the format: it encodes one blank frame,
 // so that the encoder's tables and buffers are made and their memory is in use. A thread that

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
+
 // The constant rate factor: lower is better and larger; 18 is close to what the eye can tell.
 constexpr int DEFAULT_VIDEO_CRF = 18;
 constexpr int MIN_VIDEO_CRF = 0;
@@ -36,21 +38,20 @@ class VideoSink {
     virtual std::int64_t seek(std::int64_t offset, int whence) = 0;
 };
 
-// One H.264 stream in an MP4 container. Every call returns an empty text when it went well,
-// else why not.
+// One H.264 stream in an MP4 container. Every call says whether it went well, and why not.
 class VideoEncoder {
   public:
     virtual ~VideoEncoder() = default;
-    virtual std::string open(VideoSink& sink, const VideoSettings& settings) = 0;
+    virtual Result open(VideoSink& sink, const VideoSettings& settings) = 0;
     // rgb: width x height RGB bytes, rows packed, bottom row first, with 64 bytes of room after.
-    virtual std::string add(const std::vector<unsigned char>& rgb) = 0;
+    virtual Result add(const std::vector<unsigned char>& rgb) = 0;
     // Ends the stream and writes the container's index.
-    virtual std::string end() = 0;
+    virtual Result end() = 0;
 };
 
 // The module's one entry point, and the version of this interface it was built with: a module
 // of another build is refused rather than called.
-constexpr int VIDEO_ENCODER_INTERFACE = 1;
+constexpr int VIDEO_ENCODER_INTERFACE = 2;
 extern "C" {
 using MakeVideoEncoderFunction = VideoEncoder* (*)(int interfaceVersion);
 }

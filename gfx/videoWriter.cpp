@@ -12,6 +12,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "paths.h"
+
 namespace {
 
 // The encoder module beside the program: lib/korvel/ under the folder that holds the program's
@@ -87,13 +89,7 @@ std::vector<std::pair<std::string, std::string>> videoLibraryVersions() {
 }
 
 bool isVideoName(const std::string& name) {
-    const std::size_t slash = name.find_last_of('/');
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".mp4";
+    return lowerExtensionOf(name) == ".mp4";
 }
 
 // ---- VideoWriter ----------------------------------------------------------------------------
@@ -101,12 +97,12 @@ bool isVideoName(const std::string& name) {
 VideoWriter::VideoWriter(const std::string& path, const VideoSettings& settings)
     : settings_(settings) {
     if (settings.width < 1 || settings.height < 1 || settings.framesPerSecond < 1) {
-        result_ = WriteResult::failure("the video needs a size and a frame rate");
+        result_ = Result::failure("the video needs a size and a frame rate");
         return;
     }
     if (settings.crf < MIN_VIDEO_CRF || settings.crf > MAX_VIDEO_CRF) {
-        result_ = WriteResult::failure("the quality (CRF) " + std::to_string(settings.crf) +
-                                       " is out of range (0 to 51)");
+        result_ = Result::failure("the quality (CRF) " + std::to_string(settings.crf) +
+                                  " is out of range (0 to 51)");
         return;
     }
     file_ = std::make_unique<OutputFile>(path);
@@ -123,9 +119,8 @@ VideoWriter::VideoWriter(const std::string& path, const VideoSettings& settings)
         return;
     }
     sink_ = std::make_unique<FileSink>(*file_);
-    const std::string problem = encoder_->open(*sink_, settings);
-    if (!problem.empty()) {
-        fail(problem);
+    if (const Result opened = encoder_->open(*sink_, settings); !opened) {
+        fail(opened.reason);
         encoder_.reset();
         file_.reset();
         return;
@@ -144,10 +139,10 @@ void VideoWriter::fail(const std::string& reason) {
     if (file_ && !file_->result().ok)
         result_ = file_->result();
     else
-        result_ = WriteResult::failure(reason);
+        result_ = Result::failure(reason);
 }
 
-WriteResult VideoWriter::status() {
+Result VideoWriter::status() {
     std::lock_guard<std::mutex> lock(mutex_);
     return result_;
 }
@@ -198,8 +193,7 @@ void VideoWriter::run() {
         queue_.pop_front();
         busy_ = true;
         lock.unlock();
-        const std::string problem = encoder_->add(rgb);
-        if (!problem.empty()) fail(problem);
+        if (const Result added = encoder_->add(rgb); !added) fail(added.reason);
         lock.lock();
         busy_ = false;
         if (result_.ok) ++encoded_;
@@ -221,7 +215,7 @@ void VideoWriter::stop() {
     if (worker_.joinable()) worker_.join();
 }
 
-WriteResult VideoWriter::finish() {
+Result VideoWriter::finish() {
     if (worker_.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -231,16 +225,15 @@ WriteResult VideoWriter::finish() {
         worker_.join();
     }
     if (!encoder_ || !file_) {
-        const WriteResult r = status();
-        return r.ok ? WriteResult::failure("the video was already ended") : r;
+        const Result r = status();
+        return r.ok ? Result::failure("the video was already ended") : r;
     }
     if (status().ok) {
-        const std::string problem = encoder_->end();
-        if (!problem.empty()) fail(problem);
+        if (const Result ended = encoder_->end(); !ended) fail(ended.reason);
     }
     encoder_.reset();
     if (status().ok) {
-        const WriteResult committed = file_->commit();
+        const Result committed = file_->commit();
         if (!committed.ok) fail(committed.reason);
     }
     file_.reset();

@@ -50,11 +50,11 @@ class VideoWriter {
     bool submit(std::vector<unsigned char> rgb);
     // Encodes what is queued, ends the stream and puts the file in place of the target. The
     // first failure, or success.
-    WriteResult finish();
+    Result finish();
     // Stops at once: the temporary file goes, the target stays as it was.
     void cancel();
     // The first failure so far (opening, encoding, writing), or success.
-    WriteResult status();
+    Result status();
     // Frames encoded so far.
     int framesEncoded();
 
@@ -76,6 +76,6 @@ class VideoWriter {
     bool stopping_ = false;
     bool done_ = false;
     int encoded_ = 0;
-    WriteResult result_;
+    Result result_;
     std::thread worker_;
 };

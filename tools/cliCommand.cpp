@@ -1,10 +1,12 @@
 #include "cliCommand.h"
 
+#include "animationSession.h"
+
 namespace {
 
-// What went wrong with the command line, or empty.
+// Whether the command line was understood, and whether it asked for help.
 struct Usage {
-    std::string problem;
+    Result understood;
     bool help = false;
 };
 
@@ -24,8 +26,8 @@ Usage scan(int argc, char** argv, const option* options, std::vector<Parsed>& fo
             usage.help = true;
         } else if (code == '?' || code == ':') {
             const std::string arg = argv[optind - 1] ? argv[optind - 1] : "";
-            usage.problem =
-                code == ':' ? "option '" + arg + "' needs a value" : "unknown option '" + arg + "'";
+            usage.understood = Result::failure(code == ':' ? "option '" + arg + "' needs a value"
+                                                           : "unknown option '" + arg + "'");
             return usage;
         } else {
             found.push_back({code, optarg ? optarg : ""});
@@ -56,14 +58,25 @@ std::optional<int> scanCommand(const std::string& command, const char* usageText
         out << usageText;
         return flushed(out, err) ? 0 : 1;
     }
-    if (!usage.problem.empty()) return usageError(err, command, usage.problem);
+    if (!usage.understood) return usageError(err, command, usage.understood.reason);
     return std::nullopt;
 }
 
-std::string singleFile(const std::vector<std::string>& operands, std::string& problem) {
-    if (operands.empty()) problem = "no script file given";
-    if (operands.size() > 1) problem = "more than one script file given";
-    return operands.empty() ? "" : operands[0];
+Result singleFile(const std::vector<std::string>& operands, std::string& file) {
+    if (operands.empty()) return Result::failure("no script file given");
+    if (operands.size() > 1) return Result::failure("more than one script file given");
+    file = operands[0];
+    return Result::success();
+}
+
+std::string failureLine(const Result& failure) {
+    return "korvel-cli: " + failure.message() + "\n";
+}
+
+bool scriptRead(AnimationSession& session, const std::string& file, std::ostream& err) {
+    const Result loaded = session.load(file);
+    if (!loaded) err << fileError(file, loaded.reason);
+    return loaded.ok;
 }
 
 bool flushed(std::ostream& out, std::ostream& err) {

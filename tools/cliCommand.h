@@ -1,6 +1,7 @@
 // What every korvel-cli command shares: the scan of its arguments (options before or after the
-// file, --help, usage errors), its error lines and the check that its output was written. A
-// command is a function over its arguments and the two streams, listed in korvelCli.cpp.
+// file, --help, usage errors), reading the script, its error lines and the check that its output
+// was written. A command is a function over its arguments and the two streams, listed in
+// korvelCli.cpp.
 #pragma once
 
 #include <getopt.h>
@@ -9,6 +10,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "result.h"
+
+class AnimationSession;
 
 // A command: argv[0] is the command's name. Returns the exit status: 0 done, 1 bad input or an
 // output that could not be written, 2 wrong usage.
@@ -34,11 +39,17 @@ std::optional<int> scanCommand(const std::string& command, const char* usageText
 // "korvel-cli COMMAND: problem (see korvel-cli COMMAND --help)" on err; returns 2.
 int usageError(std::ostream& err, const std::string& command, const std::string& problem);
 
-// The single FILE operand, or a usage problem.
-std::string singleFile(const std::vector<std::string>& operands, std::string& problem);
+// The single FILE operand in `file`, or the usage problem.
+Result singleFile(const std::vector<std::string>& operands, std::string& file);
 
 // "korvel-cli: FILE: reason", one line.
 std::string fileError(const std::string& file, const std::string& reason);
+// "korvel-cli: FILE: reason" for a failure that names its file, else "korvel-cli: reason".
+std::string failureLine(const Result& failure);
+
+// Reads the script into the session as every command does, so that a script one command accepts
+// the others accept too; false with the line on err.
+bool scriptRead(AnimationSession& session, const std::string& file, std::ostream& err);
 
 // Flushes out; false (with the line on err) when the output could not be written.
 bool flushed(std::ostream& out, std::ostream& err);

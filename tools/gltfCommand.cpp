@@ -1,16 +1,21 @@
 #include "gltfCommand.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "animationSession.h"
 #include "cameraModel.h"
+#include "cliCommand.h"
+#include "finiteValues.h"
 #include "gltfWriter.h"
+#include "paths.h"
 #include "scene.h"
 
 namespace {
 
-const char* const GLTF_USAGE =
+const std::string GLTF_USAGE =
+    std::string() +
     "usage: korvel-cli gltf FILE.ani --output FILE.glb|FILE.gltf\n"
     "\n"
     "Writes the animation as a glTF 2.0 scene: the arm as a hierarchy of nodes with its meshes\n"
@@ -19,67 +24,74 @@ const char* const GLTF_USAGE =
     "everything; a .gltf file is JSON with its data in a .bin file of the same name beside it.\n"
     "Particles, a changing field of view and changing light colours are left out.\n"
     "\n"
+    "A missing output folder is made. An animation of more than " +
+    std::to_string(MAX_GLTF_FRAMES) +
+    " frames (length x fps) is\n"
+    "refused, and so is one whose scene would hold a number that is not finite; nothing is\n"
+    "written then, and an earlier file of that name stays as it was.\n"
+    "\n"
     "Exit status: 0 done, 1 bad input or an output that could not be written, 2 wrong usage.\n";
 
-int usageError(std::ostream& err, const std::string& problem) {
-    err << "korvel-cli gltf: " << problem << " (see korvel-cli gltf --help)\n";
-    return 2;
-}
+enum OptionCode { OPT_OUTPUT = 256 };
 
 }  // namespace
 
 int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> files;
-    std::string output;
-    bool outputGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            out << GLTF_USAGE;
-            return 0;
-        }
-        if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
-            if (outputGiven) return usageError(err, "--output given twice");
-            if (arg == "--output") {
-                if (i + 1 >= argc) return usageError(err, "option '--output' needs a value");
-                output = argv[++i];
-            } else {
-                output = arg.substr(9);
-            }
-            if (output.empty()) return usageError(err, "--output needs a file name");
-            outputGiven = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageError(err, "unknown option '" + arg + "'");
-        } else {
-            files.push_back(arg);
-        }
+    const option options[] = {{"output", required_argument, nullptr, OPT_OUTPUT},
+                              {"help", no_argument, nullptr, OPT_HELP},
+                              {nullptr, 0, nullptr, 0}};
+    std::vector<Parsed> found;
+    std::vector<std::string> operands;
+    const std::string command = "gltf";
+    if (auto done = scanCommand(command, GLTF_USAGE.c_str(), argc, argv, options, out, err, found,
+                                operands))
+        return *done;
+    std::optional<std::string> output;
+    for (const Parsed& p : found) {
+        if (p.code != OPT_OUTPUT) continue;
+        if (output) return usageError(err, command, "--output given twice");
+        if (p.value.empty()) return usageError(err, command, "--output needs a file name");
+        output = p.value;
     }
-    if (files.empty()) return usageError(err, "no script file given");
-    if (files.size() > 1) return usageError(err, "more than one script file given");
-    if (!outputGiven) return usageError(err, "--output FILE.glb or FILE.gltf is required");
+    std::string file;
+    if (const Result single = singleFile(operands, file); !single)
+        return usageError(err, command, single.reason);
+    if (!output) return usageError(err, command, "--output FILE.glb or FILE.gltf is required");
 
     // A wrong extension is known before the script is read.
-    if (!gltfFormatOf(output)) {
-        err << "korvel-cli: " << output << ": unknown extension (use .glb or .gltf)\n";
+    if (!gltfFormatOf(*output)) {
+        err << fileError(*output, "unknown extension (use .glb or .gltf)");
         return 1;
     }
     AnimationSession session;
-    if (const Result loaded = session.load(files[0]); !loaded) {
-        err << "korvel-cli: " << files[0] << ": " << loaded.reason << '\n';
-        return 1;
-    }
+    if (!scriptRead(session, file, err)) return 1;
     auto* camera = dynamic_cast<SimpleCameraModel*>(session.camera());
     if (!camera) {
-        err << "korvel-cli: " << files[0] << ": the scene has no \"Default Camera\"\n";
+        err << fileError(file, "the scene has no \"Default Camera\"");
         return 1;
     }
-    const GltfWriteResult written =
-        writeGltf({session.scene(), *camera, session.animation().model(),
-                   session.animation().framesPerSecond(), session.animation().movieWidth(),
-                   session.animation().movieHeight()},
-                  output);
+    const Animation& animation = session.animation();
+    const std::vector<std::string> paths = session.curvePaths();
+    const GltfSource source{session.scene(),
+                            *camera,
+                            animation.model(),
+                            animation.framesPerSecond(),
+                            animation.movieWidth(),
+                            animation.movieHeight(),
+                            [&](float t) { return nonFiniteReason(animation, paths, t); }};
+    // A script refused for its frames makes no folder.
+    if (const Result accepted = gltfFramesAccepted(source); !accepted) {
+        err << fileError(file, accepted.reason);
+        return 1;
+    }
+    if (const Result ready = outputFolderReady(folderOf(*output)); !ready) {
+        err << fileError(*output, ready.reason);
+        return 1;
+    }
+    const Result written = writeGltf(source, *output);
     if (!written) {
-        err << "korvel-cli: " << written.file << ": " << written.reason << '\n';
+        // A failure of the animation names no file: the script is to blame.
+        err << (written.file.empty() ? fileError(file, written.reason) : failureLine(written));
         return 1;
     }
     err << "korvel-cli: " << GLTF_LEFT_OUT << '\n';

@@ -29,16 +29,13 @@ int runInfo(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> operands;
     if (auto done = scanCommand("info", INFO_USAGE, argc, argv, options, out, err, found, operands))
         return *done;
-    std::string problem;
-    const std::string file = singleFile(operands, problem);
-    if (!problem.empty()) return usageError(err, "info", problem);
+    std::string file;
+    if (const Result single = singleFile(operands, file); !single)
+        return usageError(err, "info", single.reason);
 
     // The same checks as every other command, so that a script info accepts also renders.
     AnimationSession session;
-    if (const Result loaded = session.load(file); !loaded) {
-        err << fileError(file, loaded.reason);
-        return 1;
-    }
+    if (!scriptRead(session, file, err)) return 1;
     const Animation& animation = session.animation();
     std::ostringstream text;
     // The length as the script file writes it.

@@ -22,7 +22,7 @@
 #include "decodedImage.h"
 #include "drawState.h"
 #include "frames.h"
-#include "imageExport.h"
+#include "imageWriter.h"
 #include "indicatorWindow.h"
 #include "modelerView.h"
 #include "tempFolder.h"
@@ -64,7 +64,7 @@ TEST(SaveRgbImage, TurnsTheBufferUpright) {
     std::vector<unsigned char> buffer;
     for (int i = 0; i < 4; ++i) buffer.insert(buffer.end(), {255, 0, 0});
     for (int i = 0; i < 4; ++i) buffer.insert(buffer.end(), {0, 0, 255});
-    saveRgbImage(dir / "tiny.png", buffer.data(), 4, 2, ".png", 95);
+    writeImage(dir / "tiny.png", buffer.data(), 4, 2, ImageFormat::PNG, 95);
     DecodedImage image;
     ASSERT_TRUE(readPng(dir / "tiny.png", image));
     ASSERT_EQ(image.width, 4);
@@ -74,11 +74,10 @@ TEST(SaveRgbImage, TurnsTheBufferUpright) {
         EXPECT_EQ(image.rgb[3 * x], 0);
         EXPECT_EQ(image.rgb[12 + 3 * x], 255) << "bottom row is red";
     }
-    // Another extension writes nothing; a folder that cannot be written fails.
-    saveRgbImage(dir / "tiny.bmp", buffer.data(), 4, 2, ".bmp", 95);
-    EXPECT_FALSE(fs::exists(dir / "tiny.bmp"));
-    EXPECT_FALSE(saveRgbImage("/proc/tiny.png", buffer.data(), 4, 2, ".png", 95));
-    EXPECT_FALSE(saveRgbImage("/dev/full", buffer.data(), 4, 2, ".png", 95));
+    // Another extension names no image type; a folder that cannot be written fails.
+    EXPECT_FALSE(imageFormatOf((dir / "tiny.bmp").string()));
+    EXPECT_FALSE(writeImage("/proc/tiny.png", buffer.data(), 4, 2, ImageFormat::PNG, 95));
+    EXPECT_FALSE(writeImage("/dev/full", buffer.data(), 4, 2, ImageFormat::PNG, 95));
 }
 
 // A write that fails half-way (here a child process allowed files of no bytes, as on a full
@@ -90,7 +89,8 @@ TEST(SaveRgbImage, AFailedWriteKeepsThePreviousFile) {
     for (const char* extension : {".png", ".jpg"}) {
         SCOPED_TRACE(extension);
         const fs::path file = dir / (std::string("shot") + extension);
-        saveRgbImage(file, red.data(), 64, 32, extension, 95);
+        const ImageFormat format = *imageFormatOf(file.string());
+        writeImage(file, red.data(), 64, 32, format, 95);
         const std::string previous = readFile(file);
         ASSERT_FALSE(previous.empty());
         const pid_t child = fork();
@@ -99,7 +99,7 @@ TEST(SaveRgbImage, AFailedWriteKeepsThePreviousFile) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit none{0, 0};
             setrlimit(RLIMIT_FSIZE, &none);
-            const Result written = saveRgbImage(file, grey.data(), 64, 32, extension, 95);
+            const Result written = writeImage(file, grey.data(), 64, 32, format, 95);
             if (!written) _exit(written.reason.find("File too large") != std::string::npos ? 0 : 2);
             _exit(1);
         }
@@ -224,7 +224,8 @@ TEST_F(Export, AViewWithoutPixelsIsRefusedWithAReason) {
     EXPECT_EQ(dialogs->alerts[1],
               "Error writing file.\n" + (dir / "scene.ray").string() + ": " + expected);
     EXPECT_TRUE(fs::is_empty(dir.path()));
-    const Result direct = controller->writeImage((dir / "direct.png").string(), 0, 95);
+    const Result direct =
+        controller->writeImage((dir / "direct.png").string(), ImageFormat::PNG, 95);
     EXPECT_FALSE(direct);
     EXPECT_EQ(direct.reason, expected);
 }
@@ -272,7 +273,7 @@ TEST_F(Export, MovieFramesCoverTheAnimationAtTheMovieSize) {
     // Frame 0001 shows time 1/24: the view drawn again at that time gives the same pixels.
     window().modelView->resize(window().modelView->x(), window().modelView->y(), 720, 480);
     animation().setTime(1.0f / 24.0f);
-    ASSERT_TRUE(c.writeImage((dir / "again.png").string(), 0, 95));
+    ASSERT_TRUE(c.writeImage((dir / "again.png").string(), ImageFormat::PNG, 95));
     DecodedImage frame, again;
     ASSERT_TRUE(readPng(dir / "take0001.png", frame));
     ASSERT_TRUE(readPng(dir / "again.png", again));

@@ -4,11 +4,13 @@
 #include <FL/Fl_Menu_Bar.H>
 
 #include <filesystem>
+#include <fstream>
 
 #include "appFixture.h"
 #include "curve.h"
 #include "gltfFile.h"
 #include "gltfMenuCommand.h"
+#include "scriptFile.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +43,21 @@ class GltfMenu : public AppFixture {
         send(window().menuBar, FL_RELEASE, 15, 12);
         Fl::remove_timeout(sendMenuKey);
         ASSERT_TRUE(menuKeys.empty()) << "the menu did not take every key";
+    }
+    // A script of the scene's curves at this length and frame rate, none keyed but the turret's
+    // (theta), which gets these keys; opened as File > Open opens it.
+    void openScript(float length, int fps, const std::string& thetaKeys = "0\n") {
+        const fs::path path = dir / "shot.ani";
+        const int theta = animation().curveOf(scene->arm.baseRotation);
+        {
+            std::ofstream out(path);
+            const int curves = animation().model().curveCount();
+            out << length << "\n64\n48\n" << fps << '\n' << curves << '\n';
+            for (int i = 0; i < curves; ++i)
+                out << "0\n" << (i == theta ? thetaKeys : "0\n") << "1\n0\n";
+        }
+        const Result loaded = loadScript(animation(), path.string());
+        ASSERT_TRUE(loaded) << loaded.reason;
     }
     TempFolder dir;
 };
@@ -84,4 +101,41 @@ TEST_F(GltfMenu, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
               0u)
         << dialogs->alerts[0];
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Keys at the ends of the float range make the turret's turn not a number: the export is refused
+// as korvel-cli refuses it, naming the curve and the time, and the earlier file stays.
+TEST_F(GltfMenu, AnExportThatWouldHoldNumbersThatAreNotFiniteIsRefused) {
+    openScript(1.0f, 4, "2\n0\n-3.4e38\n1\n3.4e38\n");
+    const fs::path earlier = dir / "arm.glb";
+    std::ofstream(earlier) << "old";
+    dialogs->answerFile(earlier.string(), 0);
+    chooseExportGltf();
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0], "Error exporting glTF.\n" + earlier.string() +
+                                      ": curve \"Robot Arm/base rotation (theta)\" is not a finite "
+                                      "number at time 0.25");
+    EXPECT_EQ(readFile(earlier), "old");
+}
+
+// A script of a few hundred bytes can ask for millions of frames; past the export's bound the
+// window says so in an alert instead of taking all memory and aborting, and writes nothing.
+TEST_F(GltfMenu, AScriptOfTooManyFramesIsRefusedWithAnAlert) {
+    for (int fps : {101, 16384}) {
+        SCOPED_TRACE(fps);
+        openScript(1000.0f, fps);
+        dialogs->alerts.clear();
+        dialogs->answerFile((dir / "arm.glb").string(), 0);
+        chooseExportGltf();
+        // Stops at once when the alert is missing: the next row would take all memory.
+        ASSERT_EQ(dialogs->alerts.size(), 1u);
+        EXPECT_EQ(dialogs->alerts[0].rfind("Error exporting glTF.\n" + (dir / "arm.glb").string() +
+                                               ": the glTF export samples every frame",
+                                           0),
+                  0u)
+            << dialogs->alerts[0];
+        EXPECT_NE(dialogs->alerts[0].find("more than 100000"), std::string::npos)
+            << dialogs->alerts[0];
+        EXPECT_FALSE(fs::exists(dir / "arm.glb"));
+    }
 }

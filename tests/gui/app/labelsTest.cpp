@@ -26,7 +26,7 @@
 #include "curveEvaluator.h"
 #include "fltkDialogs.h"
 #include "helpWindow.h"
-#include "imageExport.h"
+#include "imageWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -195,7 +195,7 @@ void savePicture(Fl_Window* window, int height, const std::string& name) {
                   data + static_cast<size_t>(row) * stride + w * 3,
                   flipped.begin() + static_cast<size_t>(h - 1 - row) * w * 3);
     delete image;
-    saveRgbImage((folder / name).string(), flipped.data(), w, h, ".png", 95);
+    writeImage((folder / name).string(), flipped.data(), w, h, ImageFormat::PNG, 95);
     EXPECT_TRUE(fs::exists(folder / name));
 }
 

@@ -45,8 +45,7 @@ TEST_F(Messages, AFolderThatTakesNoFilesIsCalledSo) {
     // The image's alert is worded as the script's.
     dialogs->alerts.clear();
     dialogs->answerFile("/proc/shot.png", 0);
-    chooseFromFileMenu("Save Image");
-    runUntil([&] { return !dialogs->alerts.empty(); });
+    window().menuBar->picked(window().menuBar->find_item("File/Save Image"));
     ASSERT_EQ(dialogs->alerts.size(), 1u);
     EXPECT_EQ(dialogs->alerts[0],
               "Error saving the image.\n/proc/shot.png: the folder /proc takes no files: save in "

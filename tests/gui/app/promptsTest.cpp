@@ -32,12 +32,10 @@ TEST_F(Prompts, TheSettingsPromptsOfferTheCurrentValuesInOneNotation) {
     dialogs->defaults.clear();
     dialogs->promptTitles.clear();
 
-    // Each chosen from the File menu as a user chooses it. Every prompt is cancelled, the height
-    // after a new width: nothing changes.
-    chooseFromFileMenu("Set Frames Per Second");
-    runUntil([&] { return dialogs->prompts.size() == 1; });
-    chooseFromFileMenu("Set Movie Length");
-    runUntil([&] { return dialogs->prompts.size() == 2; });
+    // Every prompt is cancelled, the height after a new width: nothing changes. The last is
+    // chosen from the File menu as a user chooses it.
+    window().menuBar->picked(window().menuBar->find_item("File/Set Frames Per Second"));
+    window().menuBar->picked(window().menuBar->find_item("File/Set Movie Length"));
     dialogs->inputAnswers = {std::string("800")};
     chooseFromFileMenu("Set Movie Dimensions");
     runUntil([&] { return dialogs->prompts.size() == 4; });

@@ -80,8 +80,7 @@ TEST_P(Clock, TheMovieWritesFrameKAtKOverFpsFromFrameZero) {
     const ClockCase& c = GetParam();
     animation.setTime(at(5));  // a movie always starts at time 0
     MovieOutput out;
-    out.baseName = "/tmp/shot";
-    out.extension = ".png";
+    out.path = "/tmp/shot.png";
     animation.startMovie(out);
     while (animation.isPlaying()) animation.tick();
     ASSERT_EQ(view.frames.size(), static_cast<size_t>(c.lastFrame + 1));
@@ -268,8 +267,7 @@ TEST_F(AnimationRules, AMovieSimulatesAfreshAndRedrawsOnlyTheModel) {
     animation.setMovieLength(1.0f);
     animation.setTime(0.5f);
     MovieOutput out;
-    out.baseName = "/tmp/shot";
-    out.extension = ".png";
+    out.path = "/tmp/shot.png";
     animation.startMovie(out);
     EXPECT_TRUE(animation.isRendering());
     EXPECT_EQ(animation.currentTime(), 0.0f);
@@ -291,9 +289,8 @@ TEST_F(AnimationRules, AMovieSimulatesAfreshAndRedrawsOnlyTheModel) {
 TEST_F(AnimationRules, AFrameThatCannotBeWrittenEndsTheMovie) {
     view.failFramesFrom = 3;
     MovieOutput out;
-    out.baseName = "f";
-    out.extension = ".jpg";
-    out.fileType = 1;
+    out.path = "f.jpg";
+    out.format = ImageFormat::JPEG;
     animation.startMovie(out);
     for (int i = 0; i < 10; ++i) animation.tick();
     EXPECT_EQ(view.frames.size(), 4u);
@@ -308,8 +305,7 @@ TEST_F(AnimationRules, AFrameThatCannotBeWrittenEndsTheMovie) {
 
 TEST_F(AnimationRules, StoppingPlaybackCancelsTheMovieAndKeepsItsFrames) {
     MovieOutput out;
-    out.baseName = "c";
-    out.extension = ".png";
+    out.path = "c.png";
     animation.startMovie(out);
     for (int i = 0; i < 5; ++i) animation.tick();
     animation.stopPlayback();

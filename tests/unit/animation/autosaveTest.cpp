@@ -138,7 +138,7 @@ TEST_F(AutosaveTest, DamagedAutosavesAreRefusedWithTheReason) {
         const fs::path path = stateFolder / "damaged.autosave";
         writeText(path, c.text);
         AutosaveContent content;
-        const WriteResult read = readAutosave(path.string(), content);
+        const Result read = readAutosave(path.string(), content);
         EXPECT_FALSE(read.ok) << c.name;
         EXPECT_NE(read.reason.find(c.reason), std::string::npos) << c.name << ": " << read.reason;
     }
@@ -268,7 +268,7 @@ TEST_F(AutosaveTest, SessionWritesUnsavedChangesAndRemovesThemWhenSaved) {
     session.waitIdle();
     const std::string path = session.claim()->path();
     EXPECT_TRUE(fs::exists(path));
-    ASSERT_TRUE(session.lastResult() && session.lastResult()->ok);
+    ASSERT_TRUE(session.lastResult() && session.lastResult()->result.ok);
     // No change since: not written again.
     EXPECT_FALSE(session.intervalPassed(animation));
 
@@ -336,7 +336,7 @@ TEST_F(AutosaveTest, AFailedWriteIsReportedWithItsReason) {
     AutosaveSession session((stateHome / "blocked" / "autosave").string(), 30);
     EXPECT_FALSE(session.writeNow(animation));
     ASSERT_TRUE(session.lastResult());
-    EXPECT_NE(session.lastResult()->reason.find("cannot be made"), std::string::npos);
+    EXPECT_NE(session.lastResult()->result.reason.find("cannot be made"), std::string::npos);
 }
 
 // ---- Recovery ---------------------------------------------------------------------------------

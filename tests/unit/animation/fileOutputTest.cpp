@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "imageExport.h"
 #include "indicatorStrip.h"
+#include "movieSink.h"
 
 TEST(IndicatorPixel, MapsTheRangeOntoTheStrip) {
     EXPECT_EQ(indicatorPixel(0, 0, 20, 285), 0);
@@ -15,11 +15,9 @@ TEST(IndicatorPixel, MapsTheRangeOntoTheStrip) {
 }
 
 TEST(MovieFrames, NamesAreBaseNumberExtension) {
-    EXPECT_EQ(movieFrameName("/out/take", 0, ".png"), "/out/take0000.png");
-    EXPECT_EQ(movieFrameName("take", 479, ".jpg"), "take0479.jpg");
-    EXPECT_EQ(movieFrameName("take", 12345, ".png"), "take12345.png");
-    std::string base, ext;
-    splitExtension("/a.b/take.one.png", base, ext);
-    EXPECT_EQ(base, "/a.b/take.one");
-    EXPECT_EQ(ext, ".png");
+    auto named = [](const std::string& path, int k) { return MovieOutput{path}.frameName(k); };
+    EXPECT_EQ(named("/out/take.png", 0), "/out/take0000.png");
+    EXPECT_EQ(named("take.jpg", 479), "take0479.jpg");
+    EXPECT_EQ(named("take.png", 12345), "take12345.png");
+    EXPECT_EQ(named("/a.b/take.one.png", 7), "/a.b/take.one0007.png");
 }

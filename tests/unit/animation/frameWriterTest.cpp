@@ -28,23 +28,23 @@ std::vector<unsigned char> frameOf(std::vector<unsigned char> buffer, int k) {
 TEST(FrameWriter, ReusedBuffersNeverChangeAFrameBeingWritten) {
     std::mutex mutex;
     std::map<std::string, std::vector<unsigned char>> written;
-    FrameWriter writer([&](const std::string& name, const std::vector<unsigned char>& pixels, int,
-                           int, const std::string&, int) {
-        const std::vector<unsigned char> first = pixels;
-        // Slow workers: the next frames are drawn while this one is still being written.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::lock_guard<std::mutex> lock(mutex);
-        written[name] = first;
-        if (pixels != first) written[name + " changed"] = pixels;
-        return Result::success();
-    });
+    FrameWriter writer(
+        [&](const std::string& name, const std::vector<unsigned char>& pixels, int, int) {
+            const std::vector<unsigned char> first = pixels;
+            // Slow workers: the next frames are drawn while this one is still being written.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::lock_guard<std::mutex> lock(mutex);
+            written[name] = first;
+            if (pixels != first) written[name + " changed"] = pixels;
+            return Result::success();
+        });
 
     const int frames = 40;
     int reused = 0;
     for (int k = 0; k < frames; ++k) {
         std::vector<unsigned char> buffer = writer.takeBuffer();
         reused += buffer.capacity() >= BYTES;
-        writer.submit("frame" + std::to_string(k), frameOf(std::move(buffer), k), W, H, ".png", 95);
+        writer.submit("frame" + std::to_string(k), frameOf(std::move(buffer), k), W, H);
     }
     writer.finish();
 
@@ -57,18 +57,16 @@ TEST(FrameWriter, ReusedBuffersNeverChangeAFrameBeingWritten) {
 
 // After a failed frame, buffers still come back and the failure names the earliest frame.
 TEST(FrameWriter, AFailedFrameIsReportedAndItsBufferComesBack) {
-    FrameWriter writer([](const std::string& name, const std::vector<unsigned char>&, int, int,
-                          const std::string&, int) {
+    FrameWriter writer([](const std::string& name, const std::vector<unsigned char>&, int, int) {
         if (name == "frame2" || name == "frame3") return Result::failure("disk full");
         return Result::success();
     });
-    for (int k = 0; k < 6; ++k)
-        writer.submit("frame" + std::to_string(k), frameOf({}, k), W, H, ".png", 95);
+    for (int k = 0; k < 6; ++k) writer.submit("frame" + std::to_string(k), frameOf({}, k), W, H);
     writer.finish();
-    const FrameWriter::Outcome outcome = writer.outcome();
-    EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.failedFrame, "frame2");
-    EXPECT_EQ(outcome.result.reason, "disk full");
+    const Result outcome = writer.outcome();
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(outcome.file, "frame2");
+    EXPECT_EQ(outcome.reason, "disk full");
     EXPECT_GE(writer.takeBuffer().capacity(), BYTES);
 }
 
@@ -83,8 +81,7 @@ TEST(FrameWriter, WorkersPrepareBeforeTheirFirstFrameAndNeverOutnumberTheFrames)
         int unprepared = 0;
         {
             FrameWriter writer(
-                [&](const std::string&, const std::vector<unsigned char>&, int, int,
-                    const std::string&, int) {
+                [&](const std::string&, const std::vector<unsigned char>&, int, int) {
                     std::lock_guard<std::mutex> lock(mutex);
                     unprepared += prepared.count(std::this_thread::get_id()) == 0;
                     ++encoded[std::this_thread::get_id()];
@@ -99,7 +96,7 @@ TEST(FrameWriter, WorkersPrepareBeforeTheirFirstFrameAndNeverOutnumberTheFrames)
                 frames);
             const int submitted = frames > 0 ? static_cast<int>(frames) : 6;
             for (int k = 0; k < submitted; ++k)
-                writer.submit("frame" + std::to_string(k), frameOf({}, k), W, H, ".png", 95);
+                writer.submit("frame" + std::to_string(k), frameOf({}, k), W, H);
             writer.finish();
             int total = 0;
             for (const auto& [worker, count] : encoded) total += count;

@@ -60,8 +60,7 @@ TEST_F(RangePlayback, HomeAndEndGoToTheRangeAndBackToTheAnimationOnceCleared) {
 TEST_F(RangePlayback, TheMovieRendersTheRangeNumberedFromZero) {
     setRange(48, 60);
     MovieOutput out;
-    out.baseName = "/tmp/r";
-    out.extension = ".png";
+    out.path = "/tmp/r.png";
     ASSERT_EQ(animation.movieFrameCount(), 13);
     animation.startMovie(out);
     while (animation.isPlaying()) animation.tick();
@@ -76,8 +75,7 @@ TEST_F(RangePlayback, TheMovieRendersTheRangeNumberedFromZero) {
 
 TEST_F(RangePlayback, SimulateIsAsBeforeOnceTheMovieEnds) {
     MovieOutput out;
-    out.baseName = "/tmp/s";
-    out.extension = ".png";
+    out.path = "/tmp/s.png";
     for (bool before : {false, true}) {
         animation.setTime(at(1));
         animation.setSimulate(before);

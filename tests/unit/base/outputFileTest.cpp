@@ -88,7 +88,7 @@ TEST(ReplaceFileContents, UnwritableFolderFailsWithTheReasonAndKeepsTheOldFile) 
     fs::path target = dir / "anim.ani";
     ASSERT_TRUE(replaceFileContents(target, "precious\n"));
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    WriteResult result = replaceFileContents(target, "new\n");
+    Result result = replaceFileContents(target, "new\n");
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_FALSE(result);
     EXPECT_NE(result.reason.find("Permission denied"), std::string::npos) << result.reason;
@@ -100,7 +100,7 @@ TEST(ReplaceFileContents, FullDeviceFailsRemovesTheTemporaryAndKeepsTheOldFile) 
     fs::path target = dir / "anim.ani";
     ASSERT_TRUE(replaceFileContents(target, "precious\n"));
     temporaryFileOpener = openOnFullDevice;
-    WriteResult result = replaceFileContents(target, std::string(100000, 'x'));
+    Result result = replaceFileContents(target, std::string(100000, 'x'));
     temporaryFileOpener = openTemporaryBeside;
     EXPECT_FALSE(result);
     EXPECT_NE(result.reason.find("No space left on device"), std::string::npos) << result.reason;
@@ -120,7 +120,7 @@ TEST(ReplaceFileContents, FolderWhereNothingCanBeCreatedFails) {
         {"/nonexistent-korvel-folder/anim.ani", "No such file or directory"},
     };
     for (const auto& c : cases) {
-        WriteResult result = replaceFileContents(c.name, "x\n");
+        Result result = replaceFileContents(c.name, "x\n");
         EXPECT_FALSE(result) << c.name;
         EXPECT_EQ(result.reason, c.reason) << c.name;
     }
@@ -165,7 +165,7 @@ TEST(ReplaceFileContents, RefusesTargetsThatAreNotRegularFiles) {
     fs::create_symlink("/dev/null", dir / "to-null.ani");
     for (const fs::path& target :
          {fifo, dir / "folder.ani", dir / "to-null.ani", fs::path("/dev/null")}) {
-        WriteResult result = replaceFileContents(target, "x\n");
+        Result result = replaceFileContents(target, "x\n");
         EXPECT_FALSE(result) << target;
         EXPECT_NE(result.reason.find("not a regular file"), std::string::npos) << result.reason;
     }
@@ -214,10 +214,10 @@ TEST(ReplaceFileContents, PermissionsThatCannotBeSetFailTheSaveAndKeepTheOldFile
         errno = EPERM;
         return -1;
     };
-    const WriteResult changed = replaceFileContents(target, "new\n");
-    const WriteResult created = replaceFileContents(dir / "new.ani", "new\n");
+    const Result changed = replaceFileContents(target, "new\n");
+    const Result created = replaceFileContents(dir / "new.ani", "new\n");
     setFileMode = fchmod;
-    for (const WriteResult& result : {changed, created}) {
+    for (const Result& result : {changed, created}) {
         EXPECT_FALSE(result);
         EXPECT_EQ(result.reason, "Operation not permitted");
     }

@@ -38,12 +38,12 @@ Curve* curveAt(AnimationSession& session, const std::string& path) {
 GltfFile exported(AnimationSession& session, const fs::path& file) {
     auto* camera = dynamic_cast<SimpleCameraModel*>(session.camera());
     EXPECT_NE(camera, nullptr);
-    const GltfWriteResult result =
+    const Result result =
         writeGltf({session.scene(), *camera, session.animation().model(),
                    session.animation().framesPerSecond(), session.animation().movieWidth(),
                    session.animation().movieHeight()},
                   file);
-    EXPECT_TRUE(result.ok) << result.file << ": " << result.reason;
+    EXPECT_TRUE(result.ok) << result.message();
     return GltfFile::read(file.string());
 }
 
@@ -307,10 +307,10 @@ TEST(GltfCommand, BadInputGivesOneLineNamingTheFileAndLeavesNothing) {
          {"gltf", script, "--output", (dir / "x").string()},
          (dir / "x").string(),
          "unknown extension"},
-        {"folder missing",
-         {"gltf", script, "--output", (dir / "no/x.glb").string()},
-         (dir / "no/x.glb").string(),
-         ""},
+        {"folder is a file",
+         {"gltf", script, "--output", (dir / "refused.ani/x.glb").string()},
+         (dir / "refused.ani/x.glb").string(),
+         "is not a folder"},
         {"folder locked",
          {"gltf", script, "--output", (dir / "locked/x.gltf").string()},
          (dir / "locked/x.bin").string(),

@@ -231,9 +231,7 @@ TEST(ImageWriter, APreparedThreadEncodesTheSameBytes) {
         ASSERT_TRUE(encodePng(f.rgb.data(), f.w, f.h, png));
         ASSERT_TRUE(encodeJpeg(f.rgb.data(), f.w, f.h, 90, jpeg));
     }).join();
-    const struct {
-        int w, h;
-    } sizes[] = {{200, 120}, {96, 64}, {8, 4}, {0, 0}};
+    const struct { int w, h; } sizes[] = {{200, 120}, {96, 64}, {8, 4}, {0, 0}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         std::vector<unsigned char> preparedPng, preparedJpeg;
@@ -263,7 +261,7 @@ TEST(ImageWriter, EncoderErrorsComeBackAsFailures) {
     TempFolder dir;
     // Wider than the JPEG format allows: the library raises its error.
     std::vector<unsigned char> wide(70000 * 3, 128);
-    WriteResult result = writeJpeg(dir / "wide.jpg", wide.data(), 70000, 1, 90);
+    Result result = writeJpeg(dir / "wide.jpg", wide.data(), 70000, 1, 90);
     EXPECT_FALSE(result);
     EXPECT_NE(result.reason.find("65500"), std::string::npos) << result.reason;
     EXPECT_FALSE(fs::exists(dir / "wide.jpg"));
@@ -294,8 +292,8 @@ TEST(ImageWriter, AFullDiskKeepsThePreviousFileAndReportsTheReason) {
             std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
             rlimit none{0, 0};
             setrlimit(RLIMIT_FSIZE, &none);
-            const WriteResult r = png ? writePng(file, after.rgb.data(), 64, 32)
-                                      : writeJpeg(file, after.rgb.data(), 64, 32, 90);
+            const Result r = png ? writePng(file, after.rgb.data(), 64, 32)
+                                 : writeJpeg(file, after.rgb.data(), 64, 32, 90);
             _exit(r ? 1 : r.reason.find("File too large") != std::string::npos ? 0 : 2);
         }
         int status = 0;

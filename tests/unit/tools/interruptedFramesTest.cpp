@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "frameFile.h"
+#include "movieSink.h"
 #include "tempFolder.h"
+#include "temporaryFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,7 @@ namespace {
 // telling the parent through `ready` once the first frame is queued.
 [[noreturn]] void writeFramesUntilInterrupted(const fs::path& folder, int ready) {
     InterruptCleanup cleanup;
-    FrameFileWriter writer(ImageFormat::PNG, 95);
+    MovieSink writer(*movieOutputFor((folder / "f.png").string()), 24);
     const std::vector<unsigned char> rgb(8 * 8 * 3, 128);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (int k = 0; std::chrono::steady_clock::now() < end; ++k) {

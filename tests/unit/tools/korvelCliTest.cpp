@@ -464,8 +464,9 @@ TEST_F(KorvelCli, AnOutputThatCannotBeWrittenFailsTheCommand) {
 
 // ---- Non-finite values -------------------------------------------------------------------
 
-// Keys at the ends of the float range: the linear curve between them overflows to infinity and,
-// at its first key, to not-a-number. No command passes such a value on as output.
+// Keys at the ends of the float range: the linear curve between them overflows once past its
+// first key (frame 1, 0.25 s). No command passes such a value on as output, and each names the
+// first time it meets.
 TEST_F(KorvelCli, ANonFiniteCurveValueFailsTheCommandAndNamesTheCurve) {
     const std::string theta = "Robot Arm/base rotation (theta)";
     std::ostringstream text;
@@ -480,27 +481,28 @@ TEST_F(KorvelCli, ANonFiniteCurveValueFailsTheCommandAndNamesTheCurve) {
     }
     const std::string script = writeScript("huge.ani", text.str());
     const std::string named = "curve \"" + theta + "\" is not a finite number at time ";
-    const fs::path rayFile = dir / "scene.ray";
-    std::ofstream(rayFile) << "old";
+    const fs::path rayFile = dir / "scene.ray", glb = dir / "arm.glb", gltf = dir / "arm.gltf";
+    for (const fs::path& earlier : {rayFile, glb, gltf}) std::ofstream(earlier) << "old";
     const struct {
         std::vector<std::string> args;
         std::string time;
     } cases[] = {
-        {{"curves", script}, "0"},
+        {{"curves", script}, "0.25"},
         {{"curves", script, "--at", "2,0.5,1"}, "0.5"},
         {{"ray", script, "--frame", "2"}, "0.5"},
         {{"ray", script, "--frame", "2", "--output", rayFile.string()}, "0.5"},
+        {{"gltf", script, "--output", glb.string()}, "0.25"},
+        {{"gltf", script, "--output", gltf.string()}, "0.25"},
     };
     for (const auto& c : cases) {
         const CliResult r = run(c.args);
         const std::string shown = testing::PrintToString(c.args);
         EXPECT_EQ(r.status, 1) << shown;
         EXPECT_EQ(r.out, "") << shown;
-        EXPECT_EQ(r.err.rfind("korvel-cli: " + script + ": " + named + c.time, 0), 0u)
-            << shown << ": " << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_EQ(r.err, "korvel-cli: " + script + ": " + named + c.time + "\n") << shown;
     }
-    EXPECT_EQ(readFile(rayFile), "old");
+    for (const fs::path& earlier : {rayFile, glb, gltf}) EXPECT_EQ(readFile(earlier), "old");
+    EXPECT_FALSE(fs::exists(dir / "arm.bin"));
     // Times where the curve is finite (before its first key, after its last) print as before.
     const CliResult finite = run({"curves", script, "--at", "-1,2"});
     EXPECT_EQ(finite.status, 0) << finite.err;

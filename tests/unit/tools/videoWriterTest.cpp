@@ -50,11 +50,11 @@ TEST(VideoWriter, OnlyAFinishedVideoTakesTheName) {
         VideoWriter refused(video.string(), settings);
         ASSERT_TRUE(refused.submit(frameOf(64, 48, 0)));
         EXPECT_FALSE(refused.submit(frameOf(64, 46, 1)));
-        const WriteResult r = refused.finish();
+        const Result r = refused.finish();
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.reason, "a frame is not the video's size");
     }
-    const WriteResult outOfRange = VideoWriter(video.string(), {64, 48, 10, 52}).status();
+    const Result outOfRange = VideoWriter(video.string(), {64, 48, 10, 52}).status();
     EXPECT_EQ(outOfRange.reason, "the quality (CRF) 52 is out of range (0 to 51)");
     EXPECT_EQ(bytesOf(video), "earlier");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
