@@ -237,8 +237,12 @@ class AppFixture : public ::testing::Test {
     static void clickOnScreen(Fl_Widget* w) {
         const int x = w->window()->x_root() + w->x() + w->w() / 2;
         const int y = w->window()->y_root() + w->y() + w->h() / 2;
-        const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
-                                    std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
+        // Raised first: another test's window, shown while it waits for the screen, may lie
+        // over this one.
+        const std::string command = "xdotool windowraise " +
+                                    std::to_string(fl_xid(w->top_window())) + " mousemove --sync " +
+                                    std::to_string(x) + " " + std::to_string(y) +
+                                    " mousedown 1 sleep 0.15 mouseup 1";
         ASSERT_EQ(realInput(command), 0);
     }
     // The place of an item in a menu of the menu bar, counted from 1 as the Down key reaches it.

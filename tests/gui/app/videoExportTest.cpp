@@ -133,7 +133,8 @@ class RunningVideoExport : public VideoExport {
     void pickSaveMovieFrames() {
         const int x = window().window->x_root() + 15, y = window().window->y_root() + 12;
         // First away from the menu: a move onto where the pointer already is goes unreported.
-        std::string command = "(xdotool mousemove --sync 5 5 sleep 0.1 mousemove --sync " +
+        std::string command = "(xdotool windowraise " + std::to_string(fl_xid(window().window)) +
+                              " mousemove --sync 5 5 sleep 0.1 mousemove --sync " +
                               std::to_string(x) + " " + std::to_string(y) +
                               " mousedown 1 sleep 0.15 mouseup 1 sleep 0.5";
         for (int i = fileMenuPosition("Save Movie Frames"); i > 0; --i)
@@ -145,8 +146,12 @@ class RunningVideoExport : public VideoExport {
     static void clickOnScreen(Fl_Widget* w) {
         const int x = w->window()->x_root() + w->x() + w->w() / 2;
         const int y = w->window()->y_root() + w->y() + w->h() / 2;
-        const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
-                                    std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
+        // Raised first: another test's window, shown while it waits for the screen, may lie
+        // over this one.
+        const std::string command = "xdotool windowraise " +
+                                    std::to_string(fl_xid(w->top_window())) + " mousemove --sync " +
+                                    std::to_string(x) + " " + std::to_string(y) +
+                                    " mousedown 1 sleep 0.15 mouseup 1";
         ASSERT_EQ(realInput(command), 0);
     }
 };
