@@ -60,12 +60,13 @@ answer() {
   retry xdotool key "$@"
 }
 
-# The movie: 300 x 200 ("Set Movie Dimensions", the sixth item), 1 s long ("Set Movie Length",
-# the eighth; its prompt offers 20).
+# The movie: 300 x 200 ("Set Movie Dimensions", the sixth item; its prompts offer the current
+# width and height, which Ctrl+A selects for the typing to replace), 1 s long ("Set Movie
+# Length", the eighth; its prompt offers 20).
 fileItem 6
-answer 3 0 0 Return
+answer ctrl+a 3 0 0 Return
 sleep 0.5
-answer 2 0 0 Return
+answer ctrl+a 2 0 0 Return
 waitFor closed || fail "the movie dimensions prompt stayed"
 fileItem 8
 answer BackSpace BackSpace 1 Return
