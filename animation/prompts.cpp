@@ -61,25 +61,25 @@ std::string replaceExtension(const std::string& name, const std::string& ext) {
 
 std::optional<int> parseFramesPerSecond(const std::string& answer) {
     int n = std::atoi(answer.c_str());
-    if (n < 1 || n > 50) return std::nullopt;
+    if (n < MIN_FRAMES_PER_SECOND || n > MAX_FRAMES_PER_SECOND) return std::nullopt;
     return n;
 }
 
 std::optional<float> parseMovieLength(const std::string& answer) {
     float length = static_cast<float>(std::atof(answer.c_str()));
-    if (!(length >= 1.0f && length <= 600.0f)) return std::nullopt;
+    if (!(length >= MIN_MOVIE_LENGTH && length <= MAX_MOVIE_LENGTH)) return std::nullopt;
     return length;
 }
 
 std::optional<int> parseMovieWidth(const std::string& answer) {
     int w = std::atoi(answer.c_str());
-    if (w < 300 || w > 2500) return std::nullopt;
+    if (w < MIN_MOVIE_WIDTH || w > MAX_MOVIE_WIDTH) return std::nullopt;
     return w;
 }
 
 std::optional<int> parseMovieHeight(const std::string& answer) {
     int h = std::atoi(answer.c_str());
-    if (h < 200 || h > 2500) return std::nullopt;
+    if (h < MIN_MOVIE_HEIGHT || h > MAX_MOVIE_HEIGHT) return std::nullopt;
     return h;
 }
 

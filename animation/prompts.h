@@ -30,10 +30,20 @@ std::string replaceExtension(const std::string& name, const std::string& ext);
 
 // ---- Settings prompts: the value when the answer is valid
 
-std::optional<int> parseFramesPerSecond(const std::string& answer);  // 1 to 50
-std::optional<float> parseMovieLength(const std::string& answer);    // 1 to 600
-std::optional<int> parseMovieWidth(const std::string& answer);       // 300 to 2500
-std::optional<int> parseMovieHeight(const std::string& answer);      // 200 to 2500
+// The settings the window accepts (its prompts, and every other way of setting them).
+constexpr int MIN_FRAMES_PER_SECOND = 1;
+constexpr int MAX_FRAMES_PER_SECOND = 50;
+constexpr float MIN_MOVIE_LENGTH = 1.0f;
+constexpr float MAX_MOVIE_LENGTH = 600.0f;
+constexpr int MIN_MOVIE_WIDTH = 300;
+constexpr int MAX_MOVIE_WIDTH = 2500;
+constexpr int MIN_MOVIE_HEIGHT = 200;
+constexpr int MAX_MOVIE_HEIGHT = 2500;
+
+std::optional<int> parseFramesPerSecond(const std::string& answer);
+std::optional<float> parseMovieLength(const std::string& answer);
+std::optional<int> parseMovieWidth(const std::string& answer);
+std::optional<int> parseMovieHeight(const std::string& answer);
 
 std::optional<int> parseVideoQuality(const std::string& answer);  // 0 to 51
 

@@ -36,15 +36,22 @@ Result saveScript(const Animation& animation, const std::string& name) {
     return replaceFileContents(name, text.str());
 }
 
-Result loadScript(Animation& animation, const std::string& name) {
+Result readScriptFile(const std::string& name, std::string& text) {
     // Never waits on a pipe or a device, and never reads more than a script may hold.
-    std::string text;
-    Result read = readRegularFile(name, "script", MAX_SCRIPT_BYTES, text);
+    return readRegularFile(name, "script", MAX_SCRIPT_BYTES, text);
+}
+
+Result applyScriptText(Animation& animation, const std::string& text) {
     AnimationScript script;
-    if (read) read = readAnimationScriptText(text, script);
-    if (!read) return read;
+    if (const Result read = readAnimationScriptText(text, script); !read) return read;
     // Everything was read and checked: only now does the animation change.
     return animation.model().applyScript(script);
+}
+
+Result loadScript(Animation& animation, const std::string& name) {
+    std::string text;
+    const Result read = readScriptFile(name, text);
+    return read ? applyScriptText(animation, text) : read;
 }
 
 // ---- Commands ---------------------------------------------------------------------------

@@ -17,6 +17,10 @@ Result saveScript(const Animation& animation, const std::string& name);
 // count must match the model's); a failure, with nothing changed and a one-line reason,
 // otherwise. The bound properties then show the loaded curves at the current time.
 Result loadScript(Animation& animation, const std::string& name);
+// Its two halves, for callers that tell a file that cannot be read from one whose content is
+// refused: the file's text, and the text checked and applied.
+Result readScriptFile(const std::string& name, std::string& text);
+Result applyScriptText(Animation& animation, const std::string& text);
 
 // ---- Commands
 

@@ -30,3 +30,20 @@ std::unique_ptr<CurveEvaluator> makeCurveEvaluator(int type) {
             return nullptr;
     }
 }
+
+namespace {
+
+const char* const CURVE_TYPE_WORDS[CURVE_TYPE_COUNT] = {"linear", "bspline", "bezier",
+                                                        "catmullrom", "c2"};
+
+}  // namespace
+
+const char* curveTypeWord(int type) {
+    return type >= 0 && type < CURVE_TYPE_COUNT ? CURVE_TYPE_WORDS[type] : nullptr;
+}
+
+int curveTypeOfWord(const std::string& word) {
+    for (int type = 0; type < CURVE_TYPE_COUNT; ++type)
+        if (word == CURVE_TYPE_WORDS[type]) return type;
+    return -1;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "curvePoint.h"
@@ -15,6 +16,12 @@ enum CurveType {
     CURVE_C2_INTERPOLATING = 4,
     CURVE_TYPE_COUNT = 5
 };
+
+// The type's word where programs name it (korvel-cli keys, the Python module): "linear",
+// "bspline", "bezier", "catmullrom", "c2"; null outside 0..4.
+const char* curveTypeWord(int type);
+// The type a word names; -1 for none.
+int curveTypeOfWord(const std::string& word);
 
 class CurveEvaluator {
   public:

@@ -1,5 +1,7 @@
 #include "cliCommand.h"
 
+#include <cstdio>
+
 #include "animationSession.h"
 
 namespace {
@@ -71,6 +73,22 @@ Result singleFile(const std::vector<std::string>& operands, std::string& file) {
 
 std::string failureLine(const Result& failure) {
     return "korvel-cli: " + failure.message() + "\n";
+}
+
+std::string csvNumber(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
 }
 
 bool scriptRead(AnimationSession& session, const std::string& file, std::ostream& err) {

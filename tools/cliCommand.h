@@ -25,6 +25,10 @@ struct Parsed {
     std::string value;
 };
 
+// How a command's work ended, for callers that tell bad input from an output that could not be
+// written (the exit status is 1 for both).
+enum class Outcome { DONE, BAD_INPUT, NOT_WRITTEN };
+
 // The code of --help in every command's option table.
 constexpr int OPT_HELP = 'h';
 
@@ -46,6 +50,11 @@ Result singleFile(const std::vector<std::string>& operands, std::string& file);
 std::string fileError(const std::string& file, const std::string& reason);
 // "korvel-cli: FILE: reason" for a failure that names its file, else "korvel-cli: reason".
 std::string failureLine(const Result& failure);
+
+// A number as the CSV commands print it: "%.9g", which reads back to the same float.
+std::string csvNumber(float value);
+// A CSV field, quoted when it holds a separator or a quote.
+std::string csvField(const std::string& text);
 
 // Reads the script into the session as every command does, so that a script one command accepts
 // the others accept too; false with the line on err.

@@ -28,23 +28,6 @@ const char* const CURVES_USAGE =
 
 enum OptionCode { OPT_AT = 256, OPT_POINTS };
 
-std::string number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
-}
-
-// A CSV field, quoted when it holds a separator or a quote.
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // A comma-separated list of finite times, none empty.
 bool parseTimes(const std::string& list, std::vector<float>& times) {
     std::size_t start = 0;
@@ -114,16 +97,16 @@ int runCurves(int argc, char** argv, std::ostream& out, std::ostream& err) {
         for (int i = 0; i < model.curveCount(); ++i) {
             const std::string name = csvField(names[i]);
             for (const CurvePoint& p : model.curve(i)->evaluatedPoints())
-                out << name << ',' << number(p.x) << ',' << number(p.y) << '\n';
+                out << name << ',' << csvNumber(p.x) << ',' << csvNumber(p.y) << '\n';
         }
     } else {
         std::string header = "time";
         for (const std::string& name : names) header += "," + csvField(name);
         out << header << '\n';
         for (float t : rowTimes) {
-            std::string line = number(t);
+            std::string line = csvNumber(t);
             for (int i = 0; i < model.curveCount(); ++i)
-                line += "," + number(model.curve(i)->valueAt(t));
+                line += "," + csvNumber(model.curve(i)->valueAt(t));
             out << line << '\n';
         }
     }

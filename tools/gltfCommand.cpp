@@ -34,6 +34,8 @@ const std::string GLTF_USAGE =
 
 enum OptionCode { OPT_OUTPUT = 256 };
 
+const char* const GLTF_EXTENSION_REASON = "unknown extension (use .glb or .gltf)";
+
 }  // namespace
 
 int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -60,15 +62,24 @@ int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     // A wrong extension is known before the script is read.
     if (!gltfFormatOf(*output)) {
-        err << fileError(*output, "unknown extension (use .glb or .gltf)");
+        err << fileError(*output, GLTF_EXTENSION_REASON);
         return 1;
     }
     AnimationSession session;
     if (!scriptRead(session, file, err)) return 1;
+    return gltfSession(session, file, *output, err) == Outcome::DONE ? 0 : 1;
+}
+
+Outcome gltfSession(AnimationSession& session, const std::string& file, const std::string& output,
+                    std::ostream& err) {
+    if (!gltfFormatOf(output)) {
+        err << fileError(output, GLTF_EXTENSION_REASON);
+        return Outcome::BAD_INPUT;
+    }
     auto* camera = dynamic_cast<SimpleCameraModel*>(session.camera());
     if (!camera) {
         err << fileError(file, "the scene has no \"Default Camera\"");
-        return 1;
+        return Outcome::BAD_INPUT;
     }
     const Animation& animation = session.animation();
     const std::vector<std::string> paths = session.curvePaths();
@@ -77,18 +88,22 @@ int runGltf(int argc, char** argv, std::ostream& out, std::ostream& err) {
     // A script refused for its frames makes no folder.
     if (const Result accepted = gltfFramesAccepted(source); !accepted) {
         err << fileError(file, accepted.reason);
-        return 1;
+        return Outcome::BAD_INPUT;
     }
-    if (const Result ready = outputFolderReady(folderOf(*output)); !ready) {
-        err << fileError(*output, ready.reason);
-        return 1;
+    if (const Result ready = outputFolderReady(folderOf(output)); !ready) {
+        err << fileError(output, ready.reason);
+        return Outcome::NOT_WRITTEN;
     }
-    const Result written = writeGltf(source, *output);
+    const Result written = writeGltf(source, output);
     if (!written) {
         // A failure of the animation names no file: the script is to blame.
-        err << (written.file.empty() ? fileError(file, written.reason) : failureLine(written));
-        return 1;
+        if (written.file.empty()) {
+            err << fileError(file, written.reason);
+            return Outcome::BAD_INPUT;
+        }
+        err << failureLine(written);
+        return Outcome::NOT_WRITTEN;
     }
     err << "korvel-cli: " << GLTF_LEFT_OUT << '\n';
-    return 0;
+    return Outcome::DONE;
 }

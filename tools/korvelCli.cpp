@@ -7,6 +7,7 @@
 #include "curvesCommand.h"
 #include "gltfCommand.h"
 #include "infoCommand.h"
+#include "keysCommand.h"
 #include "korvelVersion.h"
 #include "rayCommand.h"
 #include "renderCommand.h"
@@ -25,6 +26,7 @@ const CommandEntry COMMANDS[] = {
      runRender},
     {"ray", "write the \".ray\" scene of one frame", runRay},
     {"curves", "print every curve's values as CSV", runCurves},
+    {"keys", "print every curve's keys as CSV", runKeys},
     {"info", "print the length, frame rate, frame count and movie size", runInfo},
     {"gltf", "write the animated scene as a glTF 2.0 file (.glb or .gltf)", runGltf},
 };

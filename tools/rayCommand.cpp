@@ -84,39 +84,46 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     AnimationSession session;
     if (!scriptRead(session, file, err)) return 1;
-    if (frame->first > session.lastFrame()) {
-        err << fileError(file, "frame " + std::to_string(frame->first) +
-                                   " is past the last frame, " +
+    return raySession(session, file, frame->first, size, outputName, out, err) == Outcome::DONE
+               ? 0
+               : 1;
+}
+
+Outcome raySession(AnimationSession& session, const std::string& file, int frame,
+                   const std::optional<FrameSize>& size, const std::string& outputName,
+                   std::ostream& out, std::ostream& err) {
+    if (frame > session.lastFrame()) {
+        err << fileError(file, "frame " + std::to_string(frame) + " is past the last frame, " +
                                    std::to_string(session.lastFrame()));
-        return 1;
+        return Outcome::BAD_INPUT;
     }
     const auto frameSize = checkedFrameSize(size, session, file, err);
-    if (!frameSize) return 1;
-    const float t = session.frameTime(frame->first);
+    if (!frameSize) return Outcome::BAD_INPUT;
+    const float t = session.frameTime(frame);
     const std::vector<std::string> names = session.curvePaths();
     if (const Result finite = finiteCurves(session.animation(), names, t); !finite) {
         err << fileError(file, finite.reason);
-        return 1;
+        return Outcome::BAD_INPUT;
     }
     const bool toStdout = outputName.empty();
     if (!toStdout) {
         if (const Result writable = outputFolderWritable(folderOf(outputName)); !writable) {
             err << fileError(outputName, writable.reason);
-            return 1;
+            return Outcome::NOT_WRITTEN;
         }
     }
 
     // The picture is never read, so the framebuffer stays tiny; the frame itself is set up at the
     // asked size, which gives the camera its aspect ratio.
     RenderSetup setup(1, 1, err);
-    if (!setup.ready()) return 1;
+    if (!setup.ready()) return Outcome::NOT_WRITTEN;
     session.animation().setTime(t);
     // A named file is written in place safely by the ray file itself (a temporary beside it,
     // renamed when complete); standard output gets the text of a temporary file.
     const std::string target = toStdout ? temporaryFile() : outputName;
     if (target.empty()) {
         err << fileError("temporary file", std::strerror(errno));
-        return 1;
+        return Outcome::NOT_WRITTEN;
     }
     DrawState& state = *DrawState::instance();
     Result written = state.openRayFile(target.c_str());
@@ -127,13 +134,14 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (!written) {
         if (toStdout) unlink(target.c_str());
-        if (state.rayFileHeldNonFinite())
+        if (state.rayFileHeldNonFinite()) {
             err << fileError(file, overflowReason(session.animation(), names, t));
-        else
-            err << fileError(target, written.reason);
-        return 1;
+            return Outcome::BAD_INPUT;
+        }
+        err << fileError(target, written.reason);
+        return Outcome::NOT_WRITTEN;
     }
-    if (!toStdout) return 0;
+    if (!toStdout) return Outcome::DONE;
     std::FILE* in = std::fopen(target.c_str(), "rb");
     if (in) {
         char buffer[65536];
@@ -143,5 +151,5 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
         std::fclose(in);
     }
     unlink(target.c_str());
-    return in && flushed(out, err) ? 0 : 1;
+    return in && flushed(out, err) ? Outcome::DONE : Outcome::NOT_WRITTEN;
 }

@@ -65,17 +65,6 @@ enum OptionCode {
     OPT_CRF,
 };
 
-// What the options asked for.
-struct RenderRequest {
-    std::optional<FrameRange> range;
-    std::optional<FrameSize> size;
-    std::string pattern = "frame####.png";
-    long quality = DEFAULT_JPEG_QUALITY;
-    uint32_t seed = DEFAULT_PARTICLE_SEED;
-    DrawSettings draw;
-    bool quiet = false;
-    std::optional<long> crf;
-};
 
 // The options into the request; the usage problem when one is wrong.
 Result readOptions(const std::vector<Parsed>& found, RenderRequest& r) {
@@ -255,28 +244,33 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (const Result single = singleFile(operands, file); !single)
         return usageError(err, command, single.reason);
 
-    // ---- Everything that can be known before the first frame
     AnimationSession session;
     if (!scriptRead(session, file, err)) return 1;
+    return renderSession(session, file, request, err) == Outcome::DONE ? 0 : 1;
+}
+
+Outcome renderSession(AnimationSession& session, const std::string& file,
+                      const RenderRequest& request, std::ostream& err) {
+    // ---- Everything that can be known before the first frame
     const int last = session.lastFrame();
     const FrameRange frames = request.range ? *request.range : FrameRange{0, last};
     if (frames.last < frames.first) {
         err << fileError(file, "frame range " + std::to_string(frames.first) + "-" +
                                    std::to_string(frames.last) + " ends before it starts");
-        return 1;
+        return Outcome::BAD_INPUT;
     }
     if (frames.last > last) {
         err << fileError(file, "frame " + std::to_string(frames.last) +
                                    " is past the last frame, " + std::to_string(last));
-        return 1;
+        return Outcome::BAD_INPUT;
     }
     const auto size = checkedFrameSize(request.size, session, file, err);
-    if (!size) return 1;
+    if (!size) return Outcome::BAD_INPUT;
     const auto output = movieOutput(request, frames, err);
-    if (!output) return 1;
+    if (!output) return Outcome::BAD_INPUT;
     if (const Result ready = outputFolderReady(folderOf(request.pattern)); !ready) {
         err << fileError(request.pattern, ready.reason);
-        return 1;
+        return Outcome::NOT_WRITTEN;
     }
 
     // ---- Drawing
@@ -285,10 +279,10 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     MovieSink sink(*output, session.framesPerSecond(), {size->width, size->height, count});
     if (const Result opened = sink.status(); !opened) {
         err << failureLine(opened);
-        return 1;
+        return Outcome::NOT_WRITTEN;
     }
     RenderSetup setup(size->width, size->height, err, request.draw);
-    if (!setup.ready()) return 1;
+    if (!setup.ready()) return Outcome::NOT_WRITTEN;
     // The movie reseeds the particles from it as it starts, as the window's does.
     session.animation().setParticleSeed(request.seed);
 
@@ -311,7 +305,7 @@ int runRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     progress.finish();
     if (!written) {
         err << failureLine(written);
-        return 1;
+        return Outcome::NOT_WRITTEN;
     }
-    return drawn ? 0 : 1;
+    return drawn ? Outcome::DONE : Outcome::NOT_WRITTEN;
 }
