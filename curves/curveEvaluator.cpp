@@ -33,8 +33,8 @@ std::unique_ptr<CurveEvaluator> makeCurveEvaluator(int type) {
 
 namespace {
 
-const char* const CURVE_TYPE_WORDS[CURVE_TYPE_COUNT] = {"linear", "bspline", "bezier",
-                                                        "catmullrom", "c2"};
+const char* const CURVE_TYPE_WORDS[CURVE_TYPE_COUNT] = {"linear", "bspline", "bezier", "catmullrom",
+                                                        "c2"};
 
 }  // namespace
 

@@ -69,8 +69,8 @@ int runKeys(int argc, char** argv, std::ostream& out, std::ostream& err) {
         for (int p = 0; p < count; ++p) {
             const std::string index =
                 isBezierHandle(type, count, p) ? "handle" : std::to_string(key++);
-            text << lead << index << ',' << csvNumber(points[p].x) << ','
-                 << csvNumber(points[p].y) << '\n';
+            text << lead << index << ',' << csvNumber(points[p].x) << ',' << csvNumber(points[p].y)
+                 << '\n';
         }
     }
     if (only && !listed) {

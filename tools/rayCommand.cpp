@@ -84,9 +84,8 @@ int runRay(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     AnimationSession session;
     if (!scriptRead(session, file, err)) return 1;
-    return raySession(session, file, frame->first, size, outputName, out, err) == Outcome::DONE
-               ? 0
-               : 1;
+    return raySession(session, file, frame->first, size, outputName, out, err) == Outcome::DONE ? 0
+                                                                                                : 1;
 }
 
 Outcome raySession(AnimationSession& session, const std::string& file, int frame,

@@ -65,7 +65,6 @@ enum OptionCode {
     OPT_CRF,
 };
 
-
 // The options into the request; the usage problem when one is wrong.
 Result readOptions(const std::vector<Parsed>& found, RenderRequest& r) {
     for (const Parsed& p : found) {
