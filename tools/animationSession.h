@@ -1,6 +1,5 @@
 // The scene and its animation as the window holds them, without a window: the real scene and the
-// running Animation with its model, bound as the window binds them, with a script loaded. Installed
-// as the animation context for as long as it lives.
+// running Animation with its model, bound as the window binds them, with a script loaded. Installed as the animation context for as long as it lives.
 #pragma once
 
 #include <memory>
