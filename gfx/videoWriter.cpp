@@ -16,9 +16,18 @@
 
 namespace {
 
-// The encoder module beside the program: lib/korvel/ under the folder that holds the program's
-// folder, which is the same in the build (build/bin, build/tests) and once installed (/usr/bin).
+// The folder named by setEncoderModuleFolder, "" for none.
+std::string& encoderModuleFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// The encoder module in the folder named, else beside the program: lib/korvel/ under the folder
+// that holds the program's folder, which is the same in the build (build/bin, build/tests) and
+// once installed (/usr/bin).
 std::string encoderModulePath() {
+    if (!encoderModuleFolder().empty())
+        return (std::filesystem::path(encoderModuleFolder()) / "korvel-h264.so").string();
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return "";
@@ -30,6 +39,14 @@ struct LoadedModule {
     VideoLibrariesFunction libraries = nullptr;
     std::string failure;
 };
+
+}  // namespace
+
+void setEncoderModuleFolder(const std::string& folder) {
+    encoderModuleFolder() = folder;
+}
+
+namespace {
 
 // Loaded once, on the first video, and kept for the program's life.
 const LoadedModule& encoderModule() {

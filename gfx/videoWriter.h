@@ -27,6 +27,11 @@
 // Whether the file name asks for a video: ".mp4" in any case.
 bool isVideoName(const std::string& name);
 
+// The encoder module is looked for in lib/korvel/ under the folder that holds the program's
+// folder. Code loaded into another program (the Python module) names the folder instead; before
+// the first video, since the module is loaded once.
+void setEncoderModuleFolder(const std::string& folder);
+
 // FFmpeg's libraries and the H.264 encoder the videos are written with (name, version), as the
 // encoder module finds them; loads the module. One entry saying why when it cannot be loaded.
 std::vector<std::pair<std::string, std::string>> videoLibraryVersions();

@@ -3,12 +3,14 @@
 // safe write, the model's pose keying and key edits, the history's undo steps, and korvel-cli's
 // render, ray and glTF writers on the document's own session. Nothing here evaluates, keys or
 // draws by itself.
+#include <dlfcn.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -30,6 +32,7 @@
 #include "regularFile.h"
 #include "renderCommand.h"
 #include "scriptFile.h"
+#include "videoWriter.h"
 
 namespace py = pybind11;
 
@@ -212,7 +215,8 @@ class Document {
         std::optional<FrameSize> asked;
         if (size) asked = FrameSize{size->first, size->second};
         std::ostringstream out, err;
-        settle(raySession(session(), scriptName(), frame, asked, path, out, err), err.str());
+        const Outcome outcome = raySession(session(), scriptName(), frame, asked, path, out, err);
+        settle(outcome, err.str());
     }
 
     void exportGltf(const std::string& path) {
@@ -390,9 +394,28 @@ std::vector<CurveRef> curvesOf(const std::shared_ptr<Document>& doc) {
     return curves;
 }
 
+// The video encoder module, found from this module's own file rather than from the program
+// (python3): lib/korvel/ beside this module's folder in the build (build/python, build/lib), or
+// korvel/ in the lib folder that holds the installed module's (lib/python3/dist-packages).
+void findEncoderModule() {
+    Dl_info info;
+    if (!dladdr(reinterpret_cast<void*>(&findEncoderModule), &info) || !info.dli_fname) return;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(info.dli_fname).parent_path();
+    for (const fs::path& candidate :
+         {folder.parent_path() / "lib" / "korvel", folder.parent_path().parent_path() / "korvel"}) {
+        std::error_code error;
+        if (fs::exists(candidate / "korvel-h264.so", error)) {
+            setEncoderModuleFolder(candidate.string());
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 PYBIND11_MODULE(korvel, m) {
+    findEncoderModule();
     m.doc() = R"doc()
     theta.set_key(2.0, 45.0)
     doc.save("shot.ani")
