@@ -21,6 +21,7 @@
 #include "linearCurveEvaluator.h"
 #include "namedPipe.h"
 #include "properties.h"
+#include "scriptFile.h"
 #include "tempFolder.h"
 
 namespace fs = std::filesystem;
@@ -295,7 +296,7 @@ TEST_F(KorvelCli, UnreadableOrRefusedScriptsFailWithOneLine) {
     };
     for (const auto& c : cases) {
         const std::string path = writeScript(c.name, c.text);
-        for (const char* command : {"curves", "render", "ray", "info"}) {
+        for (const char* command : {"curves", "keys", "render", "ray", "info"}) {
             std::vector<std::string> args = {command, path};
             if (std::string(command) == "ray") args.push_back("--frame=0");
             const CliResult r = run(args);
@@ -362,6 +363,10 @@ TEST_F(KorvelCli, WrongUsageExitsTwoWithOneLine) {
         {"info"},
         {"info", path, path},
         {"info", path, "--frame", "1"},
+        {"keys"},
+        {"keys", path, "--curve"},
+        {"keys", path, "--curve", "a", "--curve", "b"},
+        {"keys", path, "--at", "1"},
     };
     for (const auto& args : cases) {
         const CliResult r = run(args);
@@ -385,6 +390,7 @@ TEST_F(KorvelCli, HelpAndVersionGoToStandardOutput) {
         {{"ray", "--help"}, "usage: korvel-cli ray FILE.ani --frame N"},
         {{"curves", "--help"}, "usage: korvel-cli curves FILE.ani"},
         {{"info", "--help"}, "usage: korvel-cli info FILE.ani"},
+        {{"keys", "--help"}, "usage: korvel-cli keys FILE.ani"},
         {{"--version"}, "korvel-cli "},
     };
     for (const auto& c : cases) {
@@ -395,9 +401,72 @@ TEST_F(KorvelCli, HelpAndVersionGoToStandardOutput) {
     }
     EXPECT_NE(run({"render", "--help"}).out.find("--quality-level"), std::string::npos);
     // The overview lists every command.
-    for (const char* command : {"render", "ray", "curves", "info"})
+    for (const char* command : {"render", "ray", "curves", "keys", "info"})
         EXPECT_NE(run({"--help"}).out.find(std::string("\n  ") + command + " "), std::string::npos)
             << command;
+}
+
+// ---- keys ------------------------------------------------------------------------------
+
+// Every keyed curve's control points, in curve order, with its type's word and wrap flag; a
+// curve without points has no rows. A Bezier curve laid out as keys and handles lists its
+// handles as "handle" rows and counts only its keys; one without the layout (3 or 5 points) has
+// keys only.
+TEST_F(KorvelCli, KeysListsTheControlPointsOfEveryCurve) {
+    const std::string path = writeScript("keys.ani", scriptText(5.0f, 12));
+    {
+        // Default Camera/Azimuth as a Bezier curve of two keys with their two handles.
+        AnimationSession session;
+        ASSERT_TRUE(session.load(path).ok);
+        const std::vector<std::string> names = session.curvePaths();
+        const int k = column(names, "Default Camera/Azimuth");
+        session.animation().model().setCurveState(
+            k, {2, {{0.5f, 0}, {1, 40}, {2, -10}, {3, 20}}, 5.0f, false});
+        ASSERT_TRUE(saveScript(session.animation(), path).ok);
+    }
+    const char* const words[] = {"linear", "bspline", "bezier", "catmullrom", "c2"};
+    std::vector<std::string> expected = {"curve,type,wrap,index,time,value"};
+    for (const std::string& name : scenePaths()) {
+        const CurveCase* c = keyedCase(name);
+        if (!c) continue;
+        const std::string lead = (name.find(',') == std::string::npos ? name : '"' + name + '"') +
+                                 ',' + (c->type < 5 ? words[c->type] : "linear") + ',' +
+                                 (c->wrap ? "1" : "0") + ',';
+        if (name == "Default Camera/Azimuth") {
+            for (const char* row : {"0,0.5,0", "handle,1,40", "handle,2,-10", "1,3,20"})
+                expected.push_back(lead + row);
+            continue;
+        }
+        for (std::size_t i = 0; i < c->points.size(); ++i) {
+            std::ostringstream row;
+            row << lead << i << ',' << c->points[i].x << ',' << c->points[i].y;
+            expected.push_back(row.str());
+        }
+    }
+    const CliResult all = run({"keys", path});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.err, "");
+    std::vector<std::string> lines;
+    std::istringstream in(all.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, expected);
+
+    const CliResult one = run({"keys", path, "--curve", "Robot Arm/claw rotation (cr)"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out,
+              "curve,type,wrap,index,time,value\n"
+              "Robot Arm/claw rotation (cr),bspline,1,0,0.5,0\n"
+              "Robot Arm/claw rotation (cr),bspline,1,1,1.5,40\n"
+              "Robot Arm/claw rotation (cr),bspline,1,2,2.5,-10\n"
+              "Robot Arm/claw rotation (cr),bspline,1,3,3,20\n"
+              "Robot Arm/claw rotation (cr),bspline,1,4,4.25,10\n");
+
+    const CliResult unknown = run({"keys", path, "--curve", "Robot Arm/tail"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err,
+              "korvel-cli: " + path +
+                  ": no curve named \"Robot Arm/tail\" (korvel-cli curves lists them)\n");
 }
 
 // ---- info ------------------------------------------------------------------------------
@@ -443,6 +512,8 @@ TEST_F(KorvelCli, AnOutputThatCannotBeWrittenFailsTheCommand) {
         {"ray", "--help"},
         {"curves", "--help"},
         {"info", "--help"},
+        {"keys", "--help"},
+        {"keys", path},
         {"curves", path},
         {"curves", path, "--points"},
         {"ray", path, "--frame", "3"},
