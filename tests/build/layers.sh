@@ -112,12 +112,12 @@ toolkit='^korvel_fltk$|^korvel_display$|fltk'
 for lib in korvel_base korvel_ground korvel_curves korvel_document korvel_editors \
            korvel_particles korvel_gfx korvel_scene korvel_view korvel_export korvel_animation \
            korvel_offscreen korvel_imagewriter korvel_video korvel_tools korvel_testsupport \
-           korvel-cli; do
+           korvel-cli korvel_python; do
   present "$lib" || { echo "$lib is missing from the dependency graph"; fail=1; continue; }
   refuse "$lib" "$toolkit" "links the toolkit"
 done
 # The animation and the command line build no editor.
-for lib in korvel_document korvel_animation korvel_export korvel_tools korvel-cli; do
+for lib in korvel_document korvel_animation korvel_export korvel_tools korvel-cli korvel_python; do
   refuse "$lib" '^korvel_editors$' "links the editors"
 done
 # The unit-test layer runs without a display: no test executable of it links the toolkit.
@@ -140,6 +140,14 @@ for exe in korvel korvel-cli; do
     echo "$exe links FFmpeg's libraries:"; ldd "$build/bin/$exe" | grep 'libav\|libswscale'; fail=1
   fi
 done
+# The Python module, loaded into python3, brings no toolkit and no FFmpeg with it either.
+module=$(ls "$build"/python/korvel.*.so 2>/dev/null | head -n 1)
+if [ -z "$module" ]; then
+  echo "the Python module is missing from $build/python"; fail=1
+elif ldd "$module" | grep -qi 'fltk\|libav\|libswscale'; then
+  echo "the Python module links the toolkit or FFmpeg:"; ldd "$module" | grep -i 'fltk\|libav\|libswscale'
+  fail=1
+fi
 [ -f "$build/lib/korvel/korvel-h264.so" ] || { echo "the encoder module is missing"; fail=1; }
 for exe in "$build"/tests/unit_*; do
   [ -x "$exe" ] || continue

@@ -3,7 +3,7 @@
 # an installed system would use it: the package depends on the package of every library the
 # programs load, the desktop entry validates and names an installed icon, the manual pages
 # format cleanly, lintian reports no errors, the copyright file states the licence, korvel-cli
-# runs on an installed sample, and korvel started from an unrelated folder shows the build's
+# and the Python module run on an installed sample, and korvel started from an unrelated folder shows the build's
 # scene without an alert.
 set -euo pipefail
 if [ -z "${KORVEL_E2E_DISPLAY:-}" ]; then
@@ -35,7 +35,9 @@ case "$depends" in *-dev*) fail "a development package among the dependencies: $
 # Every package named, alternatives included, one a line.
 tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' >"$out/depends"
 # The programs, and the encoder module they load for a video.
-for exe in "$root/usr/bin/korvel" "$root/usr/bin/korvel-cli" "$root/usr/lib/korvel/korvel-h264.so"; do
+module=$(ls "$root"/usr/lib/python3/dist-packages/korvel.*.so 2>/dev/null | head -n 1)
+[ -n "$module" ] || fail "the Python module is not in /usr/lib/python3/dist-packages"
+for exe in "$root/usr/bin/korvel" "$root/usr/bin/korvel-cli" "$root/usr/lib/korvel/korvel-h264.so" "$module"; do
   program=$(basename "$exe")
   [ -f "$exe" ] || fail "$exe is not installed"
   for lib in $(readelf -d "$exe" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
@@ -46,6 +48,14 @@ for exe in "$root/usr/bin/korvel" "$root/usr/bin/korvel-cli" "$root/usr/lib/korv
     grep -qxF "$package" "$out/depends" || fail "$program loads $lib of $package, which Depends lacks: $depends"
   done
 done
+
+# ---- The Python module imports from an unrelated folder and reads an installed sample; the
+# interpreter and NumPy are recommended (the window and korvel-cli need neither).
+dpkg-deb -f "$deb" Recommends | grep -q 'python3-numpy' || fail "the package does not recommend python3-numpy"
+length=$(cd "$out" && PYTHONPATH=$root/usr/lib/python3/dist-packages /usr/bin/python3 -c \
+  "import korvel; print(korvel.open('$root/usr/share/korvel/samples/turretSwing.ani').length)" 2>&1) ||
+  fail "the installed Python module: $length"
+[ "$length" = "6.0" ] || fail "the installed Python module read a length of $length"
 
 # ---- Desktop entry, icon, manual pages.
 desktop=$root/usr/share/applications/korvel.desktop
