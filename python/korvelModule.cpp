@@ -416,7 +416,17 @@ void findEncoderModule() {
 
 PYBIND11_MODULE(korvel, m) {
     findEncoderModule();
-    m.doc() = R"doc()
+    m.doc() = R"doc(Korvel's animation documents, for scripts.
+
+A document is an animation script (.ani): the robot arm's and the camera's curves, the
+animation's length, frame rate and movie size. Scripts open, change and save documents and render
+them, through the same code as the window and korvel-cli: a key set here is the key the window's
+"Set Key" sets, a document saved here is the file the window saves, and a frame rendered here is
+the file korvel-cli render writes.
+
+    import korvel
+    doc = korvel.open("shot.ani")
+    theta = doc.curve("Robot Arm/base rotation (theta)")
     theta.set_key(2.0, 45.0)
     doc.save("shot.ani")
 
@@ -471,7 +481,9 @@ Keys past a shorter length are pulled back to it, as in the window; undo brings 
             &Document::setSize,
             "The movie size (width, height): width 300 to 2500, height 200 to 2500 pixels.")
         .def_property_readonly(
-            "curves", [](const std::shared_ptr<Document>& d) { return curvesOf(d); }, R"doc().)doc")
+            "curves", [](const std::shared_ptr<Document>& d) { return curvesOf(d); },
+            R"doc(Every curve, in curve order, each named as in the window's Curves tree and in
+korvel-cli curves (for example "Robot Arm/base rotation (theta)").)doc")
         .def(
             "curve",
             [](const std::shared_ptr<Document>& d, const std::string& name) {

@@ -127,3 +127,30 @@ def test_several_documents_keep_their_own_curves(sample):
     second.curve(THETA).set_key(1.0, 30.0)
     assert first.curve(THETA).evaluate(1.5) == 90.0
     assert second.curve(THETA).evaluate(1.0) == 30.0
+
+
+def public_names(cls):
+    return sorted(n for n in vars(cls) if not n.startswith("_"))
+
+
+def test_every_name_has_its_manual_and_its_type_stub():
+    import ast
+
+    from conftest import SOURCE
+
+    stubs = ast.parse((SOURCE / "python" / "korvel.pyi").read_text())
+    stubbed = {n.name: n for n in stubs.body if isinstance(n, (ast.ClassDef, ast.FunctionDef))}
+    assert sorted(stubbed) == sorted(n for n in vars(korvel) if not n.startswith("_"))
+    for name, node in stubbed.items():
+        thing = getattr(korvel, name)
+        # pybind11 puts the signature first: a manual has more than that line.
+        assert len((thing.__doc__ or "").strip().splitlines()) > 1 or isinstance(thing, type), name
+        if isinstance(node, ast.ClassDef):
+            assert thing.__doc__, name
+            members = {m.name if isinstance(m, ast.FunctionDef) else m.target.id
+                       for m in node.body if isinstance(m, (ast.FunctionDef, ast.AnnAssign))}
+            assert members == set(public_names(thing)), name
+            for member in public_names(thing):
+                text = getattr(thing, member).__doc__ or ""
+                assert len(text.strip().splitlines()) > 1 or (
+                    isinstance(getattr(thing, member), property) and text.strip()), (name, member)
