@@ -20,20 +20,6 @@ ArmPose poseAt(const ArmChannels& channels, float t) {
     return pose;
 }
 
-Vec3 clawTipPosition(const ArmPose& pose) {
-    // The parts hang from each other as the drawing nests them, base first and claw last: the
-    // tip goes through the claw's steps first, the base's last. Moving one point through each
-    // step costs far less than composing the matrices.
-    const Vec3 tip = clawTip();
-    Vec4 p(tip.x, tip.y, tip.z, 1.0f);
-    for (int part = ARM_PART_COUNT - 1; part >= 0; --part) {
-        const Placement placement = armPartPlacement(part, pose);
-        for (auto step = placement.rbegin(); step != placement.rend(); ++step)
-            p = stepMatrix(*step) * p;
-    }
-    return {p.x, p.y, p.z};
-}
-
 ClawPath computeClawPath(const ArmChannels& channels, int firstFrame, int lastFrame, int fps) {
     ClawPath path;
     path.firstFrame = firstFrame;
