@@ -8,6 +8,7 @@
 #include "gltfCommand.h"
 #include "infoCommand.h"
 #include "korvelVersion.h"
+#include "poseCommand.h"
 #include "rayCommand.h"
 #include "renderCommand.h"
 
@@ -27,6 +28,7 @@ const CommandEntry COMMANDS[] = {
     {"curves", "print every curve's values as CSV", runCurves},
     {"info", "print the length, frame rate, frame count and movie size", runInfo},
     {"gltf", "write the animated scene as a glTF 2.0 file (.glb or .gltf)", runGltf},
+    {"pose", "print the arm's pose at a frame as JSON, or key the claw on a point", runPose},
 };
 
 std::string usageText() {
