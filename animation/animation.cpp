@@ -469,12 +469,16 @@ void Animation::sayNoPose(int curve, float t, float value, int point) {
         (handle ? "handle" : "key") + " at " + at);
 }
 
-void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {
+void Animation::markPanelChanged(const std::vector<RangeProperty*>& properties) {
     for (RangeProperty* p : properties) {
         if (curveOf(*p) < 0) continue;
         if (std::find(panelChanges_.begin(), panelChanges_.end(), p) == panelChanges_.end())
             panelChanges_.push_back(p);
     }
+}
+
+void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {
+    markPanelChanged(properties);
     if (!autoKey_ || rendering_) return;
     const bool merge = continuing && properties == lastAutoKeyed_;
     history_.begin("Auto Key");

@@ -206,6 +206,9 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     // change; with Auto Key on each is keyed at once, one undo step per edit, or per drag when
     // `continuing` says the edit carries on the previous one's drag.
     void panelEdited(const std::vector<RangeProperty*>& properties, bool continuing);
+    // The properties took new values by the user's hand and count as changed, as in the panel,
+    // but are not keyed yet (a pose dragged in the model view, keyed by Auto Key at release).
+    void markPanelChanged(const std::vector<RangeProperty*>& properties);
     const std::vector<const RangeProperty*>& panelChanges() const { return panelChanges_; }
     // "Set Key": keys setKeyTargets (poseKeys.h) of the shown group's properties, with the
     // current curve's property as the selected one, at the current time (on its frame while

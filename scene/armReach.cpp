@@ -431,6 +431,35 @@ float clawAngle(const ArmPose& pose) {
     return pose.phi + pose.psi + pose.cr;
 }
 
+int jointOfPart(int part) {
+    switch (part) {
+        case ARM_TURRET:
+            return JOINT_THETA;
+        case ARM_LOWER_ARM:
+            return JOINT_PHI;
+        case ARM_UPPER_ARM:
+            return JOINT_PSI;
+        case ARM_CLAW:
+            return JOINT_CR;
+        default:
+            return -1;
+    }
+}
+
+bool jointFrame(const ArmPose& pose, int part, Vec3& pivot, Vec3& axis) {
+    if (jointOfPart(part) < 0) return false;
+    const Link link = linkOf(part, pose);
+    const Mat4 parent = armPartMatrix(part - 1, pose);
+    const Vec4 p =
+        parent * Vec4(static_cast<float>(link.before.x), static_cast<float>(link.before.y),
+                      static_cast<float>(link.before.z), 1.0f);
+    const Vec4 a = parent * Vec4(link.axis == 0 ? 1.0f : 0.0f, link.axis == 1 ? 1.0f : 0.0f,
+                                 link.axis == 2 ? 1.0f : 0.0f, 0.0f);
+    pivot = {p.x, p.y, p.z};
+    axis = Vec3{a.x, a.y, a.z} / std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    return true;
+}
+
 // ---- Reach -------------------------------------------------------------------
 
 Reach solveReach(const ArmPose& current, const Vec3& target, const ReachOptions& options) {

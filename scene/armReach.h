@@ -25,6 +25,12 @@ float jointValue(const ArmPose& pose, int joint);
 void setJointValue(ArmPose& pose, int joint, float value);
 // The claw's angle to the floor in the arm's plane, degrees: phi + psi + cr.
 float clawAngle(const ArmPose& pose);
+// The joint that turns a part (ArmPart): the turret theta, the lower arm phi, the upper arm psi,
+// the claw cr; -1 for the base, which stands still.
+int jointOfPart(int part);
+// Where the part's joint lies in the world and the axis it turns about (of unit length); false
+// for a part without a joint.
+bool jointFrame(const ArmPose& pose, int part, Vec3& pivot, Vec3& axis);
 
 // ---- Reach
 
