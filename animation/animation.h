@@ -143,6 +143,13 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     float firstPlayedTime() const;
     float lastPlayedTime() const;
     bool inTimeChange() const { return inTimeChange_; }
+    // Playback > "Stepped Preview": every bound property holds the value of its key at or before
+    // the time until its next key, so poses read as blocking. The curves, scripts, movie frames
+    // and the command line are untouched: while a movie renders, the curves' own values show.
+    void setSteppedPreview(bool on);
+    bool steppedPreview() const { return steppedPreview_; }
+    // The value the property bound to curve k shows at time t: the curve's, or held from its key.
+    float shownValue(int k, float t) const;
 
     // ---- Keyboard commands on time
     // One frame back (direction < 0) or forward, onto whole frames (frames.h).
@@ -308,6 +315,7 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
 
     bool playing_ = false;
     bool inTimeChange_ = false;
+    bool steppedPreview_ = false;
     bool simulate_ = false;
     // The frame rate and length the view shows, to tell it only what changed.
     int shownFramesPerSecond_ = DEFAULT_FRAMES_PER_SECOND;

@@ -25,6 +25,7 @@
 #include "dopeSheetWidget.h"
 #include "drawState.h"
 #include "finiteValues.h"
+#include "ghostGuide.h"
 #include "graphWidget.h"
 #include "helpText.h"
 #include "imageExport.h"
@@ -136,6 +137,7 @@ AppController::~AppController() {
     window_->modelView->setContent({});
     window_->modelView->setGrabber(nullptr);
     clawPath_.reset();
+    ghosts_.reset();
     posingTool_.reset();
     poser_.reset();
     window_->curveEditor->setModel(nullptr);
@@ -159,7 +161,9 @@ void AppController::setScene(Model* scene) {
     view->setContent({});
     const bool clawPathShown = clawPath_ && clawPath_->shown();
     const bool keepClawAngle = poser_ && poser_->keepClawAngle();
+    const bool ghostsShown = ghosts_ && ghosts_->shown();
     clawPath_.reset();
+    ghosts_.reset();
     view->setGrabber(nullptr);
     posingTool_.reset();
     poser_.reset();
@@ -175,6 +179,9 @@ void AppController::setScene(Model* scene) {
         clawPath_ = std::make_unique<ClawPathGuide>(*animation_, withArm->arm);
         clawPath_->setShown(clawPathShown);
         clawPath_->onStale = [this] { window_->requestRedraw(REDRAW_MODEL); };
+        ghosts_ = std::make_unique<GhostGuide>(*animation_, withArm->arm);
+        ghosts_->setShown(ghostsShown);
+        ghosts_->setEachSide(Preferences::instance().ghostsEachSide());
         poser_ = std::make_unique<ArmPoser>(*animation_, withArm->arm);
         poser_->setKeepClawAngle(keepClawAngle);
         poser_->onSelected = [this, arm = &withArm->arm](int part) {
@@ -186,7 +193,9 @@ void AppController::setScene(Model* scene) {
         };
         posingTool_ = std::make_unique<ArmPosingTool>(*poser_);
         view->setGrabber(posingTool_.get());
-        content.guides = [guide = clawPath_.get(), poser = poser_.get(), arm = &withArm->arm] {
+        content.guides = [guide = clawPath_.get(), ghosts = ghosts_.get(), poser = poser_.get(),
+                          arm = &withArm->arm] {
+            ghosts->draw(DrawState::instance()->quality);
             guide->draw();
             if (poser->selected() < 0) return;
             drawArmHighlight(arm->pose(), poser->selected(), DrawState::instance()->quality);
@@ -207,6 +216,14 @@ void AppController::setScene(Model* scene) {
 
 void AppController::setClawPathShown(bool on) {
     if (clawPath_) clawPath_->setShown(on);
+    window_->modelView->redraw();
+}
+
+void AppController::setGhostsShown(bool on) {
+    if (ghosts_) {
+        ghosts_->setShown(on);
+        ghosts_->setEachSide(Preferences::instance().ghostsEachSide());
+    }
     window_->modelView->redraw();
 }
 

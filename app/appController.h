@@ -15,6 +15,7 @@ class ArmPoser;
 class ArmPosingTool;
 class AutosaveSession;
 class ClawPathGuide;
+class GhostGuide;
 class GraphWidget;
 class ICamera;
 class MainWindow;
@@ -86,6 +87,9 @@ class AppController {
     // View > "Show Claw Path"; the guide is null for a scene without the robot arm.
     void setClawPathShown(bool on);
     ClawPathGuide* clawPath() const { return clawPath_.get(); }
+    // View > "Ghosts"; the guide is null for a scene without the robot arm.
+    void setGhostsShown(bool on);
+    GhostGuide* ghosts() const { return ghosts_.get(); }
     // Posing the arm in the model view; null for a scene without the robot arm.
     ArmPoser* poser() const { return poser_.get(); }
     // Edit > "Keep Claw Angle": reaching keeps the claw's angle to the floor.
@@ -136,6 +140,7 @@ class AppController {
     std::unique_ptr<Animation> animation_;
     std::unique_ptr<AutosaveSession> autosave_;
     std::unique_ptr<ClawPathGuide> clawPath_;
+    std::unique_ptr<GhostGuide> ghosts_;
     std::unique_ptr<ArmPoser> poser_;
     std::unique_ptr<ArmPosingTool> posingTool_;
     unsigned shownAutosaves_ = 0;

@@ -239,6 +239,16 @@ void onClawPath(Fl_Widget* w, void*) {
     controllerOf(w).setClawPathShown(item && item->value() != 0);
 }
 
+void onGhosts(Fl_Widget* w, void*) {
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(w)->mvalue();
+    controllerOf(w).setGhostsShown(item && item->value() != 0);
+}
+
+void onSteppedPreview(Fl_Widget* w, void*) {
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(w)->mvalue();
+    animationOf(w).setSteppedPreview(item && item->value() != 0);
+}
+
 void onTimeSlider(Fl_Widget* w, void*) {
     animationOf(w).setTime(static_cast<float>(static_cast<Fl_Slider*>(w)->value()));
 }
@@ -440,6 +450,7 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("Poor Quality", onPoorQuality, FL_MENU_RADIO | FL_MENU_DIVIDER),
     KORVEL_ITEM("Show Light/Camera Markers", onMarkers, FL_MENU_TOGGLE),
     KORVEL_ITEM("Show Claw Path", onClawPath, FL_MENU_TOGGLE),
+    KORVEL_ITEM("Ghosts", onGhosts, FL_MENU_TOGGLE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("Playback", nullptr, FL_SUBMENU),
     KORVEL_KEY_ITEM("Play or Stop", ' ', onPlayOrStop, FL_MENU_DIVIDER),
@@ -452,7 +463,8 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Set Range Start", '[', onSetRangeStart, 0),
     KORVEL_KEY_ITEM("Set Range End", ']', onSetRangeEnd, 0),
     KORVEL_KEY_ITEM("Clear Range", '\\', onClearRange, 0),
-    KORVEL_KEY_ITEM("Loop", 'l', onLoop, FL_MENU_TOGGLE),
+    KORVEL_KEY_ITEM("Loop", 'l', onLoop, FL_MENU_TOGGLE | FL_MENU_DIVIDER),
+    KORVEL_ITEM("Stepped Preview", onSteppedPreview, FL_MENU_TOGGLE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("Help", nullptr, FL_SUBMENU),
     KORVEL_KEY_ITEM("Keyboard and Mouse", FL_F + 1, onKeyboardAndMouse, 0),
