@@ -2,6 +2,8 @@
 #include <GL/glew.h>
 // glew.h must come before any other OpenGL header.
 
+#include <vector>
+
 #include "armHighlight.h"
 #include "mesh.h"
 
@@ -19,10 +21,11 @@ class GuideState {
         glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
         if (program_ != 0) glUseProgram(0);
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT |
-                     GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+                     GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT);
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
         glDisable(GL_FOG);
         if (depthTest) {
@@ -72,30 +75,36 @@ void drawArmHighlight(const ArmPose& pose, int part, int quality) {
 
 void drawArmGhost(const ArmPose& pose, float strength, int quality) {
     const GuideState state(true);
+    // The shapes placed in the world once, for both passes.
     Mat4 frames[ARM_PART_COUNT];
     for (int part = 0; part < ARM_PART_COUNT; ++part) frames[part] = armPartMatrix(part, pose);
-    const auto shapes = [&] {
-        for (const ArmPiece& piece : armPieces(pose)) {
-            if (piece.part < 0) continue;
-            glPushMatrix();
-            loadTransposed(frames[piece.part] * placementMatrix(piece.placement));
-            for (const MeshFace& f : armShapeMesh(piece.shape, quality).faces) {
-                glBegin(GL_POLYGON);
-                for (int i = 0; i < f.count; ++i)
-                    glVertex3f(f.v[i].position.x, f.v[i].position.y, f.v[i].position.z);
-                glEnd();
+    std::vector<Vec3> triangles;
+    for (const ArmPiece& piece : armPieces(pose)) {
+        if (piece.part < 0) continue;
+        const Mat4 m = frames[piece.part] * placementMatrix(piece.placement);
+        for (const MeshFace& f : armShapeMesh(piece.shape, quality).faces) {
+            Vec3 w[4];
+            for (int i = 0; i < f.count; ++i) {
+                const Vec3& p = f.v[i].position;
+                const Vec4 q = m * Vec4(p.x, p.y, p.z, 1.0f);
+                w[i] = {q.x, q.y, q.z};
             }
-            glPopMatrix();
+            for (int i = 2; i < f.count; ++i)
+                triangles.insert(triangles.end(), {w[0], w[i - 1], w[i]});
         }
+    }
+    // One batch: a primitive each would cost the driver more than the arm's own frame.
+    const auto shapes = [&] {
+        glBegin(GL_TRIANGLES);
+        for (const Vec3& v : triangles) glVertex3f(v.x, v.y, v.z);
+        glEnd();
     };
-    // One pale layer, its nearest surface only: first the depth of what lies in front of the
-    // scene, then the colour exactly there, so that no face shows through another.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthFunc(GL_LESS);
-    shapes();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // One pale layer: the faces turned away are left out, which leaves one of each closed shape
+    // (the open scoop may show its inside), and behind the arm itself, never hiding what comes
+    // after it.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glDepthMask(GL_FALSE);
-    glDepthFunc(GL_EQUAL);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(GHOST_COLOR[0], GHOST_COLOR[1], GHOST_COLOR[2], strength);

@@ -77,11 +77,11 @@ class GhostsAndStepped : public AppFixture {
             if (std::fabs(ghost[k] - plain[i + k]) > std::fabs(ghost[c] - plain[i + c])) c = k;
         return (ghosted[i + c] - plain[i + c]) / (ghost[c] - plain[i + c]);
     }
-    // A point inside the claw of the arm turned to theta: the claws of the ghosts lie apart.
-    Vec3 inClaw(float thetaValue) const {
+    // A point inside the upper arm of the arm turned to theta: those of the ghosts lie apart.
+    Vec3 inUpperArm(float thetaValue) const {
         ArmPose p = scene->arm.pose();
         p.theta = thetaValue;
-        const Vec4 m = armPartMatrix(ARM_CLAW, p) * Vec4(0.2f, 0.2f, 0, 1);
+        const Vec4 m = armPartMatrix(ARM_UPPER_ARM, p) * Vec4(0, 1.25f, 0, 1);
         return {m.x, m.y, m.z};
     }
 
@@ -110,7 +110,7 @@ TEST_F(GhostsAndStepped, GhostsShowTheKeyedPosesOnScreenAndNotInSavedImages) {
         float strength;
     } expected[] = {{-60, 0.55f}, {30, 0.55f}, {-150, 0.275f}, {120, 0.275f}};
     for (const auto& e : expected) {
-        const size_t i = at(inClaw(e.theta));
+        const size_t i = at(inUpperArm(e.theta));
         EXPECT_NEAR(strength(plain, ghosted, i), e.strength, 0.06f) << "theta " << e.theta;
     }
 
