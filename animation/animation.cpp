@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "armEmitters.h"
+#include "bezierKeys.h"
 #include "curve.h"
 #include "curveEvaluator.h"
 #include "curveSelection.h"
@@ -84,8 +85,35 @@ bool Animation::applyCurve(int k) {
     if (k < 0 || k >= static_cast<int>(bound_.size())) return false;
     RangeProperty* property = bound_[k];
     const float before = property->value();
-    property->setValue(model_.curve(k)->valueAt(time_));
+    property->setValue(shownValue(k, time_));
     return property->value() != before;
+}
+
+float Animation::shownValue(int k, float t) const {
+    const Curve& curve = *model_.curve(k);
+    if (!steppedPreview_ || rendering_) return curve.valueAt(t);
+    // The last key at or before t (the first key before any): handles are no keys.
+    const auto& points = curve.controlPoints();
+    const int n = static_cast<int>(points.size()), type = model_.curveType(k);
+    float held = 0;
+    bool found = false;
+    for (int i = 0; i < n; ++i) {
+        if (isBezierHandle(type, n, i)) continue;
+        if (!found || points[i].x <= t) {
+            held = points[i].x;
+            found = true;
+        }
+        if (points[i].x > t) break;
+    }
+    return curve.valueAt(found ? held : t);
+}
+
+void Animation::setSteppedPreview(bool on) {
+    if (on == steppedPreview_) return;
+    steppedPreview_ = on;
+    if (applyAllCurves()) show(REDRAW_MODEL);
+    say(on ? "Stepped preview on: every property holds its key's value until its next key"
+           : "Stepped preview off");
 }
 
 bool Animation::applyAllCurves() {
@@ -164,7 +192,7 @@ void Animation::setTime(float t) {
     // A time outside the animation is not taken; the properties follow the time kept.
     if (t >= 0 && t <= model_.length()) time_ = t;
     for (size_t i = 0; i < bound_.size(); ++i)
-        bound_[i]->setValue(model_.curve(static_cast<int>(i))->valueAt(time_));
+        bound_[i]->setValue(shownValue(static_cast<int>(i), time_));
 
     if (view_) {
         view_->showTime(t);
@@ -469,12 +497,16 @@ void Animation::sayNoPose(int curve, float t, float value, int point) {
         (handle ? "handle" : "key") + " at " + at);
 }
 
-void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {
+void Animation::markPanelChanged(const std::vector<RangeProperty*>& properties) {
     for (RangeProperty* p : properties) {
         if (curveOf(*p) < 0) continue;
         if (std::find(panelChanges_.begin(), panelChanges_.end(), p) == panelChanges_.end())
             panelChanges_.push_back(p);
     }
+}
+
+void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {
+    markPanelChanged(properties);
     if (!autoKey_ || rendering_) return;
     const bool merge = continuing && properties == lastAutoKeyed_;
     history_.begin("Auto Key");
@@ -586,6 +618,8 @@ void Animation::startMovie(const MovieOutput& output) {
     setSimulate(true);
     if (view_) view_->showSimulating(true);
     rendering_ = true;
+    // The frames show the curves' own values, whatever the preview holds.
+    if (steppedPreview_) applyAllCurves();
     frameCounter_ = 0;
     startPlayback();
 }
@@ -604,6 +638,7 @@ void Animation::say(const std::string& text) {
 void Animation::endMovie() {
     if (!rendering_) return;
     rendering_ = false;
+    if (steppedPreview_ && applyAllCurves()) show(REDRAW_MODEL);
     if (view_) view_->endMovie();
     // The render switched "Simulate" on for its own particles; the user's setting comes back.
     if (simulate_ != simulateBeforeMovie_) {

@@ -143,6 +143,13 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     float firstPlayedTime() const;
     float lastPlayedTime() const;
     bool inTimeChange() const { return inTimeChange_; }
+    // Playback > "Stepped Preview": every bound property holds the value of its key at or before
+    // the time until its next key, so poses read as blocking. The curves, scripts, movie frames
+    // and the command line are untouched: while a movie renders, the curves' own values show.
+    void setSteppedPreview(bool on);
+    bool steppedPreview() const { return steppedPreview_; }
+    // The value the property bound to curve k shows at time t: the curve's, or held from its key.
+    float shownValue(int k, float t) const;
 
     // ---- Keyboard commands on time
     // One frame back (direction < 0) or forward, onto whole frames (frames.h).
@@ -206,6 +213,9 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     // change; with Auto Key on each is keyed at once, one undo step per edit, or per drag when
     // `continuing` says the edit carries on the previous one's drag.
     void panelEdited(const std::vector<RangeProperty*>& properties, bool continuing);
+    // The properties took new values by the user's hand and count as changed, as in the panel,
+    // but are not keyed yet (a pose dragged in the model view, keyed by Auto Key at release).
+    void markPanelChanged(const std::vector<RangeProperty*>& properties);
     const std::vector<const RangeProperty*>& panelChanges() const { return panelChanges_; }
     // "Set Key": keys setKeyTargets (poseKeys.h) of the shown group's properties, with the
     // current curve's property as the selected one, at the current time (on its frame while
@@ -305,6 +315,7 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
 
     bool playing_ = false;
     bool inTimeChange_ = false;
+    bool steppedPreview_ = false;
     bool simulate_ = false;
     // The frame rate and length the view shows, to tell it only what changed.
     int shownFramesPerSecond_ = DEFAULT_FRAMES_PER_SECOND;

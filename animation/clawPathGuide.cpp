@@ -15,14 +15,14 @@ ClawPathGuide::~ClawPathGuide() {
     animation_.model().removeListener(this);
 }
 
-ArmChannels ClawPathGuide::channels() const {
+ArmChannels armChannels(const Animation& animation, const RobotArm& arm) {
     const RangeProperty* values[ARM_POSE_VALUES] = {
-        &arm_.baseRotation, &arm_.lowerTilt,   &arm_.upperTilt,  &arm_.clawRotation,
-        &arm_.baseHeight,   &arm_.lowerLength, &arm_.upperLength};
+        &arm.baseRotation, &arm.lowerTilt,   &arm.upperTilt,  &arm.clawRotation,
+        &arm.baseHeight,   &arm.lowerLength, &arm.upperLength};
     ArmChannels out;
-    const AnimationModel& model = animation_.model();
+    const AnimationModel& model = animation.model();
     for (int i = 0; i < ARM_POSE_VALUES; ++i) {
-        const int k = animation_.curveOf(*values[i]);
+        const int k = animation.curveOf(*values[i]);
         out[i].still = values[i]->value();
         if (k < 0) continue;
         out[i].curve = model.curve(k);
@@ -32,7 +32,7 @@ ArmChannels ClawPathGuide::channels() const {
 }
 
 const ClawPath& ClawPathGuide::path() {
-    const ArmChannels now = channels();
+    const ArmChannels now = armChannels(animation_, arm_);
     const int fps = animation_.framesPerSecond();
     const int last = lastFrame(animation_.length(), fps);
     std::array<float, ARM_POSE_VALUES> stills{};

@@ -12,6 +12,10 @@
 class Animation;
 class RobotArm;
 
+// The channels of the arm's pose values in the animation: their curves, or their values where no
+// curve drives them.
+ArmChannels armChannels(const Animation& animation, const RobotArm& arm);
+
 class ClawPathGuide : private ModelListener {
   public:
     // Neither is owned; both outlive the guide.
@@ -38,7 +42,6 @@ class ClawPathGuide : private ModelListener {
         stale_ = true;
         if (shown_ && onStale) onStale();
     }
-    ArmChannels channels() const;
 
     Animation& animation_;
     RobotArm& arm_;

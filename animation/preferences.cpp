@@ -86,6 +86,8 @@ void Preferences::load(PreferenceStore* store) {
         autosaveInterval_ = *interval;
     const auto crf = parseInt(s.get("videoQuality"));
     if (crf && *crf >= MIN_VIDEO_CRF && *crf <= MAX_VIDEO_CRF) videoQuality_ = *crf;
+    const auto ghosts = parseInt(s.get("ghostsEachSide"));
+    if (ghosts && *ghosts >= MIN_GHOSTS && *ghosts <= MAX_GHOSTS) ghostsEachSide_ = *ghosts;
 
     for (std::size_t i = 1; i <= RECENT_SCRIPTS; ++i) {
         const auto name = s.get("recentScript" + std::to_string(i));
@@ -112,6 +114,7 @@ void Preferences::save() {
     s.set("autoKey", autoKey_ ? "1" : "0");
     s.set("autosaveInterval", std::to_string(autosaveInterval_));
     s.set("videoQuality", std::to_string(videoQuality_));
+    s.set("ghostsEachSide", std::to_string(ghostsEachSide_));
     for (std::size_t i = 0; i < RECENT_SCRIPTS; ++i)
         s.set("recentScript" + std::to_string(i + 1),
               i < recentScripts_.size() ? recentScripts_[i] : std::string());
@@ -138,6 +141,12 @@ void Preferences::setAutoKey(bool on) {
 void Preferences::setVideoQuality(int crf) {
     if (crf < MIN_VIDEO_CRF || crf > MAX_VIDEO_CRF) return;
     videoQuality_ = crf;
+    save();
+}
+
+void Preferences::setGhostsEachSide(int count) {
+    if (count < MIN_GHOSTS || count > MAX_GHOSTS) return;
+    ghostsEachSide_ = count;
     save();
 }
 

@@ -66,6 +66,10 @@ class Preferences {
     // Seconds between autosaves of unsaved changes; 0 turns autosave off.
     static constexpr int DEFAULT_AUTOSAVE_INTERVAL = 30;
     static constexpr int MAX_AUTOSAVE_INTERVAL = 60 * 60;
+    // View > "Ghosts": how many keyed poses are drawn on each side of the current frame.
+    static constexpr int DEFAULT_GHOSTS = 2;
+    static constexpr int MIN_GHOSTS = 1;
+    static constexpr int MAX_GHOSTS = 5;
 
     // The program's preferences.
     static Preferences& instance();
@@ -88,6 +92,9 @@ class Preferences {
     void setVideoQuality(int crf);
 
     int autosaveInterval() const { return autosaveInterval_; }
+    // Ghosts on each side (MIN_GHOSTS to MAX_GHOSTS; others are ignored).
+    int ghostsEachSide() const { return ghostsEachSide_; }
+    void setGhostsEachSide(int count);
 
     // Most recent first, absolute names of at most MAX_RECENT_NAME bytes, each once, at most
     // RECENT_SCRIPTS.
@@ -107,6 +114,7 @@ class Preferences {
     bool autoKey_ = DEFAULT_AUTO_KEY;
     int autosaveInterval_ = DEFAULT_AUTOSAVE_INTERVAL;
     int videoQuality_ = DEFAULT_VIDEO_CRF;
+    int ghostsEachSide_ = DEFAULT_GHOSTS;
     std::vector<std::string> recentScripts_;
     std::map<std::string, std::string> folders_;
 };

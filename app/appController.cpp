@@ -9,17 +9,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <vector>
 
+#include "armHighlight.h"
+#include "armPoser.h"
+#include "armPosingTool.h"
 #include "autosave.h"
 #include "cameraModel.h"
 #include "clawPathGuide.h"
+#include "clawPlacement.h"
 #include "dialogs.h"
 #include "dopeSheetWidget.h"
 #include "drawState.h"
 #include "finiteValues.h"
+#include "ghostGuide.h"
 #include "graphWidget.h"
 #include "helpText.h"
 #include "imageExport.h"
@@ -129,7 +135,11 @@ AppController::~AppController() {
     // never point at a deleted camera model.
     window_->modelView->camera()->setCameraModel(nullptr);
     window_->modelView->setContent({});
+    window_->modelView->setGrabber(nullptr);
     clawPath_.reset();
+    ghosts_.reset();
+    posingTool_.reset();
+    poser_.reset();
     window_->curveEditor->setModel(nullptr);
     // The dope sheet shows the model, which goes with the animation.
     if (window_->dopeSheet) window_->dopeSheet->setAnimation(nullptr);
@@ -150,7 +160,13 @@ void AppController::setScene(Model* scene) {
     view->camera()->setCameraModel(nullptr);
     view->setContent({});
     const bool clawPathShown = clawPath_ && clawPath_->shown();
+    const bool keepClawAngle = poser_ && poser_->keepClawAngle();
+    const bool ghostsShown = ghosts_ && ghosts_->shown();
     clawPath_.reset();
+    ghosts_.reset();
+    view->setGrabber(nullptr);
+    posingTool_.reset();
+    poser_.reset();
     defaultCamera_.reset();
     scene_.reset(scene);
 
@@ -163,7 +179,28 @@ void AppController::setScene(Model* scene) {
         clawPath_ = std::make_unique<ClawPathGuide>(*animation_, withArm->arm);
         clawPath_->setShown(clawPathShown);
         clawPath_->onStale = [this] { window_->requestRedraw(REDRAW_MODEL); };
-        content.guides = [guide = clawPath_.get()] { guide->draw(); };
+        ghosts_ = std::make_unique<GhostGuide>(*animation_, withArm->arm);
+        ghosts_->setShown(ghostsShown);
+        ghosts_->setEachSide(Preferences::instance().ghostsEachSide());
+        poser_ = std::make_unique<ArmPoser>(*animation_, withArm->arm);
+        poser_->setKeepClawAngle(keepClawAngle);
+        poser_->onSelected = [this, arm = &withArm->arm](int part) {
+            window_->showArmPart(arm->properties(), poser_->jointProperty(part));
+        };
+        poser_->onPosed = [this] {
+            window_->showKeyMarks();
+            window_->requestRedraw(REDRAW_MODEL);
+        };
+        posingTool_ = std::make_unique<ArmPosingTool>(*poser_);
+        view->setGrabber(posingTool_.get());
+        content.guides = [guide = clawPath_.get(), ghosts = ghosts_.get(), poser = poser_.get(),
+                          arm = &withArm->arm] {
+            ghosts->draw(DrawState::instance()->quality);
+            guide->draw();
+            if (poser->selected() < 0) return;
+            drawArmHighlight(arm->pose(), poser->selected(), DrawState::instance()->quality);
+            drawClawTipHandle(poser->tip());
+        };
     }
     view->setContent(std::move(content));
 
@@ -180,6 +217,38 @@ void AppController::setScene(Model* scene) {
 void AppController::setClawPathShown(bool on) {
     if (clawPath_) clawPath_->setShown(on);
     window_->modelView->redraw();
+}
+
+void AppController::setGhostsShown(bool on) {
+    if (ghosts_) {
+        ghosts_->setShown(on);
+        ghosts_->setEachSide(Preferences::instance().ghostsEachSide());
+    }
+    window_->modelView->redraw();
+}
+
+void AppController::setKeepClawAngle(bool on) {
+    if (poser_) poser_->setKeepClawAngle(on);
+}
+
+void AppController::placeClaw() {
+    if (!poser_) return;
+    const Vec3 tip = poser_->tip();
+    char offered[96];
+    std::snprintf(offered, sizeof offered, "%.4g %.4g %.4g", static_cast<double>(tip.x),
+                  static_cast<double>(tip.y), static_cast<double>(tip.z));
+    for (;;) {
+        const auto answer = Dialogs::instance().input(
+            "Place Claw", "Where the claw's tip goes, x y z (the floor at y = 0):", offered);
+        if (!answer) return;
+        Vec3 target;
+        if (parsePoint(*answer, target)) {
+            poser_->place(target);
+            window_->showKeyMarks();
+            window_->requestRedraw(REDRAW_MODEL);
+            return;
+        }
+    }
 }
 
 void AppController::showWindow() {

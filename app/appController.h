@@ -11,8 +11,11 @@
 #include "imageWriter.h"
 #include "result.h"
 
+class ArmPoser;
+class ArmPosingTool;
 class AutosaveSession;
 class ClawPathGuide;
+class GhostGuide;
 class GraphWidget;
 class ICamera;
 class MainWindow;
@@ -84,6 +87,15 @@ class AppController {
     // View > "Show Claw Path"; the guide is null for a scene without the robot arm.
     void setClawPathShown(bool on);
     ClawPathGuide* clawPath() const { return clawPath_.get(); }
+    // View > "Ghosts"; the guide is null for a scene without the robot arm.
+    void setGhostsShown(bool on);
+    GhostGuide* ghosts() const { return ghosts_.get(); }
+    // Posing the arm in the model view; null for a scene without the robot arm.
+    ArmPoser* poser() const { return poser_.get(); }
+    // Edit > "Keep Claw Angle": reaching keeps the claw's angle to the floor.
+    void setKeepClawAngle(bool on);
+    // Edit > "Place Claw...": asks for a point and the arm reaches it.
+    void placeClaw();
     // The camera model the keyframe buttons act on: the linked one, or the one the
     // "Look Through Camera" toggle would link while it is off.
     ICamera* keyframeCamera();
@@ -128,6 +140,9 @@ class AppController {
     std::unique_ptr<Animation> animation_;
     std::unique_ptr<AutosaveSession> autosave_;
     std::unique_ptr<ClawPathGuide> clawPath_;
+    std::unique_ptr<GhostGuide> ghosts_;
+    std::unique_ptr<ArmPoser> poser_;
+    std::unique_ptr<ArmPosingTool> posingTool_;
     unsigned shownAutosaves_ = 0;
     std::chrono::steady_clock::time_point lastAutosaveTick_ = std::chrono::steady_clock::now();
     bool timerRunning = false;

@@ -144,6 +144,13 @@ void onCopyPose(Fl_Widget* w, void*) {
 void onPastePose(Fl_Widget* w, void*) {
     pastePose(*MainWindow::of(w));
 }
+void onPlaceClaw(Fl_Widget* w, void*) {
+    controllerOf(w).placeClaw();
+}
+void onKeepClawAngle(Fl_Widget* w, void*) {
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(w)->mvalue();
+    controllerOf(w).setKeepClawAngle(item && item->value() != 0);
+}
 void onScaleKeys(Fl_Widget* w, void*) {
     scaleKeys(*MainWindow::of(w));
 }
@@ -230,6 +237,16 @@ void onMarkers(Fl_Widget* w, void*) {
 void onClawPath(Fl_Widget* w, void*) {
     const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(w)->mvalue();
     controllerOf(w).setClawPathShown(item && item->value() != 0);
+}
+
+void onGhosts(Fl_Widget* w, void*) {
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(w)->mvalue();
+    controllerOf(w).setGhostsShown(item && item->value() != 0);
+}
+
+void onSteppedPreview(Fl_Widget* w, void*) {
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(w)->mvalue();
+    animationOf(w).setSteppedPreview(item && item->value() != 0);
 }
 
 void onTimeSlider(Fl_Widget* w, void*) {
@@ -419,7 +436,9 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Paste Keys", FL_CTRL + 'v', onPasteKeys, 0),
     KORVEL_ITEM("Scale Keys\u2026", onScaleKeys, FL_MENU_DIVIDER),
     KORVEL_ITEM("Copy Pose", onCopyPose, 0),
-    KORVEL_ITEM("Paste Pose", onPastePose, 0),
+    KORVEL_ITEM("Paste Pose", onPastePose, FL_MENU_DIVIDER),
+    KORVEL_ITEM("Place Claw\u2026", onPlaceClaw, 0),
+    KORVEL_ITEM("Keep Claw Angle", onKeepClawAngle, FL_MENU_TOGGLE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("View", nullptr, FL_SUBMENU),
     KORVEL_ITEM("Normal", onNormal, FL_MENU_RADIO | FL_MENU_VALUE),
@@ -431,6 +450,7 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_ITEM("Poor Quality", onPoorQuality, FL_MENU_RADIO | FL_MENU_DIVIDER),
     KORVEL_ITEM("Show Light/Camera Markers", onMarkers, FL_MENU_TOGGLE),
     KORVEL_ITEM("Show Claw Path", onClawPath, FL_MENU_TOGGLE),
+    KORVEL_ITEM("Ghosts", onGhosts, FL_MENU_TOGGLE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("Playback", nullptr, FL_SUBMENU),
     KORVEL_KEY_ITEM("Play or Stop", ' ', onPlayOrStop, FL_MENU_DIVIDER),
@@ -443,7 +463,8 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Set Range Start", '[', onSetRangeStart, 0),
     KORVEL_KEY_ITEM("Set Range End", ']', onSetRangeEnd, 0),
     KORVEL_KEY_ITEM("Clear Range", '\\', onClearRange, 0),
-    KORVEL_KEY_ITEM("Loop", 'l', onLoop, FL_MENU_TOGGLE),
+    KORVEL_KEY_ITEM("Loop", 'l', onLoop, FL_MENU_TOGGLE | FL_MENU_DIVIDER),
+    KORVEL_ITEM("Stepped Preview", onSteppedPreview, FL_MENU_TOGGLE),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     KORVEL_ITEM("Help", nullptr, FL_SUBMENU),
     KORVEL_KEY_ITEM("Keyboard and Mouse", FL_F + 1, onKeyboardAndMouse, 0),
@@ -703,8 +724,9 @@ void MainWindow::build() {
     modelView = new ModelerView(250, 25, 550, 350, "");
     modelView->end();
     modelView->tooltip(
-        "Drag to turn the view, Shift+drag or the middle button to pan, the right button or the "
-        "wheel to move nearer or farther.");
+        "Click a part of the arm to select it, drag it to turn its joint, drag the claw's tip to "
+        "reach. Drag elsewhere to turn the view, Shift+drag or the middle button to pan, the "
+        "right button or the wheel to move nearer or farther.");
 
     lowerPanel = new Fl_Group(250, 375, 550, 250);
 

@@ -81,6 +81,9 @@ class MainWindow : public AnimationView {
     void buildModelerTree(GroupProperty* group, Fl_Tree_Item* parent);
     void clearTrees();
     void showGroup(GroupProperty* group);
+    // A part of the arm was picked in the model view: the Modeler tab shows the arm's group and
+    // the curve editor the curve of its joint's property (none for the base: it stays).
+    void showArmPart(GroupProperty* arm, RangeProperty* joint);
     GroupProperty* shownGroup() const { return shownGroup_; }
     void selectCurve(int index, bool on);
     // The curve type, wrap and zoom controls follow the editor's current curve.

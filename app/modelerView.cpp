@@ -2,6 +2,7 @@
 // glew.h must come before any other OpenGL header.
 #include <FL/Fl.H>
 
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -117,19 +118,41 @@ int ModelerView::handle(int event) {
         case FL_PUSH: {
             take_focus();
             const int state = Fl::event_state();
-            int action = mouseActionFor(Fl::event_button(), (state & FL_SHIFT) != 0,
-                                        (state & FL_CTRL) != 0);
+            const int button = Fl::event_button();
+            // Every modifier keeps its camera motion; a plain left press may grab the arm.
+            const bool plain =
+                button == FL_LEFT_MOUSE && !(state & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META));
+            clickPending_ = plain;
+            pressX_ = x;
+            pressY_ = y;
+            if (plain && grabber_ && grabber_->press(*camera_, x, y)) {
+                grabbing_ = true;
+                break;
+            }
+            int action = mouseActionFor(button, (state & FL_SHIFT) != 0, (state & FL_CTRL) != 0);
             if (action != MOUSE_NONE) camera_->clickMouse(action, x, y);
             break;
         }
         case FL_RELEASE: {
             int button = Fl::event_button();
-            if (button == FL_LEFT_MOUSE || button == FL_MIDDLE_MOUSE || button == FL_RIGHT_MOUSE)
+            if (grabbing_) {
+                grabbing_ = false;
+                grabber_->release();
+            } else if (button == FL_LEFT_MOUSE || button == FL_MIDDLE_MOUSE ||
+                       button == FL_RIGHT_MOUSE) {
                 camera_->releaseMouse();
+                if (clickPending_ && grabber_) grabber_->click(*camera_, x, y);
+            }
+            clickPending_ = false;
             break;
         }
         case FL_DRAG:
-            camera_->dragMouse(x, y);
+            // A hand's tremor is still a click.
+            if (std::abs(x - pressX_) > 2 || std::abs(y - pressY_) > 2) clickPending_ = false;
+            if (grabbing_)
+                grabber_->drag(*camera_, x, y);
+            else
+                camera_->dragMouse(x, y);
             break;
         case FL_MOUSEWHEEL:
             if (Fl::event_dy() == 0) return 0;

@@ -11,6 +11,19 @@
 #include "viewCamera.h"
 #include "viewContent.h"
 
+// What a left press without modifier keys may grab before the camera does (the arm's parts).
+class ViewGrabber {
+  public:
+    virtual ~ViewGrabber() = default;
+    // True when the press took hold of something: its drags and its release come here, and the
+    // camera does not move.
+    virtual bool press(ViewCamera& camera, int x, int y) = 0;
+    virtual void drag(ViewCamera& camera, int x, int y) = 0;
+    virtual void release() = 0;
+    // A left click (no drag between press and release) that took hold of nothing.
+    virtual void click(ViewCamera& camera, int x, int y) = 0;
+};
+
 class ModelerView : public Fl_Gl_Window {
   public:
     ModelerView(int x, int y, int w, int h, const char* label = nullptr);
@@ -21,6 +34,8 @@ class ModelerView : public Fl_Gl_Window {
     // Textures and shaders are loaded again on the next draw.
     void requestReload();
     ViewCamera* camera() const { return camera_.get(); }
+    // Not owned; null: every press moves the camera.
+    void setGrabber(ViewGrabber* grabber) { grabber_ = grabber; }
 
     // One whole frame. Public so that the ".ray" export can run a frame directly; makes the
     // window's context current itself.
@@ -47,4 +62,9 @@ class ModelerView : public Fl_Gl_Window {
     bool reloadPending = true;
     std::unique_ptr<ViewCamera> camera_;
     ViewContent content_;
+    ViewGrabber* grabber_ = nullptr;
+    bool grabbing_ = false;
+    // A left press without modifiers that has not moved yet: a click when released.
+    bool clickPending_ = false;
+    int pressX_ = 0, pressY_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Scroll.H>
+#include <FL/Fl_Tabs.H>
 #include <FL/Fl_Tree.H>
 #include <FL/Fl_Value_Slider.H>
 
@@ -187,6 +188,23 @@ void MainWindow::selectCurve(int index, bool on) {
         names.push_back(name);
     }
     curveEditor->setLegend(std::move(names));
+}
+
+void MainWindow::showArmPart(GroupProperty* arm, RangeProperty* joint) {
+    if (auto* tabs = dynamic_cast<Fl_Tabs*>(modelerTab->parent())) tabs->value(modelerTab);
+    for (Fl_Tree_Item* i = modelerTree->first(); i; i = modelerTree->next(i)) {
+        if (i->user_data() != arm) continue;
+        if (!i->is_selected()) modelerTree->select_only(i, 1);
+        break;
+    }
+    const int k = joint && animation_ ? animation_->curveOf(*joint) : -1;
+    if (k < 0) return;
+    for (Fl_Tree_Item* i = curvesTree->first(); i; i = curvesTree->next(i)) {
+        if (i->has_children() || reinterpret_cast<intptr_t>(i->user_data()) != k) continue;
+        curvesTree->select_only(i, 1);
+        curvesTree->show_item(i);
+        break;
+    }
 }
 
 void MainWindow::showCurrentCurve() {

@@ -79,6 +79,13 @@ Placement armPartPlacement(int part, const ArmPose& p) {
     }
 }
 
+Mat4 armPartMatrix(int part, const ArmPose& pose) {
+    Mat4 m;
+    for (int p = 0; p <= part && p < ARM_PART_COUNT; ++p)
+        m = m * placementMatrix(armPartPlacement(p, pose));
+    return m;
+}
+
 Placement smokeEmitterPlacement(const ArmPose& p) {
     return {translateStep(0, p.h1, 0), translateStep(0.5f, p.h1, 0.6f)};
 }
@@ -199,4 +206,18 @@ std::vector<ArmPiece> armPieces(const ArmPose& p) {
 
 Vec3 clawTip() {
     return {0.5f, 1.0f, 0.0f};
+}
+
+Vec3 clawTipPosition(const ArmPose& pose) {
+    // The parts hang from each other as the drawing nests them, base first and claw last: the
+    // tip goes through the claw's steps first, the base's last. Moving one point through each
+    // step costs far less than composing the matrices.
+    const Vec3 tip = clawTip();
+    Vec4 p(tip.x, tip.y, tip.z, 1.0f);
+    for (int part = ARM_PART_COUNT - 1; part >= 0; --part) {
+        const Placement placement = armPartPlacement(part, pose);
+        for (auto step = placement.rbegin(); step != placement.rend(); ++step)
+            p = stepMatrix(*step) * p;
+    }
+    return {p.x, p.y, p.z};
 }

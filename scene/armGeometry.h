@@ -21,6 +21,16 @@ struct ArmPose {
     float h3 = 2.5f;  // upper arm length
 };
 
+// The range each joint angle of the arm's properties allows, in degrees; the posing in the view
+// and the reach solver hold the joints to them.
+struct JointRange {
+    float min, max;
+};
+constexpr JointRange THETA_RANGE = {-180, 180};
+constexpr JointRange PHI_RANGE = {15, 95};
+constexpr JointRange PSI_RANGE = {0, 135};
+constexpr JointRange CR_RANGE = {-30, 180};
+
 // ---- Placements ------------------------------------------------------------
 
 // One matrix call of the drawing: a translation, a rotation by `angle` degrees about (x, y, z),
@@ -48,6 +58,8 @@ enum ArmPart { ARM_BASE, ARM_TURRET, ARM_LOWER_ARM, ARM_UPPER_ARM, ARM_CLAW, ARM
 const char* armPartName(int part);
 // Where the part sits in its parent's frame.
 Placement armPartPlacement(int part, const ArmPose& pose);
+// The part's frame in the world: the placements of the base up to the part, composed.
+Mat4 armPartMatrix(int part, const ArmPose& pose);
 // Where the smoke leaves the top of the exhaust pipe, in the turret's frame. The dirt leaves
 // from the claw's origin.
 Placement smokeEmitterPlacement(const ArmPose& pose);
@@ -85,3 +97,5 @@ std::vector<ArmPiece> armPieces(const ArmPose& pose);
 
 // The middle of the claw's front edge, in the claw's frame: where the scoop reaches furthest.
 Vec3 clawTip();
+// Where the claw's tip is in the world for the pose, through the drawing's placements.
+Vec3 clawTipPosition(const ArmPose& pose);

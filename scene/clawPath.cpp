@@ -1,5 +1,6 @@
 #include "clawPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bezierKeys.h"
@@ -20,20 +21,6 @@ ArmPose poseAt(const ArmChannels& channels, float t) {
     return pose;
 }
 
-Vec3 clawTipPosition(const ArmPose& pose) {
-    // The parts hang from each other as the drawing nests them, base first and claw last: the
-    // tip goes through the claw's steps first, the base's last. Moving one point through each
-    // step costs far less than composing the matrices.
-    const Vec3 tip = clawTip();
-    Vec4 p(tip.x, tip.y, tip.z, 1.0f);
-    for (int part = ARM_PART_COUNT - 1; part >= 0; --part) {
-        const Placement placement = armPartPlacement(part, pose);
-        for (auto step = placement.rbegin(); step != placement.rend(); ++step)
-            p = stepMatrix(*step) * p;
-    }
-    return {p.x, p.y, p.z};
-}
-
 ClawPath computeClawPath(const ArmChannels& channels, int firstFrame, int lastFrame, int fps) {
     ClawPath path;
     path.firstFrame = firstFrame;
@@ -43,15 +30,27 @@ ClawPath computeClawPath(const ArmChannels& channels, int firstFrame, int lastFr
     for (int f = firstFrame; f <= lastFrame; ++f)
         path.tips.push_back(clawTipPosition(poseAt(channels, static_cast<float>(f) / fps)));
     path.keyed.assign(count, 0);
+    for (int frame : keyedFrames(channels, fps))
+        if (frame >= firstFrame && frame <= lastFrame) path.keyed[frame - firstFrame] = 1;
+    return path;
+}
+
+std::vector<int> keyedFrames(const ArmChannels& channels, int fps) {
+    std::vector<int> frames;
+    if (fps <= 0) return frames;
     for (const PoseChannel& channel : channels) {
         if (!channel.curve) continue;
         const auto& points = channel.curve->controlPoints();
         const int n = static_cast<int>(points.size());
         for (int i = 0; i < n; ++i) {
             if (isBezierHandle(channel.curveType, n, i)) continue;
-            const long frame = std::lround(static_cast<double>(points[i].x) * fps);
-            if (frame >= firstFrame && frame <= lastFrame) path.keyed[frame - firstFrame] = 1;
+            const double frame = std::round(static_cast<double>(points[i].x) * fps);
+            // A key far past any frame (or not a number) marks none.
+            if (!(std::fabs(frame) < 1e9)) continue;
+            frames.push_back(static_cast<int>(frame));
         }
     }
-    return path;
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
 }

@@ -30,8 +30,8 @@ struct ClawPath {
 
 // The pose with every channel's value at time t.
 ArmPose poseAt(const ArmChannels& channels, float t);
-// Where the claw's tip is in the world for the pose.
-Vec3 clawTipPosition(const ArmPose& pose);
+// Every frame on which a channel has a key (Bezier handles are no keys), in order, each once.
+std::vector<int> keyedFrames(const ArmChannels& channels, int fps);
 // The path over frames firstFrame..lastFrame (inclusive) at fps frames per second.
 ClawPath computeClawPath(const ArmChannels& channels, int firstFrame, int lastFrame, int fps);
 

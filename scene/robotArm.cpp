@@ -2,10 +2,10 @@
 
 RobotArm::RobotArm()
     : Model("Robot Arm"),
-      baseRotation("base rotation (theta)", -180, 180, 0, 0.1f),
-      lowerTilt("lower arm tilt (phi)", 15, 95, 55, 0.1f),
-      upperTilt("upper arm tilt (psi)", 0, 135, 30, 0.1f),
-      clawRotation("claw rotation (cr)", -30, 180, 0, 0.1f),
+      baseRotation("base rotation (theta)", THETA_RANGE.min, THETA_RANGE.max, 0, 0.1f),
+      lowerTilt("lower arm tilt (phi)", PHI_RANGE.min, PHI_RANGE.max, 55, 0.1f),
+      upperTilt("upper arm tilt (psi)", PSI_RANGE.min, PSI_RANGE.max, 30, 0.1f),
+      clawRotation("claw rotation (cr)", CR_RANGE.min, CR_RANGE.max, 0, 0.1f),
       baseHeight("base height (h1)", 0.5f, 10, 0.8f, 0.1f),
       lowerLength("lower arm length (h2)", 1, 10, 3, 0.1f),
       upperLength("upper arm length (h3)", 1, 10, 2.5f, 0.1f),

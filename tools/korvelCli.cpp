@@ -9,6 +9,7 @@
 #include "infoCommand.h"
 #include "keysCommand.h"
 #include "korvelVersion.h"
+#include "poseCommand.h"
 #include "rayCommand.h"
 #include "renderCommand.h"
 
@@ -29,6 +30,7 @@ const CommandEntry COMMANDS[] = {
     {"keys", "print every curve's keys as CSV", runKeys},
     {"info", "print the length, frame rate, frame count and movie size", runInfo},
     {"gltf", "write the animated scene as a glTF 2.0 file (.glb or .gltf)", runGltf},
+    {"pose", "print the arm's pose at a frame as JSON, or key the claw on a point", runPose},
 };
 
 std::string usageText() {

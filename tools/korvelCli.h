@@ -1,9 +1,9 @@
 // korvel-cli, the command-line companion of the window: the table of its commands and the
 // dispatch to them. Each command is a file of its own over the shared argument scanner
 // (cliCommand.h): render (renderCommand.h), ray (rayCommand.h), curves (curvesCommand.h), keys
-// (keysCommand.h), info (infoCommand.h) and gltf (gltfCommand.h); render and ray draw through one
-// set-up (renderSetup.h). `korvel-cli --help` lists the commands, `korvel-cli COMMAND --help` gives
-// a command's options.
+// (keysCommand.h), info (infoCommand.h), gltf (gltfCommand.h) and pose (poseCommand.h); render
+// and ray draw through one set-up (renderSetup.h). `korvel-cli --help` lists the commands,
+// `korvel-cli COMMAND --help` gives a command's options.
 #pragma once
 
 #include <ostream>

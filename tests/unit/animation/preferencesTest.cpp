@@ -83,6 +83,22 @@ TEST_F(PreferencesTest, TheVideoQualityIsKeptWithinItsRange) {
     }
 }
 
+TEST_F(PreferencesTest, TheGhostsOnEachSideAreOneToFive) {
+    MemoryStore store;
+    preferences.load(&store);
+    EXPECT_EQ(preferences.ghostsEachSide(), 2);
+    preferences.setGhostsEachSide(5);
+    preferences.setGhostsEachSide(6);  // out of range: ignored
+    EXPECT_EQ(store.values["ghostsEachSide"], "5");
+    preferences.load(&store);
+    EXPECT_EQ(preferences.ghostsEachSide(), 5);
+    for (const char* stored : {"0", "6", "many", ""}) {
+        store.values["ghostsEachSide"] = stored;
+        preferences.load(&store);
+        EXPECT_EQ(preferences.ghostsEachSide(), 2) << stored;
+    }
+}
+
 TEST_F(PreferencesTest, ValuesThatAreNotUsableGiveTheDefaults) {
     struct Case {
         const char* name;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,16 +14,20 @@
 #include <vector>
 
 #include "animationSession.h"
+#include "armGeometry.h"
 #include "bSplineCurveEvaluator.h"
 #include "bezierCurveEvaluator.h"
 #include "c2iCurveEvaluator.h"
+#include "clawPlacement.h"
 #include "cliRun.h"
 #include "crCurveEvaluator.h"
 #include "curve.h"
+#include "jsonValue.h"
 #include "korvelCli.h"
 #include "linearCurveEvaluator.h"
 #include "namedPipe.h"
 #include "properties.h"
+#include "scene.h"
 #include "scriptFile.h"
 #include "tempFolder.h"
 
@@ -367,6 +374,15 @@ TEST_F(KorvelCli, WrongUsageExitsTwoWithOneLine) {
         {"keys", path, "--curve"},
         {"keys", path, "--curve", "a", "--curve", "b"},
         {"keys", path, "--at", "1"},
+        {"pose", path},
+        {"pose", path, "--frame", "x"},
+        {"pose", path, "--frame", "1", "--claw", "1,2"},
+        {"pose", path, "--frame", "1", "--claw", "1,2,three", "--output", "out.ani"},
+        {"pose", path, "--frame", "1", "--claw", "1,2,3,", "--output", "out.ani"},
+        {"pose", path, "--frame", "1", "--claw", "1,nan,3", "--output", "out.ani"},
+        {"pose", path, "--frame", "1", "--claw", "1,2,3"},
+        {"pose", path, "--frame", "1", "--output", "out.ani"},
+        {"pose", path, "--frame", "1", "--frame", "2"},
     };
     for (const auto& args : cases) {
         const CliResult r = run(args);
@@ -391,6 +407,7 @@ TEST_F(KorvelCli, HelpAndVersionGoToStandardOutput) {
         {{"curves", "--help"}, "usage: korvel-cli curves FILE.ani"},
         {{"info", "--help"}, "usage: korvel-cli info FILE.ani"},
         {{"keys", "--help"}, "usage: korvel-cli keys FILE.ani"},
+        {{"pose", "--help"}, "usage: korvel-cli pose FILE.ani --frame N"},
         {{"--version"}, "korvel-cli "},
     };
     for (const auto& c : cases) {
@@ -401,7 +418,7 @@ TEST_F(KorvelCli, HelpAndVersionGoToStandardOutput) {
     }
     EXPECT_NE(run({"render", "--help"}).out.find("--quality-level"), std::string::npos);
     // The overview lists every command.
-    for (const char* command : {"render", "ray", "curves", "keys", "info"})
+    for (const char* command : {"render", "ray", "curves", "keys", "info", "pose"})
         EXPECT_NE(run({"--help"}).out.find(std::string("\n  ") + command + " "), std::string::npos)
             << command;
 }
@@ -562,6 +579,7 @@ TEST_F(KorvelCli, ANonFiniteCurveValueFailsTheCommandAndNamesTheCurve) {
         {{"curves", script, "--at", "2,0.5,1"}, "0.5"},
         {{"ray", script, "--frame", "2"}, "0.5"},
         {{"ray", script, "--frame", "2", "--output", rayFile.string()}, "0.5"},
+        {{"pose", script, "--frame", "2"}, "0.5"},
         {{"gltf", script, "--output", glb.string()}, "0.25"},
         {{"gltf", script, "--output", gltf.string()}, "0.25"},
     };
@@ -579,4 +597,148 @@ TEST_F(KorvelCli, ANonFiniteCurveValueFailsTheCommandAndNamesTheCurve) {
     EXPECT_EQ(finite.status, 0) << finite.err;
     EXPECT_NE(finite.out.find("\n-1,"), std::string::npos) << finite.out;
     EXPECT_NE(finite.out.find("3.39999995e+38"), std::string::npos) << finite.out;
+}
+
+// ---- pose ------------------------------------------------------------------------------
+
+namespace {
+
+Vec3 clawOf(const JsonValue& pose) {
+    const JsonValue& claw = pose["claw"];
+    EXPECT_EQ(claw.size(), 3u);
+    return {static_cast<float>(claw[0].number), static_cast<float>(claw[1].number),
+            static_cast<float>(claw[2].number)};
+}
+
+float distance(const Vec3& a, const Vec3& b) {
+    return std::sqrt(dot(a - b, a - b));
+}
+
+}  // namespace
+
+TEST_F(KorvelCli, PosePrintsTheArmsValuesAndTheClawsTipAsJson) {
+    const float length = 5.0f;
+    const std::string path = writeScript("pose.ani", scriptText(length, 24));
+    const ReferenceCurves ref(length);
+    AnimationSession fresh;
+    const auto& bound = fresh.animation().boundProperties();
+    const RobotArm& arm = fresh.scene().arm;
+    const auto valueOf = [&](const RangeProperty& p, float t) {
+        for (size_t i = 0; i < bound.size(); ++i)
+            if (bound[i] == &p) return ref.curves[i]->valueAt(t);
+        ADD_FAILURE() << "unbound " << p.name();
+        return 0.0f;
+    };
+    for (int frame : {0, 48, 61, 120}) {
+        const CliResult r = run({"pose", path, "--frame", std::to_string(frame)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+        const JsonValue pose = JsonValue::parse(r.out);
+        const float t = frame / 24.0f;
+        EXPECT_EQ(pose["frame"].integer(), frame);
+        EXPECT_FLOAT_EQ(static_cast<float>(pose["time"].number), t);
+        ArmPose expected;
+        expected.theta = valueOf(arm.baseRotation, t);
+        expected.phi = valueOf(arm.lowerTilt, t);
+        expected.psi = valueOf(arm.upperTilt, t);
+        expected.cr = valueOf(arm.clawRotation, t);
+        expected.h1 = valueOf(arm.baseHeight, t);
+        expected.h2 = valueOf(arm.lowerLength, t);
+        expected.h3 = valueOf(arm.upperLength, t);
+        const struct {
+            const char* key;
+            float value;
+        } values[] = {{"theta", expected.theta}, {"phi", expected.phi}, {"psi", expected.psi},
+                      {"cr", expected.cr},       {"h1", expected.h1},   {"h2", expected.h2},
+                      {"h3", expected.h3}};
+        for (const auto& v : values)
+            EXPECT_FLOAT_EQ(static_cast<float>(pose[v.key].number), v.value)
+                << v.key << " at frame " << frame;
+        EXPECT_LT(distance(clawOf(pose), clawTipPosition(expected)), 1e-5f) << frame;
+    }
+    // A frame past the end is refused, as ray refuses it.
+    const CliResult past = run({"pose", path, "--frame", "121"});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.err, "korvel-cli: " + path + ": frame 121 is past the last frame, 120\n");
+}
+
+// The claw placed on a point at a frame keys theta, phi and psi there, whatever their curves'
+// types, and touches no other curve; the new script's curves put the tip on the point.
+TEST_F(KorvelCli, PoseWithAClawPointKeysTheReachAndWritesTheScript) {
+    const float length = 5.0f;
+    const std::string base = writeScript("base.ani", scriptText(length, 24));
+    ArmPose aimed;  // the lengths and the claw rotation the script has at frame 48 (cr keyed)
+    aimed.theta = 75;
+    aimed.phi = 40;
+    aimed.psi = 70;
+    for (int type = 0; type <= 4; ++type) {
+        AnimationSession session;
+        ASSERT_TRUE(session.load(base).ok);
+        Animation& animation = session.animation();
+        RobotArm& arm = session.scene().arm;
+        // theta, phi and psi of this type, with keys around the frame and one near it.
+        for (RangeProperty* p : {&arm.baseRotation, &arm.lowerTilt, &arm.upperTilt})
+            animation.model().setCurveState(
+                animation.curveOf(*p),
+                {type,
+                 {{0.5f, 30}, {1.8f, 60}, {2.3f, 50}, {3.5f, 20}, {4.5f, 40}},
+                 length,
+                 false});
+        const std::string script = (dir / ("type" + std::to_string(type) + ".ani")).string();
+        ASSERT_TRUE(saveScript(animation, script).ok);
+        poseAtFrame(animation, arm, 48);
+        aimed.cr = arm.clawRotation.value();
+        aimed.h1 = arm.baseHeight.value();
+        aimed.h2 = arm.lowerLength.value();
+        aimed.h3 = arm.upperLength.value();
+        const Vec3 target = clawTipPosition(aimed);
+        const std::string out = (dir / ("reached" + std::to_string(type) + ".ani")).string();
+        char point[96];
+        std::snprintf(point, sizeof point, "%.9g,%.9g,%.9g", target.x, target.y, target.z);
+        const CliResult r =
+            run({"pose", script, "--frame", "48", "--claw", point, "--output", out});
+        ASSERT_EQ(r.status, 0) << "type " << type << ": " << r.err;
+        const JsonValue printed = JsonValue::parse(r.out);
+        EXPECT_LT(distance(clawOf(printed), target), 1e-3f) << "type " << type;
+
+        // The script written: its curves reach the point at frame 48, and only theta, phi and
+        // psi changed.
+        AnimationSession before, after;
+        ASSERT_TRUE(before.load(script).ok);
+        ASSERT_TRUE(after.load(out).ok);
+        const FramePose reached = poseAtFrame(after.animation(), after.scene().arm, 48);
+        EXPECT_LT(distance(reached.claw, target), 1e-3f) << "type " << type;
+        const std::vector<int> keyed = {after.animation().curveOf(after.scene().arm.baseRotation),
+                                        after.animation().curveOf(after.scene().arm.lowerTilt),
+                                        after.animation().curveOf(after.scene().arm.upperTilt)};
+        for (int k = 0; k < before.animation().model().curveCount(); ++k) {
+            const bool isKeyed = std::find(keyed.begin(), keyed.end(), k) != keyed.end();
+            const bool same = before.animation().model().curve(k)->controlPoints() ==
+                              after.animation().model().curve(k)->controlPoints();
+            EXPECT_EQ(same, !isKeyed) << "type " << type << " curve " << k;
+        }
+    }
+}
+
+TEST_F(KorvelCli, PoseRefusesAPointOutOfReachAndWritesNothing) {
+    const std::string path = writeScript("far.ani", scriptText(5.0f, 24));
+    const fs::path out = dir / "far-out.ani";
+    for (const char* point : {"0,30,0", "40,1,0", "0,3,0"}) {
+        const CliResult r =
+            run({"pose", path, "--frame", "10", "--claw", point, "--output", out.string()});
+        EXPECT_EQ(r.status, 1) << point;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("korvel-cli: The claw cannot reach ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(": the nearest pose is "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_FALSE(fs::exists(out)) << point;
+    }
+    // The distance given is the nearest reach's: from far above, nearly the whole height.
+    const CliResult r =
+        run({"pose", path, "--frame", "10", "--claw", "0.4,100,0", "--output", out.string()});
+    ASSERT_EQ(r.status, 1);
+    const float said = std::strtof(r.err.substr(r.err.find(" is ") + 4).c_str(), nullptr);
+    EXPECT_GT(said, 80.0f) << r.err;
+    EXPECT_LT(said, 100.0f) << r.err;
 }
