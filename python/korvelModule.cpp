@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,15 +23,18 @@
 #include "animationModel.h"
 #include "animationSession.h"
 #include "bezierKeys.h"
+#include "clawPlacement.h"
 #include "curve.h"
 #include "curveEvaluator.h"
 #include "curveTable.h"
+#include "finiteValues.h"
 #include "gltfCommand.h"
 #include "outputFile.h"
 #include "prompts.h"
 #include "rayCommand.h"
 #include "regularFile.h"
 #include "renderCommand.h"
+#include "scene.h"
 #include "scriptFile.h"
 #include "videoWriter.h"
 
@@ -226,7 +230,49 @@ class Document {
         settle(outcome, outcome == Outcome::DONE ? std::string() : err.str());
     }
 
+    // ---- The arm's pose, as korvel-cli pose gives it
+
+    py::object pose(int frame) {
+        toFrame(frame);
+        return poseDict(frame);
+    }
+
+    // The claw on the point at the frame, theta, phi and psi keyed there by the window's own
+    // keying: one undo step. A point out of reach changes nothing.
+    py::object reach(int frame, const std::tuple<double, double, double>& point) {
+        const Vec3 target(static_cast<float>(std::get<0>(point)),
+                          static_cast<float>(std::get<1>(point)),
+                          static_cast<float>(std::get<2>(point)));
+        if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
+            valueError("the point needs three finite numbers x, y, z");
+        toFrame(frame);
+        if (const Result placed = placeClawAndKey(animation(), session().scene().arm, target);
+            !placed)
+            valueError(placed.reason);
+        return poseDict(frame);
+    }
+
   private:
+    // The animation at frame k, its curves finite there, as korvel-cli pose checks them.
+    void toFrame(int frame) {
+        AnimationSession& s = session();
+        if (frame < 0) valueError("frame " + std::to_string(frame) + " is before the first, 0");
+        if (frame > s.lastFrame())
+            valueError("frame " + std::to_string(frame) + " is past the last frame, " +
+                       std::to_string(s.lastFrame()));
+        if (const Result finite = finiteCurves(animation(), names_, s.frameTime(frame)); !finite)
+            valueError(finite.reason);
+        poseAtFrame(animation(), s.scene().arm, frame);
+    }
+
+    // The pose as korvel-cli prints it, read back by Python's own JSON reader so that the two
+    // give the same numbers.
+    py::object poseDict(int frame) {
+        FramePose pose = currentPose(animation(), session().scene().arm);
+        pose.frame = frame;
+        return py::module_::import("json").attr("loads")(poseJson(pose));
+    }
+
     // None, a frame, (first, last) or a range of step 1.
     static FrameRange frameRange(const py::object& frames) {
         FrameRange range;
@@ -519,6 +565,17 @@ ValueError for frames, sizes or names refused; OSError when a file cannot be wri
             "ray", &Document::ray, py::arg("path"), py::arg("frame"), py::arg("size") = py::none(),
             R"doc(Writes the ".ray" scene of a frame to path, as korvel-cli ray does (looking through
 the Default Camera; the aspect ratio from size, default the movie size).)doc")
+        .def("pose", &Document::pose, py::arg("frame"),
+             R"doc(The robot arm's pose at a frame, the same dict as korvel-cli pose prints: frame,
+time, claw (the claw's tip in the world, [x, y, z]) and theta, phi, psi, cr, h1, h2, h3.
+ValueError for a frame outside the animation or a curve that is not finite there.)doc")
+        .def(
+            "reach", &Document::reach, py::arg("frame"), py::arg("point"),
+            R"doc(Puts the claw's tip on point (x, y, z; world units, the floor at y = 0) at a frame,
+as korvel-cli pose --claw does: theta, phi and psi are solved within their ranges (the claw
+rotation and the lengths kept) and keyed at the frame as the window's Set Key keys them, one
+undo step. Returns the new pose (as pose does). A point the claw cannot reach is refused with
+ValueError giving the distance of the nearest reach, and nothing changes.)doc")
         .def(
             "export_gltf", &Document::exportGltf, py::arg("path"),
             R"doc(Writes the animation as glTF 2.0 (.glb, or .gltf with its .bin), as korvel-cli gltf
