@@ -544,6 +544,12 @@ void Animation::resetHistory() {
     showDocument();
 }
 
+void Animation::startDocument(const std::string& fileName) {
+    fileName_ = fileName;
+    history_.reset();
+    showDocument();
+}
+
 // ---- The file -----------------------------------------------------------------------------
 
 void Animation::markSaved(const std::string& fileName) {

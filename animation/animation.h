@@ -241,6 +241,10 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     const UndoHistory& history() const { return history_; }
     // Forgets every step; the animation as it is now counts as saved (a script opened at start).
     void resetHistory();
+    // Another document has taken the place of the one shown (a script opened or recovered): its
+    // history starts here, as saved to `fileName` (empty for untitled), so that no undo can bring
+    // the old document's curves into it.
+    void startDocument(const std::string& fileName);
 
     // ---- The file
     const std::string& fileName() const { return fileName_; }
