@@ -363,7 +363,7 @@ std::string Animation::gestureName() const {
 
 void Animation::setCurveType(int type) {
     ChangeScope change(*this, "Curve Type");
-    if (editor_) model_.setCurveType(editor_->currentCurve(), type);
+    if (editor_) model_.switchCurveType(editor_->currentCurve(), type);
 }
 
 void Animation::setCurveWrap(bool wrap) {

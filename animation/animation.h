@@ -173,7 +173,8 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     // A mouse action of the editor finished. The actions from a press to the release of the
     // last button held are one undo step ("Add Key", "Move Keys" or "Delete Key").
     void curveEdited();
-    // The current curve's type and wrap flag; each is an undo step.
+    // The current curve's type and wrap flag; each is an undo step. A new type keeps the keys
+    // (AnimationModel::switchCurveType).
     void setCurveType(int type);
     void setCurveWrap(bool wrap);
     void zoomAll();

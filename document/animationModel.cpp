@@ -93,6 +93,32 @@ void AnimationModel::setCurveType(int index, int type) {
     tell({ModelChange::TYPE_OR_WRAP, index, -1});
 }
 
+void AnimationModel::switchCurveType(int index, int type) {
+    if (index < 0 || index >= curveCount() || type < 0 || type >= CURVE_TYPE_COUNT) return;
+    const int from = curveTypes_[index];
+    Curve& curve = *curves_[index];
+    const bool toChain = type == CURVE_BEZIER && from != CURVE_BEZIER;
+    const bool fromChain = from == CURVE_BEZIER && type != CURVE_BEZIER &&
+                           hasBezierLayout(from, curve.controlPointCount());
+    if (!toChain && !fromChain) {
+        setCurveType(index, type);
+        return;
+    }
+    // Key k of the keys is point 3k of the chain.
+    std::vector<int> selected;
+    for (int i : selection_.of(index)) {
+        if (toChain) selected.push_back(3 * i);
+        if (fromChain && i % 3 == 0) selected.push_back(i / 3);
+    }
+    const std::vector<CurvePoint> points = toChain ? bezierChainThroughKeys(curve.controlPoints())
+                                                   : bezierChainKeys(curve.controlPoints());
+    assignType(index, type);
+    curve.setBlock(points, curve.animationLength(), curve.wrap());
+    selection_.set(index, selected);
+    // One notice: the pose and the views follow a new type as they follow new points.
+    tell({ModelChange::TYPE_OR_WRAP, index, -1});
+}
+
 int AnimationModel::curveType(int index) const {
     return index < 0 || index >= curveCount() ? -1 : curveTypes_[index];
 }
