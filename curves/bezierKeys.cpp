@@ -137,9 +137,10 @@ std::vector<CurvePoint> insertBezierKey(const std::vector<CurvePoint>& points, c
     const CurvePoint& b = points[ia + 3];
     CurvePoint aOut = points[ia + 1];
     CurvePoint bIn = points[ia + 2];
-    // The neighbours' handles may not reach past the new key: the chain stays in time order.
-    drawIn(aOut, a, aOut.x <= p.x ? aOut.x : (a.x + p.x) / 2);
-    drawIn(bIn, b, bIn.x >= p.x ? bIn.x : (p.x + b.x) / 2);
+    // The neighbours' handles may not reach the new key: the chain stays in time order, and the
+    // new key's own handles keep room to shape the curve.
+    drawIn(aOut, a, aOut.x < p.x ? aOut.x : (a.x + p.x) / 2);
+    drawIn(bIn, b, bIn.x > p.x ? bIn.x : (p.x + b.x) / 2);
     const float slope = slopeBetween(a, b);
     CurvePoint pIn = handleAt(p, a.x, slope);
     CurvePoint pOut = handleAt(p, b.x, slope);

@@ -246,14 +246,10 @@ AnimationModel::KeyedPose AnimationModel::keyPose(int index, float t, float valu
     int nearest = -1;
     const auto distance = [&](int i) { return std::fabs(points[i].x - t); };
     for (int i = 0; i < c.controlPointCount(); ++i) {
-        if (distance(i) > KEY_TIME_TOLERANCE) continue;
-        // A key beats a handle at the same time: the key is what the user sees there.
-        const bool handle = isBezierHandle(type, c.controlPointCount(), i);
-        const bool nearestHandle =
-            nearest >= 0 && isBezierHandle(type, c.controlPointCount(), nearest);
-        if (nearest < 0 || (nearestHandle && !handle) ||
-            (nearestHandle == handle && distance(i) < distance(nearest)))
-            nearest = i;
+        // A handle is never taken for a key: a key at its time is a new key, with handles.
+        if (distance(i) > KEY_TIME_TOLERANCE || isBezierHandle(type, c.controlPointCount(), i))
+            continue;
+        if (nearest < 0 || distance(i) < distance(nearest)) nearest = i;
     }
     int added = -1;
     int addedCount = 1;

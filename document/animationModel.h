@@ -128,8 +128,9 @@ class AnimationModel {
     void removePointsBetween(int index, float t0, float t1);
     // Keys the value (put within the curve's range) at time t (put within the animation): adds a
     // control point at t, or takes the point already within KEY_TIME_TOLERANCE of t (on a Bezier
-    // curve a key before a handle), and gives it the control value that makes the curve's value
-    // at the point's time the value keyed (poseKey.h). Returns the point's index.
+    // curve a key, never a handle: at a handle's time a key with handles goes in), and gives it
+    // the control value that makes the curve's value at the point's time the value keyed
+    // (poseKey.h). Returns the point's index.
     int setKey(int index, float t, float value) { return keyPose(index, t, value).point; }
     struct KeyedPose {
         int point = -1;
