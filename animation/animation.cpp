@@ -547,6 +547,18 @@ void Animation::resetHistory() {
 void Animation::startDocument(const std::string& fileName) {
     fileName_ = fileName;
     history_.reset();
+    // The particles were thrown by the old document's arm: they go, and a simulation of them
+    // ends with them.
+    if (particleSystem_ && particleSystem_->isSimulating()) {
+        particleSystem_->stopSimulation(time_);
+        particleSystem_->clearStateChanged();
+    }
+    if (simulate_) {
+        simulate_ = false;
+        if (view_) view_->showSimulating(false);
+    }
+    clearBakedParticles();
+    if (view_) view_->documentReplaced();
     showDocument();
 }
 

@@ -67,6 +67,9 @@ class AnimationView {
     virtual void showStatus(const std::string&) {}
     // The playback range changed: the time slider marks it.
     virtual void showPlaybackRange(const PlaybackRange&) {}
+    // Another document took the place of the one shown: what was shown about the old one only
+    // (when it was last autosaved) goes.
+    virtual void documentReplaced() {}
     // Draws the frame of time t and writes it under `name`; false when frames can no longer be
     // written, which ends the rendering.
     virtual bool captureMovieFrame(const std::string& name, float t) = 0;
@@ -244,7 +247,8 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     void resetHistory();
     // Another document has taken the place of the one shown (a script opened or recovered): its
     // history starts here, as saved to `fileName` (empty for untitled), so that no undo can bring
-    // the old document's curves into it.
+    // the old document's curves into it; the particles baked for the old one go, "Simulate" goes
+    // off, and the view forgets what it said about the old one (documentReplaced).
     void startDocument(const std::string& fileName);
 
     // ---- The file

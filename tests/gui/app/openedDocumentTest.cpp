@@ -1,5 +1,7 @@
 // Another document taking the window's place, by the "File" menu's commands: it starts afresh, and
 // nothing of the document before it can come back into it.
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Menu_Bar.H>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "appFixture.h"
 #include "autosave.h"
 #include "curve.h"
+#include "particleSystem.h"
 #include "scriptFile.h"
 
 namespace fs = std::filesystem;
@@ -108,9 +111,25 @@ TEST_P(OpenedDocument, StartsAfresh) {
         editor()->curveToWindow(animation().curveOf(scene->arm.baseRotation), {12.0f, 50.0f});
     clickAt(editor(), static_cast<int>(p.x), static_cast<int>(p.y));
     ASSERT_EQ(thetaKeys().size(), 2u);
+    // The edit autosaved, and the status says when.
+    controller->autosaveTick();
+    controller->autosave()->waitIdle();
+    runUntil([&] { return std::string(window().autosaveStatus()).rfind("Autosaved at ", 0) == 0; });
+    ASSERT_EQ(std::string(window().autosaveStatus()).rfind("Autosaved at ", 0), 0u);
     key('s', FL_CTRL);
     ASSERT_FALSE(animation().isChanged());
     const std::string aSaved = readFile(a);
+
+    // Particles baked for a.ani: "Simulate", then a few frames played.
+    ParticleSystem* particles = controller->particleSystem();
+    click(window().simulateToggle);
+    click(window().playButton);
+    for (int i = 0; i < 12; ++i) {
+        controller->tick();
+        settle();
+    }
+    click(window().playButton);
+    ASSERT_FALSE(particles->bakedFrames().empty());
 
     std::string shown = b;
     std::string title = "Korvel - b.ani";
@@ -133,6 +152,12 @@ TEST_P(OpenedDocument, StartsAfresh) {
     }
     ASSERT_TRUE(dialogs->alerts.empty()) << dialogs->alerts[0];
     ASSERT_EQ(animation().fileName(), shown);
+
+    // Nothing said or baked for a.ani stays: no autosave time, no particles, no simulation.
+    EXPECT_STREQ(window().autosaveStatus(), "");
+    EXPECT_TRUE(particles->bakedFrames().empty());
+    EXPECT_FALSE(particles->isSimulating());
+    EXPECT_EQ(window().simulateToggle->value(), 0);
 
     // A recovery is one step from the file; an opened file is where the history begins.
     for (int i = 0; i < 4; ++i) key('z', FL_CTRL);
