@@ -391,7 +391,7 @@ std::string Animation::gestureName() const {
 
 void Animation::setCurveType(int type) {
     ChangeScope change(*this, "Curve Type");
-    if (editor_) model_.setCurveType(editor_->currentCurve(), type);
+    if (editor_) model_.switchCurveType(editor_->currentCurve(), type);
 }
 
 void Animation::setCurveWrap(bool wrap) {
@@ -573,6 +573,24 @@ void Animation::afterRestore() {
 
 void Animation::resetHistory() {
     history_.reset();
+    showDocument();
+}
+
+void Animation::startDocument(const std::string& fileName) {
+    fileName_ = fileName;
+    history_.reset();
+    // The particles were thrown by the old document's arm: they go, and a simulation of them
+    // ends with them.
+    if (particleSystem_ && particleSystem_->isSimulating()) {
+        particleSystem_->stopSimulation(time_);
+        particleSystem_->clearStateChanged();
+    }
+    if (simulate_) {
+        simulate_ = false;
+        if (view_) view_->showSimulating(false);
+    }
+    clearBakedParticles();
+    if (view_) view_->documentReplaced();
     showDocument();
 }
 

@@ -67,6 +67,9 @@ class AnimationView {
     virtual void showStatus(const std::string&) {}
     // The playback range changed: the time slider marks it.
     virtual void showPlaybackRange(const PlaybackRange&) {}
+    // Another document took the place of the one shown: what was shown about the old one only
+    // (when it was last autosaved) goes.
+    virtual void documentReplaced() {}
     // Draws the frame of time t and writes it under `name`; false when frames can no longer be
     // written, which ends the rendering.
     virtual bool captureMovieFrame(const std::string& name, float t) = 0;
@@ -180,7 +183,8 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     // A mouse action of the editor finished. The actions from a press to the release of the
     // last button held are one undo step ("Add Key", "Move Keys" or "Delete Key").
     void curveEdited();
-    // The current curve's type and wrap flag; each is an undo step.
+    // The current curve's type and wrap flag; each is an undo step. A new type keeps the keys
+    // (AnimationModel::switchCurveType).
     void setCurveType(int type);
     void setCurveWrap(bool wrap);
     void zoomAll();
@@ -251,6 +255,11 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     const UndoHistory& history() const { return history_; }
     // Forgets every step; the animation as it is now counts as saved (a script opened at start).
     void resetHistory();
+    // Another document has taken the place of the one shown (a script opened or recovered): its
+    // history starts here, as saved to `fileName` (empty for untitled), so that no undo can bring
+    // the old document's curves into it; the particles baked for the old one go, "Simulate" goes
+    // off, and the view forgets what it said about the old one (documentReplaced).
+    void startDocument(const std::string& fileName);
 
     // ---- The file
     const std::string& fileName() const { return fileName_; }

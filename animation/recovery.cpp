@@ -58,15 +58,14 @@ bool recoverAutosave(Animation& animation, const std::string& path) {
     }
     // The document the changes were made to: its script as it is on disk, when it can be read
     // (else what is shown); the recovered curves are then the unsaved changes to it, and undo
-    // goes back to the file.
+    // goes back to the file, never further.
+    std::string scriptName = content.scriptName;
     if (now.scriptName != content.scriptName || animation.isChanged()) {
         // Anyone can write a header: the name is kept only for a file that reads as a script,
         // so that a save never replaces another kind of file. Else the document is untitled.
-        std::string scriptName = content.scriptName;
         if (!scriptName.empty() && !loadScript(animation, scriptName)) scriptName.clear();
-        animation.markSaved(scriptName);
-        animation.resetHistory();
     }
+    animation.startDocument(scriptName);
     {
         ChangeScope change(animation, "Recover Auto-Saved Script");
         animation.model().applyScript(content.script);

@@ -57,16 +57,13 @@ Result loadScript(Animation& animation, const std::string& name) {
 // ---- Commands ---------------------------------------------------------------------------
 
 bool openScript(Animation& animation, const std::string& name) {
-    ChangeScope change(animation, "Load Animation Script");
     const Result loaded = loadScript(animation, name);
     if (!loaded) {
-        change.commit();
         alertWithReason(LOAD_ERROR, name, loaded.reason);
         return false;
     }
-    change.commit();
     Preferences::instance().addRecentScript(name);
-    animation.markSaved(name);
+    animation.startDocument(name);
     animation.say("Opened " + name);
     return true;
 }

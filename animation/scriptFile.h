@@ -24,8 +24,8 @@ Result applyScriptText(Animation& animation, const std::string& text);
 
 // ---- Commands
 
-// A load as a command: one undo step, the file becomes the animation's file and the first of the
-// recent scripts; the alert with the file name and the reason when it fails.
+// A load as a command: the file becomes the animation's file, with a history of its own, and the
+// first of the recent scripts; the alert with the file name and the reason when it fails.
 bool openScript(Animation& animation, const std::string& name);
 // A save as a command: the file becomes the animation's file and the first of the recent
 // scripts, and the animation is unchanged; the alert with the file name and the reason when it

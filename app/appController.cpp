@@ -388,9 +388,7 @@ void AppController::showAbout() {
 }
 
 bool AppController::openScriptAtStart(const std::string& name) {
-    if (!::openScript(*animation_, name)) return false;
-    animation_->resetHistory();
-    return true;
+    return ::openScript(*animation_, name);
 }
 
 // ---- "Save Raytracer File" -------------------------------------------------------

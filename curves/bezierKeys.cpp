@@ -76,6 +76,30 @@ void drawIn(CurvePoint& h, const CurvePoint& key, float limit) {
 
 }  // namespace
 
+std::vector<CurvePoint> bezierChainThroughKeys(const std::vector<CurvePoint>& keys) {
+    const size_t n = keys.size();
+    if (n < 2) return keys;
+    std::vector<CurvePoint> out;
+    out.reserve(3 * n - 2);
+    for (size_t i = 0; i < n; ++i) {
+        const CurvePoint& before = keys[i > 0 ? i - 1 : 0];
+        const CurvePoint& after = keys[i + 1 < n ? i + 1 : n - 1];
+        const float slope = slopeBetween(before, after);
+        if (i > 0) out.push_back(handleAt(keys[i], before.x, slope));
+        out.push_back(keys[i]);
+        if (i + 1 < n) out.push_back(handleAt(keys[i], after.x, slope));
+    }
+    return out;
+}
+
+std::vector<CurvePoint> bezierChainKeys(const std::vector<CurvePoint>& chain) {
+    if (!hasBezierLayout(CURVE_BEZIER, static_cast<int>(chain.size()))) return chain;
+    std::vector<CurvePoint> keys;
+    keys.reserve(chain.size() / 3 + 1);
+    for (size_t i = 0; i < chain.size(); i += 3) keys.push_back(chain[i]);
+    return keys;
+}
+
 std::vector<CurvePoint> insertBezierKey(const std::vector<CurvePoint>& points, const CurvePoint& p,
                                         int& keyIndex) {
     const int n = static_cast<int>(points.size());
@@ -113,9 +137,10 @@ std::vector<CurvePoint> insertBezierKey(const std::vector<CurvePoint>& points, c
     const CurvePoint& b = points[ia + 3];
     CurvePoint aOut = points[ia + 1];
     CurvePoint bIn = points[ia + 2];
-    // The neighbours' handles may not reach past the new key: the chain stays in time order.
-    drawIn(aOut, a, aOut.x <= p.x ? aOut.x : (a.x + p.x) / 2);
-    drawIn(bIn, b, bIn.x >= p.x ? bIn.x : (p.x + b.x) / 2);
+    // The neighbours' handles may not reach the new key: the chain stays in time order, and the
+    // new key's own handles keep room to shape the curve.
+    drawIn(aOut, a, aOut.x < p.x ? aOut.x : (a.x + p.x) / 2);
+    drawIn(bIn, b, bIn.x > p.x ? bIn.x : (p.x + b.x) / 2);
     const float slope = slopeBetween(a, b);
     CurvePoint pIn = handleAt(p, a.x, slope);
     CurvePoint pOut = handleAt(p, b.x, slope);

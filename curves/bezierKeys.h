@@ -28,6 +28,15 @@ std::vector<int> withBezierHandles(int type, int pointCount, const std::vector<i
 // curves without the layout.
 std::vector<int> bezierKeyGroup(int type, int pointCount, int index);
 
+// A curve's keys (sorted by time) as a chain laid out as keys and handles: every key stays a key
+// and gets two handles a third of the way towards its neighbouring keys, on one line with the
+// slope between those neighbours (towards the one neighbour at either end), as a key inserted
+// between two gets them: the curve runs smoothly through every key and passes it.
+std::vector<CurvePoint> bezierChainThroughKeys(const std::vector<CurvePoint>& keys);
+// The keys of a chain laid out as keys and handles (every third point from the first); the
+// points as they are when they do not fit the layout, since then every one of them is a key.
+std::vector<CurvePoint> bezierChainKeys(const std::vector<CurvePoint>& chain);
+
 // The chain with a key at p.x inserted (points sorted, with the layout), and two handles placed
 // on one line through the key so that the curve runs smoothly through it. Existing points stay,
 // except that a neighbouring handle reaching past the new key in time is drawn in towards its

@@ -93,6 +93,32 @@ void AnimationModel::setCurveType(int index, int type) {
     tell({ModelChange::TYPE_OR_WRAP, index, -1});
 }
 
+void AnimationModel::switchCurveType(int index, int type) {
+    if (index < 0 || index >= curveCount() || type < 0 || type >= CURVE_TYPE_COUNT) return;
+    const int from = curveTypes_[index];
+    Curve& curve = *curves_[index];
+    const bool toChain = type == CURVE_BEZIER && from != CURVE_BEZIER;
+    const bool fromChain = from == CURVE_BEZIER && type != CURVE_BEZIER &&
+                           hasBezierLayout(from, curve.controlPointCount());
+    if (!toChain && !fromChain) {
+        setCurveType(index, type);
+        return;
+    }
+    // Key k of the keys is point 3k of the chain.
+    std::vector<int> selected;
+    for (int i : selection_.of(index)) {
+        if (toChain) selected.push_back(3 * i);
+        if (fromChain && i % 3 == 0) selected.push_back(i / 3);
+    }
+    const std::vector<CurvePoint> points = toChain ? bezierChainThroughKeys(curve.controlPoints())
+                                                   : bezierChainKeys(curve.controlPoints());
+    assignType(index, type);
+    curve.setBlock(points, curve.animationLength(), curve.wrap());
+    selection_.set(index, selected);
+    // One notice: the pose and the views follow a new type as they follow new points.
+    tell({ModelChange::TYPE_OR_WRAP, index, -1});
+}
+
 int AnimationModel::curveType(int index) const {
     return index < 0 || index >= curveCount() ? -1 : curveTypes_[index];
 }
@@ -220,14 +246,10 @@ AnimationModel::KeyedPose AnimationModel::keyPose(int index, float t, float valu
     int nearest = -1;
     const auto distance = [&](int i) { return std::fabs(points[i].x - t); };
     for (int i = 0; i < c.controlPointCount(); ++i) {
-        if (distance(i) > KEY_TIME_TOLERANCE) continue;
-        // A key beats a handle at the same time: the key is what the user sees there.
-        const bool handle = isBezierHandle(type, c.controlPointCount(), i);
-        const bool nearestHandle =
-            nearest >= 0 && isBezierHandle(type, c.controlPointCount(), nearest);
-        if (nearest < 0 || (nearestHandle && !handle) ||
-            (nearestHandle == handle && distance(i) < distance(nearest)))
-            nearest = i;
+        // A handle is never taken for a key: a key at its time is a new key, with handles.
+        if (distance(i) > KEY_TIME_TOLERANCE || isBezierHandle(type, c.controlPointCount(), i))
+            continue;
+        if (nearest < 0 || distance(i) < distance(nearest)) nearest = i;
     }
     int added = -1;
     int addedCount = 1;

@@ -50,7 +50,7 @@ std::optional<float> adjacentKeyTime(const std::vector<float>& times, float t, i
 struct ModelChange {
     enum Kind {
         POINTS,        // the control points of `curve`
-        TYPE_OR_WRAP,  // the type or the wrap flag of `curve`
+        TYPE_OR_WRAP,  // the type or the wrap flag of `curve` (its points too, after a switch)
         LENGTH,        // the animation's length (every curve's own length with it)
         CURVES,        // curves were added, or the whole document replaced (a script); curve is -1
         SETTINGS,      // the frame rate or the movie size
@@ -93,7 +93,12 @@ class AnimationModel {
     const CurveEvaluator* evaluator(int type) const;
 
     // ---- Type and wrap (out-of-range indices and types change nothing)
+    // The points stay as they are: a stored curve reads as it was written.
     void setCurveType(int index, int type);
+    // The user's switch of type, which keeps every key a key: to Bezier each key gets its two
+    // handles (bezierChainThroughKeys), from a Bezier chain of keys and handles the handles go.
+    // The selected keys stay selected.
+    void switchCurveType(int index, int type);
     int curveType(int index) const;  // -1 for an index out of range
     void setCurveWrap(int index, bool wrap);
 
@@ -123,8 +128,9 @@ class AnimationModel {
     void removePointsBetween(int index, float t0, float t1);
     // Keys the value (put within the curve's range) at time t (put within the animation): adds a
     // control point at t, or takes the point already within KEY_TIME_TOLERANCE of t (on a Bezier
-    // curve a key before a handle), and gives it the control value that makes the curve's value
-    // at the point's time the value keyed (poseKey.h). Returns the point's index.
+    // curve a key, never a handle: at a handle's time a key with handles goes in), and gives it
+    // the control value that makes the curve's value at the point's time the value keyed
+    // (poseKey.h). Returns the point's index.
     int setKey(int index, float t, float value) { return keyPose(index, t, value).point; }
     struct KeyedPose {
         int point = -1;

@@ -347,3 +347,33 @@ TEST_F(Keying, APoseNoKeyValueGivesSaysWhatToDoInstead) {
                                          " at frame 48: change the curve type, or move the "
                                          "handle at 2.000 s");
 }
+
+// K at the time of a Bezier handle adds a key there, with handles of its own; the handle that
+// stood there stays a handle of its key.
+TEST_F(Keying, SetKeyAtABezierHandlesTimeAddsAKeyThere) {
+    // Keys at 1 and 4 s; the handles at 2 and 3 s.
+    const std::vector<CurvePoint> chain = {{1, 0}, {2, 30}, {3, 60}, {4, 90}};
+    animation().model().setCurveState(theta, {CURVE_BEZIER, chain, 20, false});
+    showTheta();
+    for (int i = 0; i < 48; ++i) key(FL_Right);
+    ASSERT_EQ(animation().currentTime(), 2.0f);
+    showGroup("Scene/Robot Arm");
+    Fl_Value_Slider* thetaSlider = panelSlider(0);
+    slide(thetaSlider, thetaSlider->x() + 100, thetaSlider->x() + 160);
+    const float value = scene->arm.baseRotation.value();
+    key('k');
+    EXPECT_EQ(window().statusText(), "Keyed 1 property at frame 48");
+
+    const std::vector<CurvePoint>& p = points(theta);
+    ASSERT_EQ(p.size(), 7u);
+    EXPECT_EQ(p[0], chain[0]);
+    EXPECT_EQ(p[3], CurvePoint(2, value));
+    EXPECT_EQ(p[6], chain[3]);
+    for (size_t i = 1; i < p.size(); ++i) EXPECT_LE(p[i - 1].x, p[i].x) << "point " << i;
+    // Handles that reach out from the new key on either side.
+    EXPECT_LT(p[2].x, 2.0f);
+    EXPECT_GT(p[4].x, 2.0f);
+    EXPECT_EQ(editor()->keyTimes(), (std::vector<float>{1, 2, 4}));
+    EXPECT_NEAR(editor()->curve(theta)->valueAt(2.0f), value, 1e-3f);
+    EXPECT_EQ(undoName(), "Undo Set Key");
+}

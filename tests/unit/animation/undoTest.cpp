@@ -147,8 +147,6 @@ struct EditSequence {
     std::vector<std::function<void(Undo&)>> edits;
     // The steps the history must hold afterwards, oldest first.
     std::vector<std::string> steps;
-    // The state (0 the start, k after step k) that the file holds: a load saves its own.
-    size_t saved = 0;
 };
 
 class UndoSequence : public Undo, public ::testing::WithParamInterface<EditSequence> {};
@@ -169,7 +167,7 @@ TEST_P(UndoSequence, UndoesStepByStepAndRedoesExactly) {
         ASSERT_LE(animation.history().stepCount(), before + 1) << "one action, one step at most";
     }
     ASSERT_EQ(states.size(), c.steps.size() + 1) << "steps recorded";
-    EXPECT_EQ(animation.isChanged(), c.steps.size() != c.saved);
+    EXPECT_EQ(animation.isChanged(), !c.steps.empty());  // the start is what the file holds
 
     // Undo, newest first, back to the start.
     for (size_t k = c.steps.size(); k > 0; --k) {
@@ -180,7 +178,7 @@ TEST_P(UndoSequence, UndoesStepByStepAndRedoesExactly) {
         EXPECT_EQ(difference(take(animation), states[k - 1]), "") << where;
         expectPoseFollows(states[k], states[k - 1], where);
         EXPECT_EQ(animation.documentState().redoLabel, "Redo " + c.steps[k - 1]) << where;
-        EXPECT_EQ(animation.isChanged(), k - 1 != c.saved) << where;
+        EXPECT_EQ(animation.isChanged(), k - 1 != 0) << where;
     }
     EXPECT_FALSE(animation.undo());
     EXPECT_EQ(animation.documentState().undoLabel, "Undo");
@@ -192,7 +190,7 @@ TEST_P(UndoSequence, UndoesStepByStepAndRedoesExactly) {
         ASSERT_TRUE(animation.redo()) << where;
         EXPECT_EQ(difference(take(animation), states[k]), "") << where;
         expectPoseFollows(states[k - 1], states[k], where);
-        EXPECT_EQ(animation.isChanged(), k != c.saved) << where;
+        EXPECT_EQ(animation.isChanged(), k != 0) << where;
     }
     EXPECT_FALSE(animation.redo());
     EXPECT_EQ(animation.documentState().redoLabel, "Redo");
@@ -354,10 +352,6 @@ const EditSequence SEQUENCES[] = {
      {thetaKeys({{2, 10}, {5, 20}, {8, 30}}), selectKeys({1}), keyTime(6.5f), keyValue(-90),
       selectKeys({0, 1}), keyTime(1), selectAllAndDelete(), selectAllAndDelete()},
      {"Set Key", "Key Time", "Key Value", "Key Time", "Delete Keys"}},
-    {"loading a script",
-     {clickAdd(200, 70), load(scriptText()), clickAdd(300, 70)},
-     {"Add Key", "Load Animation Script", "Add Key"},
-     2},
 };
 
 }  // namespace
@@ -401,6 +395,24 @@ TEST_F(Undo, ThePoseFollowsTypeWrapLengthAndLoadAtOnce) {
     for (size_t i = 0; i < animation.boundProperties().size(); ++i)
         EXPECT_EQ(animation.boundProperties()[i]->value(), i % 2 ? 0.25f : 0.75f)
             << animation.boundProperties()[i]->name();
+}
+
+// An opened script is where its history begins: nothing done before it can be undone into it.
+TEST_F(Undo, OpeningAScriptStartsItsOwnHistory) {
+    clickAdd(200, 70)(*this);
+    clickAdd(250, 90)(*this);
+    ASSERT_TRUE(animation.history().canUndo());
+    load(scriptText())(*this);
+    const Snapshot opened = take(animation);
+    EXPECT_FALSE(animation.history().canUndo());
+    EXPECT_FALSE(animation.isChanged());
+    EXPECT_EQ(animation.documentState().undoLabel, "Undo");
+
+    clickAdd(300, 70)(*this);
+    ASSERT_TRUE(animation.undo());
+    EXPECT_FALSE(animation.undo());
+    EXPECT_EQ(difference(take(animation), opened), "");
+    EXPECT_FALSE(animation.isChanged());
 }
 
 // ---- Recording ----------------------------------------------------------------------------------

@@ -116,7 +116,8 @@ TEST_F(UnsavedChanges, LoadingAsksBeforeTheChooser) {
     EXPECT_TRUE(dialogs.chooserCalls.empty());
     EXPECT_EQ(thetaPoints(), 1);
 
-    // Don't Save: the chooser, then the load; the change is gone but undo brings it back.
+    // Don't Save: the chooser, then the load; the change is gone, and undo cannot bring it into
+    // the file opened.
     dialogs.choiceAnswers = {DONT_SAVE};
     dialogs.answerFile(other.string());
     EXPECT_TRUE(chooseAndLoadScript(animation));
@@ -125,10 +126,11 @@ TEST_F(UnsavedChanges, LoadingAsksBeforeTheChooser) {
     EXPECT_EQ(thetaPoints(), 0);
     EXPECT_EQ(animation.documentState().title, "Korvel - other.ani");
     EXPECT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_FALSE(animation.undo());
+    EXPECT_EQ(thetaPoints(), 0);
 
     // Save: to the animation's file, other.ani, without a chooser; then the load.
-    animation.undo();
-    EXPECT_EQ(thetaPoints(), 1);
+    change(5);
     EXPECT_EQ(animation.documentState().title, "Korvel - other.ani *");
     dialogs.choiceAnswers = {SAVE};
     dialogs.answerFile(other.string());  // no chooser for the save: the file is known

@@ -283,3 +283,57 @@ TEST(AnimationModel, KeyEditsTakeABezierKeysHandlesAlong) {
     EXPECT_EQ(times(), (std::vector<float>{2, 2.5f, 7, 8}));
     EXPECT_TRUE(model.keySelection().empty());
 }
+
+// The user's switch of type keeps every key a key: to Bezier each gets two handles and the curve
+// passes it; from a chain of keys and handles the handles go; a chain that does not fit the
+// layout is all keys and stays. The selected keys stay selected.
+TEST(AnimationModel, SwitchingTheTypeKeepsTheKeys) {
+    struct Row {
+        const char* name;
+        int from, to;
+        std::vector<CurvePoint> points;
+        std::vector<int> selected;
+        std::vector<CurvePoint> expected;
+        std::vector<int> selectedAfter;
+    };
+    const std::vector<CurvePoint> keys = {{0, 0}, {1.5f, 90}, {4.5f, -90}, {6, 0}};
+    // Each key's handles a third of the way to its neighbours, on the line between them (slope
+    // -20 at 1.5 s and at 4.5 s), or towards its one neighbour at the ends (slope 60).
+    const std::vector<CurvePoint> chain = {
+        {0, 0},           {0.5f, 30},  {1, 90 + 20 * 0.5f},  {1.5f, 90},  {2.5f, 90 - 20},
+        {3.5f, -90 + 20}, {4.5f, -90}, {5, -90 - 20 * 0.5f}, {5.5f, -30}, {6, 0}};
+    const Row rows[] = {
+        {"Catmull-Rom to Bezier", CURVE_CATMULL_ROM, CURVE_BEZIER, keys, {1, 3}, chain, {3, 9}},
+        {"Bezier to Catmull-Rom", CURVE_BEZIER, CURVE_CATMULL_ROM, chain, {2, 3, 9}, keys, {1, 3}},
+        {"Bezier to Linear", CURVE_BEZIER, CURVE_LINEAR, chain, {}, keys, {}},
+        {"one key", CURVE_LINEAR, CURVE_BEZIER, {{2, 5}}, {0}, {{2, 5}}, {0}},
+        {"no key", CURVE_BSPLINE, CURVE_BEZIER, {}, {}, {}, {}},
+        {"a chain of all keys",
+         CURVE_BEZIER,
+         CURVE_C2_INTERPOLATING,
+         {{1, 1}, {2, 2}, {3, 0}},
+         {1},
+         {{1, 1}, {2, 2}, {3, 0}},
+         {1}},
+        {"Linear to B-Spline", CURVE_LINEAR, CURVE_BSPLINE, keys, {2}, keys, {2}},
+    };
+    for (const Row& row : rows) {
+        AnimationModel model;
+        model.addCurve(0, -180, 180);
+        model.setCurveState(0, {row.from, row.points, 20, false});
+        model.keySelection().set(0, row.selected);
+        model.switchCurveType(0, row.to);
+        EXPECT_EQ(model.curveType(0), row.to) << row.name;
+        const std::vector<CurvePoint>& got = model.curve(0)->controlPoints();
+        ASSERT_EQ(got.size(), row.expected.size()) << row.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x, row.expected[i].x, 1e-5f) << row.name << ", point " << i;
+            EXPECT_NEAR(got[i].y, row.expected[i].y, 1e-4f) << row.name << ", point " << i;
+        }
+        EXPECT_EQ(model.keySelection().of(0), row.selectedAfter) << row.name;
+        // The curve passes every key it had (a B-spline only comes near its points).
+        if (row.to == CURVE_BSPLINE) continue;
+        for (const CurvePoint& k : row.to == CURVE_BEZIER ? row.points : row.expected)
+            EXPECT_NEAR(model.curve(0)->valueAt(k.x), k.y, 1e-3f) << row.name << " at " << k.x;
+    }
+}
