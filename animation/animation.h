@@ -67,6 +67,8 @@ class AnimationView {
     virtual void showStatus(const std::string&) {}
     // The playback range changed: the time slider marks it.
     virtual void showPlaybackRange(const PlaybackRange&) {}
+    // Another document came (a script opened): the views of the keys show all of it.
+    virtual void showWholeAnimation() {}
     // Draws the frame of time t and writes it under `name`; false when frames can no longer be
     // written, which ends the rendering.
     virtual bool captureMovieFrame(const std::string& name, float t) = 0;

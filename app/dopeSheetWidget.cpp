@@ -16,6 +16,8 @@ const int AXIS_FONT_SIZE = 10;
 const double LABEL_GAP = 12;          // pixels between neighbouring time labels
 const double FRAME_TICK_SPACING = 4;  // frames closer than this get no tick
 const int TICK = 3, LABEL_TICK = 6;
+// A double click's two presses may lie this many pixels apart, with no drag between.
+const int DOUBLE_CLICK_SLOP = 2;
 
 void quad(double x0, double y0, double x1, double y1) {
     glVertex2d(x0, y0);
@@ -54,10 +56,8 @@ void DopeSheetWidget::setAnimation(Animation* animation) {
 
 void DopeSheetWidget::setRows(std::vector<DopeRow> rows) {
     rows_ = std::move(rows);
-    if (sheet_) {
-        sheet_->setRows(rows_);
-        sheet_->showAll();
-    }
+    // The view stays where the user left it: rows come again whenever the sheet is shown.
+    if (sheet_) sheet_->setRows(rows_);
     redraw();
 }
 
@@ -96,6 +96,7 @@ int DopeSheetWidget::handle(int event) {
         }
         case FL_PUSH:
             take_focus();
+            doubleClick_ = false;
             if (Fl::event_button() != FL_LEFT_MOUSE) {
                 // The right (or middle) button pans time and rows.
                 panning_ = true;
@@ -103,12 +104,11 @@ int DopeSheetWidget::handle(int event) {
                 panY_ = y;
                 return 1;
             }
-            if (Fl::event_clicks() > 0) {
-                const int row = sheet_->rowAt(y);
-                Fl::event_clicks(0);
-                if (row >= 0 && onShowCurves) onShowCurves(sheet_->rows()[row].curves);
-                return 1;
-            }
+            // The second press of a double click is a press like any other: only its release
+            // without a move between tells a double click from a click and a quick drag.
+            doubleClick_ = Fl::event_clicks() > 0;
+            clickX_ = x;
+            clickY_ = y;
             if (sheet_->press(x, y, shift, ctrl).onKey && animation_) {
                 moving_ = true;
                 animation_->beginChange("Move Keys");
@@ -119,6 +119,8 @@ int DopeSheetWidget::handle(int event) {
             changed();
             return 1;
         case FL_DRAG:
+            if (std::abs(x - clickX_) > DOUBLE_CLICK_SLOP || std::abs(y - clickY_) > DOUBLE_CLICK_SLOP)
+                doubleClick_ = false;
             if (panning_) {
                 sheet_->pan(x - panX_, y - panY_);
                 panX_ = x;
@@ -140,6 +142,12 @@ int DopeSheetWidget::handle(int event) {
                 animation_->releasePose();
             }
             changed();
+            if (doubleClick_) {
+                doubleClick_ = false;
+                Fl::event_clicks(0);
+                const int row = sheet_->rowAt(y);
+                if (row >= 0 && onShowCurves) onShowCurves(sheet_->rows()[row].curves);
+            }
             return 1;
         default:
             return Fl_Gl_Window::handle(event);

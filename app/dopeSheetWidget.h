@@ -51,4 +51,7 @@ class DopeSheetWidget : public Fl_Gl_Window {
     bool moving_ = false;  // a press on a key, recording one undo step until its release
     int panX_ = 0, panY_ = 0;
     bool panning_ = false;
+    // The press is the second of a double click, so far without a move.
+    bool doubleClick_ = false;
+    int clickX_ = 0, clickY_ = 0;
 };

@@ -880,6 +880,13 @@ void MainWindow::showFramesPerSecond(int fps) {
     if (animation_) showPlaybackRange(animation_->playbackRange());
 }
 
+void MainWindow::showWholeAnimation() {
+    curveEditor->zoomAll();
+    curveEditor->redraw();
+    if (DopeSheet* sheet = dopeSheet->sheet()) sheet->showAll();
+    dopeSheet->redraw();
+}
+
 void MainWindow::showMovieLength(float length) {
     timeSlider->bounds(0.0, length);
     timeSlider->redraw();

@@ -148,6 +148,7 @@ class MainWindow : public AnimationView {
     void showDocument(const DocumentState& state) override;
     void showFramesPerSecond(int fps) override;
     void showPlaybackRange(const PlaybackRange& range) override;
+    void showWholeAnimation() override;
     bool captureMovieFrame(const std::string& name, float t) override;
     void endMovie() override;
 

@@ -345,7 +345,13 @@ bool DopeSheet::drag(int x, int y) {
     const int rate = snapRate();
     if (rate > 0) to = snapToFrame(static_cast<float>(to), rate);
     const float now = model_.curve(anchor_.curve)->controlPoints()[anchor_.index].x;
-    return model_.moveSelectedKeys(static_cast<float>(to - now)) != 0.0f;
+    float dt = static_cast<float>(to - now);
+    // Stopped by a neighbour, the key still lands on a frame: the last one before it.
+    if (rate > 0) {
+        const auto [lo, hi] = model_.selectedKeysShiftLimits();
+        dt = frameShiftWithin(now, dt, lo, hi, rate);
+    }
+    return model_.moveSelectedKeys(dt) != 0.0f;
 }
 
 void DopeSheet::release(int x, int y, bool shift, bool ctrl) {

@@ -452,14 +452,7 @@ void GraphEditor::moveSelectedOnFrames(const CurvePoint& p, int w, int h) {
 
     // One shift for every curve, and on a frame even where a neighbour stops it short.
     const auto [lo, hi] = model_->selectedKeysShiftLimits();
-    const double fps = rate;
-    if (dt > hi) {
-        dt = static_cast<float>(std::floor((static_cast<double>(now) + hi) * fps) / fps) - now;
-        if (dt > hi || dt < lo) dt = 0;
-    } else if (dt < lo) {
-        dt = static_cast<float>(std::ceil((static_cast<double>(now) + lo) * fps) / fps) - now;
-        if (dt > hi || dt < lo) dt = 0;
-    }
+    dt = frameShiftWithin(now, dt, lo, hi, rate);
 
     const CurvePoint last = lastDragPoint_;
     model_->moveSelectedKeys(
