@@ -1,9 +1,11 @@
 #include "animation.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "armEmitters.h"
 #include "curve.h"
+#include "curveEvaluator.h"
 #include "curveSelection.h"
 #include "frames.h"
 #include "particleSystem.h"
@@ -358,9 +360,10 @@ std::string Animation::gestureName() const {
     size_t before = 0, now = 0;
     for (const CurveState& c : history_.recorded().curves) before += c.points.size();
     for (int i = 0; i < model_.curveCount(); ++i) now += model_.curve(i)->controlPoints().size();
-    if (now > before) return "Add Point";
-    if (now < before) return "Delete Point";
-    return "Move Points";
+    // In the menu's words: the "Edit" menu and the dope sheet speak of keys.
+    if (now > before) return "Add Key";
+    if (now < before) return "Delete Key";
+    return "Move Keys";
 }
 
 void Animation::setCurveType(int type) {
@@ -427,7 +430,8 @@ bool Animation::setSelectedKeyValue(float value) {
     model_.moveSelectedKeys(0.0f, [dv](int) { return dv; });
     // The rest moved by the plain difference; the key itself is keyed, so that the curve takes
     // the value at its time.
-    if (!model_.keyPose(key.curve, from.x, to).reached) sayNoPose(key.curve, from.x, to);
+    if (const auto pose = model_.keyPose(key.curve, from.x, to); !pose.reached)
+        sayNoPose(key.curve, from.x, to, pose.point);
     for (const auto& [c, points] : before)
         if (model_.curve(c)->controlPoints() != points) return true;
     return false;
@@ -445,8 +449,8 @@ int Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
         if (k < 0) continue;
         // The value asked for: once keyed, the property shows what the curve gives.
         const float value = p->value();
-        if (!model_.keyPose(k, t, value).reached) {
-            sayNoPose(k, t, value);
+        if (const auto pose = model_.keyPose(k, t, value); !pose.reached) {
+            sayNoPose(k, t, value, pose.point);
             unreached = true;
         }
         keyed.push_back(k);
@@ -457,10 +461,17 @@ int Animation::keyProperties(const std::vector<RangeProperty*>& properties) {
     return static_cast<int>(keyed.size());
 }
 
-void Animation::sayNoPose(int curve, float t, float value) {
+void Animation::sayNoPose(int curve, float t, float value, int point) {
     const std::string name = curve < static_cast<int>(bound_.size()) ? bound_[curve]->name() : "";
+    // On a Bezier curve every point between two keys is a handle, laid out in keys and handles
+    // or not.
+    const bool handle = model_.curveType(curve) == CURVE_BEZIER && point % 3 != 0;
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f s",
+                  static_cast<double>(model_.curve(curve)->controlPoints()[point].x));
     say("No key value gives " + name + " " + formatKeyValue(value) + " at " +
-        formatFrameTime(t, model_.framesPerSecond()) + ": the curve does not pass there");
+        frameWords(t, model_.framesPerSecond()) + ": change the curve type, or move the " +
+        (handle ? "handle" : "key") + " at " + at);
 }
 
 void Animation::panelEdited(const std::vector<RangeProperty*>& properties, bool continuing) {

@@ -42,7 +42,7 @@ enum RedrawPart {
 // What the window's title and its "Edit" menu show.
 struct DocumentState {
     std::string title;      // "Korvel", "Korvel - name.ani", "Korvel - name.ani *"
-    std::string undoLabel;  // "Undo Move Points", or "Undo" when there is nothing to undo
+    std::string undoLabel;  // "Undo Move Keys", or "Undo" when there is nothing to undo
     std::string redoLabel;
     bool canUndo = false;
     bool canRedo = false;
@@ -173,7 +173,7 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
 
     // ---- After the curve editor's actions
     // A mouse action of the editor finished. The actions from a press to the release of the
-    // last button held are one undo step ("Add Point", "Move Points" or "Delete Point").
+    // last button held are one undo step ("Add Key", "Move Keys" or "Delete Key").
     void curveEdited();
     // The current curve's type and wrap flag; each is an undo step.
     void setCurveType(int type);
@@ -220,8 +220,9 @@ class Animation : public AnimationContext, public AnimationClock, private ModelL
     }
     void setAutoKey(bool on) { autoKey_ = on; }
     bool autoKey() const { return autoKey_; }
-    // A key of the value at t on the curve has no control value that gives it (poseKey.h).
-    void sayNoPose(int curve, float t, float value);
+    // A key of the value at t on the curve has no control value that gives it (poseKey.h):
+    // control point `point` has no say there. Names the ways out.
+    void sayNoPose(int curve, float t, float value, int point);
 
     // ---- Undo and redo
     // Every command that changes curves or settings records one step:

@@ -36,6 +36,7 @@ const std::vector<HelpSection> SECTIONS = {
          {"Ctrl+Shift+S", "Save the animation script under a new name"},
          {"F1", "This window"},
          {"Enter", "In a text field: take the typed frame, time or value"},
+         {"Escape", "In a text field: put its text back"},
      }},
     {"Curve editor",
      {

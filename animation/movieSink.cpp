@@ -144,7 +144,8 @@ std::string MovieSink::endStatus(bool cancelled, int total) const {
 }
 
 std::string MovieSink::failureAlert(const Result& failure) const {
-    return (output_.kind == MovieKind::VIDEO ? "Error saving movie "
-                                             : "Error saving movie frame ") +
-           failure.file + ".\n" + failure.reason;
+    // Worded as the image's and the script's alerts: what failed, then the file and why.
+    return std::string(output_.kind == MovieKind::VIDEO ? "Error saving the movie.\n"
+                                                        : "Error saving the movie frame.\n") +
+           failure.message();
 }

@@ -86,8 +86,8 @@ class MovieSink {
     // take0479.png", "Wrote 480 frames to take.mp4") or was cancelled ("Cancelled: 385 of 480
     // frames kept", "Cancelled: the video was not kept"); `total` is the frames it was to write.
     std::string endStatus(bool cancelled, int total) const;
-    // The alert for a movie that failed: "Error saving movie frame FILE.\nREASON" for frames,
-    // "Error saving movie FILE.\nREASON" for a video.
+    // The alert for a movie that failed: "Error saving the movie frame.\nFILE: REASON" for
+    // frames, "Error saving the movie.\nFILE: REASON" for a video, as the image's alert says.
     std::string failureAlert(const Result& failure) const;
 
   private:

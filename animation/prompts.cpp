@@ -124,7 +124,8 @@ int chooseFile(const std::string& title, const std::string& filter, bool save,
                                ", but your file name's extension is " + check.current +
                                ".\n\nDo you want to fix the extension, or save with a "
                                "different name?";
-        switch (Dialogs::instance().choice(question, "Cancel", "Fix Extension", "Different Name")) {
+        switch (Dialogs::instance().choice(title, question, "Cancel", "Fix Extension",
+                                           "Different Name")) {
             case 1:
                 name = replaceExtension(chosen->name, check.ext);
                 return result;
@@ -138,7 +139,9 @@ int chooseFile(const std::string& title, const std::string& filter, bool save,
 
 void askFramesPerSecond(Animation& animation) {
     for (;;) {
-        auto answer = Dialogs::instance().input("New Frames Per Second (1 ~ 50)", "");
+        auto answer =
+            Dialogs::instance().input("Set Frames Per Second", "New Frames Per Second (1 ~ 50)",
+                                      std::to_string(animation.framesPerSecond()));
         if (!answer) return;
         if (auto fps = parseFramesPerSecond(*answer)) {
             ChangeScope change(animation, "Set Frames Per Second");
@@ -152,7 +155,8 @@ void askMovieLength(Animation& animation) {
     const std::string offered = movieLengthDefault(animation.length());
     for (;;) {
         auto answer = Dialogs::instance().input(
-            "How long, in seconds, would you like the movie to be? (1-600.0)", offered);
+            "Set Movie Length", "How long, in seconds, would you like the movie to be? (1 ~ 600)",
+            offered);
         if (!answer) return;
         if (auto length = parseMovieLength(*answer)) {
             // Points after the new end are pulled back to it (the pose shows them at once);
@@ -167,13 +171,16 @@ void askMovieLength(Animation& animation) {
 void askMovieDimensions(Animation& animation) {
     std::optional<int> width, height;
     while (!width) {
-        auto answer = Dialogs::instance().input("New Animation Width (in pixels) (300 ~ 2500)", "");
+        auto answer = Dialogs::instance().input("Set Movie Dimensions",
+                                                "New Animation Width (in pixels) (300 ~ 2500)",
+                                                std::to_string(animation.movieWidth()));
         if (!answer) return;
         width = parseMovieWidth(*answer);
     }
     while (!height) {
-        auto answer =
-            Dialogs::instance().input("New Animation Height (in pixels) (200 ~ 2500)", "");
+        auto answer = Dialogs::instance().input("Set Movie Dimensions",
+                                                "New Animation Height (in pixels) (200 ~ 2500)",
+                                                std::to_string(animation.movieHeight()));
         if (!answer) return;
         height = parseMovieHeight(*answer);
     }
@@ -184,7 +191,8 @@ void askMovieDimensions(Animation& animation) {
 std::optional<int> askVideoQuality(int shown) {
     for (;;) {
         auto answer = Dialogs::instance().input(
-            "Video quality (constant rate factor, 0 best ~ 51 smallest)", std::to_string(shown));
+            "Video Quality", "Video quality (constant rate factor, 0 best ~ 51 smallest)",
+            std::to_string(shown));
         if (!answer) return std::nullopt;
         if (auto crf = parseVideoQuality(*answer)) return crf;
     }

@@ -47,7 +47,8 @@ std::string movieLengthDefault(float length);
 int chooseFile(const std::string& title, const std::string& filter, bool save,
                const std::string& extensions, std::string& name);
 
-// The settings prompts: each repeats until the answer is valid or cancelled.
+// The settings prompts: each offers the current setting and repeats until the answer is valid or
+// cancelled.
 void askFramesPerSecond(Animation& animation);
 void askMovieLength(Animation& animation);
 void askMovieDimensions(Animation& animation);

@@ -26,7 +26,8 @@ std::string autosaveLabel(const AutosaveEntry& entry) {
 bool offerRecovery(Animation& animation, const std::string& folder, const std::string& scriptName) {
     for (const AutosaveEntry& entry : autosavesToOffer(listAutosaves(folder), scriptName)) {
         // "Later" first: closing the question or Escape keeps the file; Enter recovers.
-        switch (Dialogs::instance().choice(recoveryQuestion(entry.scriptName, entry.savedAt),
+        switch (Dialogs::instance().choice("Recover Auto-Saved Script",
+                                           recoveryQuestion(entry.scriptName, entry.savedAt),
                                            "Later", "Recover", "Discard")) {
             case 1:
                 if (recoverAutosave(animation, entry.path)) return true;

@@ -17,7 +17,7 @@ void scaleSelectedKeys(Animation& animation) {
     }
     if (animation.isRendering()) return;
     const auto answer = Dialogs::instance().input(
-        "Scale the selected keys in time about the current frame by:", "2");
+        "Scale Keys", "Scale the selected keys in time about the current frame by:", "2");
     if (!answer) return;
     char* end = nullptr;
     const double factor = std::strtod(answer->c_str(), &end);

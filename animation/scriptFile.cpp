@@ -106,8 +106,8 @@ bool askToSaveChanges(Animation& animation) {
     if (!animation.isChanged()) return true;
     // "Cancel" first: closing the question or pressing Escape answers with it. "Save" is the
     // button that Enter presses.
-    switch (Dialogs::instance().choice(saveChangesQuestion(animation.fileName()), "Cancel", "Save",
-                                       "Don't Save")) {
+    switch (Dialogs::instance().choice("Save Changes", saveChangesQuestion(animation.fileName()),
+                                       "Cancel", "Save", "Don't Save")) {
         case 1:
             if (animation.fileName().empty()) return chooseAndSaveScript(animation);
             return saveScriptAs(animation, animation.fileName());

@@ -18,5 +18,5 @@ std::string deletedKeysStatus(int keys);
 // "Scaled 3 keys by 2" with the factor as typed; when the keys stopped short, the factor used:
 // "Scaled 3 keys by 1.5, not 2: the keys stop at their neighbours and the animation's ends".
 std::string scaledKeysStatus(int keys, const std::string& typed, double used, double asked);
-// "Undid Set Key", "Redid Move Points".
+// "Undid Set Key", "Redid Move Keys".
 std::string undoneStatus(bool redo, const std::string& stepName);

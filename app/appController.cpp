@@ -35,6 +35,7 @@
 #include "sceneFrame.h"
 #include "scriptFile.h"
 #include "statusMessages.h"
+#include "videoWriter.h"
 #include "viewCamera.h"
 
 namespace {
@@ -309,6 +310,7 @@ std::string AppController::aboutText() {
     }
     libraries.push_back({"GLEW", reinterpret_cast<const char*>(glewGetString(GLEW_VERSION))});
     for (const auto& library : imageLibraryVersions()) libraries.push_back(library);
+    for (const auto& library : videoLibraryVersions()) libraries.push_back(library);
     return ::aboutText(KORVEL_VERSION, libraries);
 }
 

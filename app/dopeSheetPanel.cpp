@@ -88,7 +88,7 @@ void buildDopeSheet(MainWindow& m) {
 
     // The switch covers the row's name, which it shows itself.
     m.editorRow->begin();
-    m.lowerViewChoice = new Fl_Choice(m.editorRow->x(), m.editorRow->y(), 110, m.editorRow->h());
+    m.lowerViewChoice = new Fl_Choice(m.editorRow->x(), m.editorRow->y(), 115, m.editorRow->h());
     m.lowerViewChoice->menu(LOWER_VIEWS);
     m.lowerViewChoice->textfont(FL_HELVETICA_BOLD);
     m.lowerViewChoice->callback(onLowerView);

@@ -9,8 +9,10 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "prompts.h"
@@ -58,7 +60,10 @@ class ChooserLoopDuty {
 
 }  // namespace
 
-FltkDialogs::FltkDialogs() = default;
+FltkDialogs::FltkDialogs() {
+    // Message boxes whose command gives no title of its own (the alerts) carry the program's.
+    fl_message_title_default("Korvel");
+}
 FltkDialogs::~FltkDialogs() = default;
 
 // User text is passed as an argument, never as the format, so a "%" in a file name is harmless.
@@ -66,15 +71,17 @@ void FltkDialogs::alert(const std::string& message) {
     fl_alert("%s", message.c_str());
 }
 
-std::optional<std::string> FltkDialogs::input(const std::string& prompt,
+std::optional<std::string> FltkDialogs::input(const std::string& title, const std::string& prompt,
                                               const std::string& defaultText) {
+    fl_message_title(title.c_str());
     const char* answer = fl_input("%s", defaultText.c_str(), prompt.c_str());
     if (!answer) return std::nullopt;
     return std::string(answer);
 }
 
-int FltkDialogs::choice(const std::string& question, const char* button0, const char* button1,
-                        const char* button2) {
+int FltkDialogs::choice(const std::string& title, const std::string& question, const char* button0,
+                        const char* button1, const char* button2) {
+    fl_message_title(title.c_str());
     return fl_choice("%s", button0, button1, button2, question.c_str());
 }
 
@@ -114,89 +121,111 @@ std::optional<Dialogs::FileChoice> FltkDialogs::chooseFileIn(ChooserType type,
     return FileChoice{name, fileChooser->filter_value()};
 }
 
-namespace {
-
-// The quality window: "Ok" ends it with the typed number; closing the window cancels.
-struct QualityPrompt {
-    bool done = false;
-    bool cancelled = false;
-};
-
-}  // namespace
-
 std::optional<int> FltkDialogs::askJpegQuality() {
-    QualityPrompt state;
-    Fl_Window window(200, 100, "Enter JPEG quality setting");
-    Fl_Box text(100, 20, 0, 0, "Enter JPEG quality setting");
-    Fl_Int_Input input(85, 30, 30, 20);
-    input.value("95");
-    Fl_Button ok(75, 60, 50, 20, "Ok");
-    ok.callback([](Fl_Widget*, void* data) { static_cast<QualityPrompt*>(data)->done = true; },
-                &state);
-    window.callback(
-        [](Fl_Widget* w, void* data) {
-            static_cast<QualityPrompt*>(data)->cancelled = true;
-            w->hide();
-        },
-        &state);
-    window.end();
+    QualityWindow window;
     window.show();
-    while (!state.done && !state.cancelled && window.shown()) Fl::wait();
-    if (!state.done) return std::nullopt;
-    return std::atoi(input.value());
+    while (!window.done && !window.cancelled && window.shown()) Fl::wait();
+    if (!window.done) return std::nullopt;
+    return std::atoi(window.input()->value());
 }
-
-namespace {
-
-// The list window: the accept button (or a double click) ends it with the selected line;
-// "Cancel", Escape or closing the window cancels.
-struct ListPrompt {
-    Fl_Hold_Browser* list = nullptr;
-    int chosen = 0;  // 1-based line, 0 while none
-    bool cancelled = false;
-};
-
-}  // namespace
 
 std::optional<int> FltkDialogs::chooseItem(const std::string& title, const std::string& prompt,
                                            const std::vector<std::string>& items,
                                            const std::string& accept) {
-    ListPrompt state;
-    Fl_Window window(640, 300, title.c_str());
-    Fl_Box text(10, 5, 620, 25, prompt.c_str());
-    text.align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    Fl_Hold_Browser list(10, 30, 620, 225);
-    state.list = &list;
-    // "@" starts a format in a browser line; the lines are file names.
-    list.format_char(0);
-    for (const std::string& item : items) list.add(item.c_str());
-    if (!items.empty()) list.value(1);
-    list.callback(
-        [](Fl_Widget*, void* data) {
-            auto* s = static_cast<ListPrompt*>(data);
-            if (Fl::event_clicks() > 0 && s->list->value() > 0) s->chosen = s->list->value();
-        },
-        &state);
-    Fl_Button cancel(440, 265, 90, 25, "Cancel");
-    cancel.callback(
-        [](Fl_Widget*, void* data) { static_cast<ListPrompt*>(data)->cancelled = true; }, &state);
-    Fl_Return_Button ok(540, 265, 90, 25, accept.c_str());
-    ok.callback(
-        [](Fl_Widget*, void* data) {
-            auto* s = static_cast<ListPrompt*>(data);
-            s->chosen = s->list->value();
-        },
-        &state);
-    window.callback(
-        [](Fl_Widget* w, void* data) {
-            static_cast<ListPrompt*>(data)->cancelled = true;
-            w->hide();
-        },
-        &state);
-    window.end();
+    ListWindow window(title, prompt, items, accept);
     window.set_modal();
     window.show();
-    while (!state.chosen && !state.cancelled && window.shown()) Fl::wait();
-    if (!state.chosen) return std::nullopt;
-    return state.chosen - 1;
+    while (!window.chosen && !window.cancelled && window.shown()) Fl::wait();
+    if (!window.chosen) return std::nullopt;
+    return window.chosen - 1;
+}
+
+// ---- The windows ---------------------------------------------------------------------------
+
+namespace {
+
+// The text in lines no wider than `width` at the current font, broken at spaces and, within a
+// path too long for a line, after a slash.
+std::string brokenIntoLines(const std::string& text, int width) {
+    std::vector<std::string> pieces;  // each ends where a line may end
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' || text[i] == '/') {
+            pieces.push_back(text.substr(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    pieces.push_back(text.substr(start));
+    std::string out, line;
+    for (const std::string& piece : pieces) {
+        // A break after a space drops the space.
+        std::string shown = line + piece;
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        if (!line.empty() && fl_width(shown.c_str()) > width) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            out += line + "\n";
+            line.clear();
+        }
+        line += piece;
+    }
+    return out + line;
+}
+
+}  // namespace
+
+QualityWindow::QualityWindow() : Fl_Double_Window(200, 100, "Enter JPEG quality setting") {
+    new Fl_Box(5, 5, 190, 20, "Enter JPEG quality setting");
+    input_ = new Fl_Int_Input(85, 30, 30, 20);
+    input_->value("95");
+    auto* ok = new Fl_Button(75, 60, 50, 20, "Ok");
+    ok->callback(
+        [](Fl_Widget* w, void*) { static_cast<QualityWindow*>(w->window())->done = true; });
+    callback([](Fl_Widget* w, void*) {
+        static_cast<QualityWindow*>(w)->cancelled = true;
+        w->hide();
+    });
+    end();
+}
+
+// The accepting button (or a double click) ends it with the selected line; "Cancel", Escape or
+// closing the window cancels.
+ListWindow::ListWindow(const std::string& title, const std::string& heading,
+                       const std::vector<std::string>& items, const std::string& accept)
+    : Fl_Double_Window(640, 300) {
+    copy_label(title.c_str());
+    // The heading names a folder, which may be long: it goes on over more lines, and the window
+    // grows with it.
+    auto* text = new Fl_Box(10, 5, 620, 25);
+    fl_font(text->labelfont(), text->labelsize());
+    text->copy_label(brokenIntoLines(heading, text->w() - 6).c_str());
+    text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    int textW = 0, textH = 0;
+    fl_measure(text->label(), textW, textH, 0);
+    const int grown = std::max(0, textH + 8 - text->h());
+    text->size(text->w(), text->h() + grown);
+    size(w(), h() + grown);
+    list_ = new Fl_Hold_Browser(10, 30 + grown, 620, 225);
+    // "@" starts a format in a browser line; the lines are file names.
+    list_->format_char(0);
+    for (const std::string& item : items) list_->add(item.c_str());
+    if (!items.empty()) list_->value(1);
+    list_->callback([](Fl_Widget* w, void*) {
+        auto* window = static_cast<ListWindow*>(w->window());
+        if (Fl::event_clicks() > 0 && window->list()->value() > 0)
+            window->chosen = window->list()->value();
+    });
+    auto* cancel = new Fl_Button(440, 265 + grown, 90, 25, "Cancel");
+    cancel->callback(
+        [](Fl_Widget* w, void*) { static_cast<ListWindow*>(w->window())->cancelled = true; });
+    auto* ok = new Fl_Return_Button(540, 265 + grown, 90, 25);
+    ok->copy_label(accept.c_str());
+    ok->callback([](Fl_Widget* w, void*) {
+        auto* window = static_cast<ListWindow*>(w->window());
+        window->chosen = window->list()->value();
+    });
+    callback([](Fl_Widget* w, void*) {
+        static_cast<ListWindow*>(w)->cancelled = true;
+        w->hide();
+    });
+    end();
 }

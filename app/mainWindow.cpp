@@ -709,7 +709,7 @@ void MainWindow::build() {
     lowerPanel = new Fl_Group(250, 375, 550, 250);
 
     editorRow = beginRow(255, 380, 540, 20, "Curve Editor");
-    curveTypeChoice = new Fl_Choice(460, 380, 135, 20, "Curve Type: ");
+    curveTypeChoice = new Fl_Choice(466, 380, 129, 20, "Curve Type: ");
     curveTypeChoice->menu(CURVE_TYPES);
     curveTypeChoice->textsize(CURVE_TYPE_LABEL_SIZE);
     curveTypeChoice->callback(onCurveType);
@@ -734,24 +734,30 @@ void MainWindow::build() {
     buildDopeSheet(*this);
 
     keyRow = beginRow(255, 525, 540, 20, "Key");
-    keyTimeField = new Fl_Input(345, 525, 150, 20, "Time:");
+    // Room for the longest time the settings allow, between two frames, and for a value shown
+    // with its curve's ("-179.952 (curve -169.97)"); labels at the fields' size leave room for
+    // "Snap" beside them.
+    keyTimeField = new Fl_Input(330, 525, 178, 20, "Time:");
+    keyTimeField->labelsize(12);
     keyTimeField->textsize(12);
     keyTimeField->when(FL_WHEN_ENTER_KEY_ALWAYS);
     keyTimeField->callback(onKeyTime);
     keyTimeField->tooltip(
         "The selected key's time: type a frame (98) or seconds (4.083 s) and press Enter. Other "
         "selected keys move by the same difference.");
-    keyValueField = new Fl_Float_Input(550, 525, 90, 20, "Value:");
+    keyValueField = new Fl_Float_Input(553, 525, 166, 20, "Value:");
+    keyValueField->labelsize(12);
     keyValueField->textsize(12);
     keyValueField->when(FL_WHEN_ENTER_KEY_ALWAYS);
     keyValueField->callback(onKeyValue);
     keyValueField->tooltip(
         "The selected key's value, within its property's range; press Enter. Other selected "
         "keys move by the same difference.");
-    snapToggle = new Fl_Check_Button(650, 525, 145, 20, "Snap to Frames");
+    snapToggle = new Fl_Check_Button(725, 525, 65, 20, "Snap");
     snapToggle->value(1);
     snapToggle->callback(onSnap);
-    snapToggle->tooltip("Keys you add or drag land on whole frames. Values are never rounded.");
+    snapToggle->tooltip(
+        "Snap to frames: keys you add or drag land on whole frames. Values are never rounded.");
     keyRow->resizable(nullptr);
     keyRow->end();
 
@@ -797,14 +803,14 @@ void MainWindow::build() {
     auto* endButton = new Fl_Button(385, 600, 20, 20, "@>|");
     endButton->callback(onEnd);
     endButton->tooltip("Go to the end (Shift+Right).");
-    timeField = new Fl_Input(455, 600, 150, 20, "Time:");
+    timeField = new Fl_Input(455, 600, 178, 20, "Time:");
     timeField->textsize(12);
     timeField->when(FL_WHEN_ENTER_KEY_ALWAYS);
     timeField->callback(onTimeField);
     timeField->tooltip(
         "The current frame and time. Type a frame (98) or seconds (4.083 s) and press Enter to "
         "go there; Left and Right step one frame.");
-    timeSlider = new TimeSlider(610, 600, 185, 20);
+    timeSlider = new TimeSlider(638, 600, 157, 20);
     timeSlider->type(FL_HOR_SLIDER);
     timeSlider->bounds(0.0, 20.0);
     timeSlider->step(1, DEFAULT_FRAMES_PER_SECOND);
@@ -1065,6 +1071,19 @@ void MainWindow::showRecentEntryPath(const char* label) {
 
 void MainWindow::showHelp() {
     if (!helpWindow_) helpWindow_ = std::make_unique<HelpWindow>();
+    // It opens over the main window (a window placed nowhere in particular shows at the
+    // screen's corner), within the screen the main window is on.
+    if (!helpWindow_->shown() || !helpWindow_->visible()) {
+        int sx, sy, sw, sh;
+        Fl::screen_work_area(sx, sy, sw, sh, window->x() + window->w() / 2,
+                             window->y() + window->h() / 2);
+        const int w = helpWindow_->w(), h = helpWindow_->h();
+        const int x =
+            std::clamp(window->x() + (window->w() - w) / 2, sx, std::max(sx, sx + sw - w));
+        const int y =
+            std::clamp(window->y() + (window->h() - h) / 2, sy, std::max(sy, sy + sh - h));
+        helpWindow_->position(x, y);
+    }
     helpWindow_->show();
 }
 
@@ -1076,7 +1095,16 @@ int MainWindow::handleKey(int event) {
     if (!animation_ || animation_->isRendering()) return -1;
     if (isTextField(Fl::focus())) {
         // The field has the keys: what it types, and what it leaves too, so that nothing plays,
-        // steps, deletes or saves while the user is typing. Enter gives the keys back.
+        // steps, deletes or saves while the user is typing. Enter gives the keys back; so does
+        // Escape, which takes back what was typed.
+        auto* field = dynamic_cast<Fl_Input*>(Fl::focus());
+        if (field && event == FL_KEYBOARD && Fl::event_key() == FL_Escape) {
+            field->clear_changed();
+            Fl::focus(window);
+            showTime(animation_->currentTime());
+            showSelectedKey();
+            return 1;
+        }
         if (event == FL_SHORTCUT && shortcutItem()) return 0;
         return -1;
     }

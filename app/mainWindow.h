@@ -95,7 +95,7 @@ class MainWindow : public AnimationView {
     // panel's colours follow the curves, the time and the panel's changes.
     void showKeyMarks();
     bool curveIsMarked(int curve) const;
-    // The "Snap to Frames" and "Auto Key" toggles show the animation's.
+    // The "Snap" (to frames) and "Auto Key" toggles show the animation's.
     void showKeyToggles();
     // "File" > "Open Recent" lists the recent scripts of the preferences, long names shortened
     // in the middle.

@@ -103,6 +103,24 @@ void addLabelBox(const Property* p, int w) {
     box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
 }
 
+// The colour chooser's right column (its mode choice over the three numbers) is too narrow in a
+// panel this wide for the mode "byte": the column takes ten pixels from the colour field.
+void widenModeColumn(Fl_Color_Chooser* chooser) {
+    constexpr int MORE = 10;
+    const int column = chooser->x() + chooser->w() * 140 / 195;
+    for (int i = 0; i < chooser->children(); ++i) {
+        Fl_Widget* c = chooser->child(i);
+        if (c == chooser->resizable()) continue;
+        if (c->x() >= column)
+            c->resize(c->x() - MORE, c->y(), c->w() + MORE, c->h());
+        else if (c->x() == chooser->x())
+            c->resize(c->x(), c->y(), c->w() - MORE, c->h());  // the colour field
+        else
+            c->resize(c->x() - MORE, c->y(), c->w(), c->h());  // the brightness strip
+    }
+    chooser->init_sizes();
+}
+
 // A tree item: the root (labelled) when there is no parent, else a new child of it.
 Fl_Tree_Item* addItem(Fl_Tree* tree, Fl_Tree_Item* parent, const char* label) {
     if (parent) return tree->add(parent, label);
@@ -224,6 +242,7 @@ void MainWindow::showGroup(GroupProperty* group) {
         } else if (auto* rgb = dynamic_cast<RGBProperty*>(p)) {
             addLabelBox(p, w);
             auto* chooser = new Fl_Color_Chooser(0, 0, w, 100);
+            widenModeColumn(chooser);
             chooser->rgb(rgb->red(), rgb->green(), rgb->blue());
             chooser->callback(onColorChooser, p);
             p->addListener(updateColorChooser, chooser);

@@ -21,6 +21,15 @@ std::string systemText(int error) {
     return std::strerror(error);
 }
 
+// Why no file could be made in `folder`. A folder that exists but takes no files (/proc) makes
+// the system say "No such file or directory", which reads as if the folder were missing.
+std::string creationFailure(int error, const std::string& folder) {
+    struct stat st;
+    if (error == ENOENT && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return "the folder " + folder + " takes no files: save in another folder";
+    return systemText(error);
+}
+
 // The file a save of `path` replaces: path itself, or the file a chain of symbolic links ends in
 // (which need not exist yet). False, with the reason, for a link loop or an unreadable link.
 bool resolveTarget(const std::string& path, std::string& target, std::string& reason) {
@@ -121,7 +130,7 @@ OutputFile::OutputFile(const std::string& path, bool syncToDevice) : syncToDevic
     }
     if (!file_) {
         temporary_.clear();
-        result_ = Result::failure(systemText(error));
+        result_ = Result::failure(creationFailure(error, folder));
     }
 }
 

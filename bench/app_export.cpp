@@ -35,10 +35,14 @@ class BenchDialogs : public Dialogs {
   public:
     std::string movieName;
     void alert(const std::string& m) override { std::fprintf(stderr, "alert: %s\n", m.c_str()); }
-    std::optional<std::string> input(const std::string&, const std::string&) override {
+    std::optional<std::string> input(const std::string&, const std::string&,
+                                     const std::string&) override {
         return std::nullopt;
     }
-    int choice(const std::string&, const char*, const char*, const char*) override { return 0; }
+    int choice(const std::string&, const std::string&, const char*, const char*,
+               const char*) override {
+        return 0;
+    }
     std::optional<FileChoice> chooseFile(ChooserType, const std::string&,
                                          const std::string&) override {
         return FileChoice{movieName, 0};

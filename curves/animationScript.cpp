@@ -1,5 +1,6 @@
 #include "animationScript.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -151,7 +152,24 @@ Result readAnimationScript(std::istream& in, AnimationScript& out) {
     return Result::success();
 }
 
-Result readAnimationScriptText(const std::string& text, AnimationScript& out) {
+namespace {
+
+// Why the text is no animation script at all, or "" when it may be one: scripts are text, and
+// begin with a number (the animation's length).
+std::string notAScript(const std::string& text) {
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && !std::isspace(u)) || u == 0x7f)
+            return "not an animation script: the file is not text";
+    }
+    const std::size_t first = text.find_first_not_of(" \t\n\r\v\f");
+    const char c = first == std::string::npos ? '\0' : text[first];
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+        return "not an animation script: a script begins with the animation's length, a number";
+    return "";
+}
+
+Result readScriptText(const std::string& text, AnimationScript& out) {
     int line = 1;
     std::size_t wordLength = 0;
     for (char c : text) {
@@ -165,6 +183,15 @@ Result readAnimationScriptText(const std::string& text, AnimationScript& out) {
     }
     std::istringstream in(text);
     return readAnimationScript(in, out);
+}
+
+}  // namespace
+
+Result readAnimationScriptText(const std::string& text, AnimationScript& out) {
+    const Result read = readScriptText(text, out);
+    if (read) return read;
+    const std::string why = notAScript(text);
+    return why.empty() ? read : Result::failure(why);
 }
 
 bool writeAnimationScript(std::ostream& out, const AnimationScript& script) {

@@ -60,7 +60,9 @@ constexpr std::size_t MAX_SCRIPT_BYTES = std::size_t(64) << 20;
 constexpr std::size_t MAX_NUMBER_LENGTH = 100;
 
 // A whole script from its text: refused, naming the line, when a number is longer than
-// MAX_NUMBER_LENGTH; otherwise read and checked as readAnimationScript does.
+// MAX_NUMBER_LENGTH; otherwise read and checked as readAnimationScript does. A text refused for
+// either reason that is no script at all (not text, or not beginning with a number) is refused
+// as "not an animation script", which is what a user who opened the wrong file needs to hear.
 Result readAnimationScriptText(const std::string& text, AnimationScript& out);
 
 // Writes the header lines and, per curve, its type line and block. Returns out.good().

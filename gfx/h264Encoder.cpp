@@ -13,6 +13,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <link.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -191,6 +193,44 @@ class H264Encoder : public VideoEncoder {
 };
 
 }  // namespace
+
+namespace {
+
+std::string versionText(unsigned version) {
+    return std::to_string(AV_VERSION_MAJOR(version)) + "." +
+           std::to_string(AV_VERSION_MINOR(version)) + "." +
+           std::to_string(AV_VERSION_MICRO(version));
+}
+
+// x264 is loaded with libavcodec; its library's name carries its build number
+// (libx264.so.164), which is how x264 names its versions ("core 164").
+int addX264(dl_phdr_info* info, size_t, void* data) {
+    const char* name = info->dlpi_name ? std::strstr(info->dlpi_name, "libx264.so.") : nullptr;
+    if (name) *static_cast<std::string*>(data) = "core " + std::string(name + 11);
+    return name ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const char* korvelVideoLibraries() {
+    static const std::string text = [] {
+        std::string lines = "libavcodec\t" + versionText(avcodec_version()) + "\n" +
+                            "libavformat\t" + versionText(avformat_version()) + "\n" +
+                            "libswscale\t" + versionText(swscale_version()) + "\n" + "libavutil\t" +
+                            versionText(avutil_version());
+        // The encoder the videos are written with, as open() chooses it.
+        const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+        if (h264) {
+            std::string x264;
+            dl_iterate_phdr(addX264, &x264);
+            lines += "\nx264\t" + (x264.empty() ? std::string("(through libavcodec)") : x264);
+        } else if ((h264 = avcodec_find_encoder(AV_CODEC_ID_H264))) {
+            lines += std::string("\n") + h264->name + "\t(H.264 encoder)";
+        }
+        return lines;
+    }();
+    return text.c_str();
+}
 
 extern "C" __attribute__((visibility("default"))) VideoEncoder* korvelMakeVideoEncoder(
     int interfaceVersion) {

@@ -56,3 +56,10 @@ extern "C" {
 using MakeVideoEncoderFunction = VideoEncoder* (*)(int interfaceVersion);
 }
 #define KORVEL_MAKE_VIDEO_ENCODER "korvelMakeVideoEncoder"
+
+// The module also names the libraries it runs on, as found at run time: one "name\tversion" line
+// each (libavcodec and its companions, and the H.264 encoder libavcodec uses).
+extern "C" {
+using VideoLibrariesFunction = const char* (*)();
+}
+#define KORVEL_VIDEO_LIBRARIES "korvelVideoLibraries"

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 
 #include "paths.h"
 
@@ -26,6 +27,7 @@ std::string encoderModulePath() {
 
 struct LoadedModule {
     MakeVideoEncoderFunction make = nullptr;
+    VideoLibrariesFunction libraries = nullptr;
     std::string failure;
 };
 
@@ -44,6 +46,8 @@ const LoadedModule& encoderModule() {
         m.make =
             reinterpret_cast<MakeVideoEncoderFunction>(dlsym(handle, KORVEL_MAKE_VIDEO_ENCODER));
         if (!m.make) m.failure = "the video encoder " + path + " has no entry point";
+        m.libraries =
+            reinterpret_cast<VideoLibrariesFunction>(dlsym(handle, KORVEL_VIDEO_LIBRARIES));
         return m;
     }();
     return module;
@@ -68,6 +72,21 @@ class FileSink : public VideoSink {
 };
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> videoLibraryVersions() {
+    const LoadedModule& module = encoderModule();
+    if (!module.libraries)
+        return {{"FFmpeg", "(not loaded: " +
+                               (module.failure.empty() ? "no list of libraries" : module.failure) +
+                               ")"}};
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream lines(module.libraries());
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) out.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    return out;
+}
 
 bool isVideoName(const std::string& name) {
     return lowerExtensionOf(name) == ".mp4";

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "outputFile.h"
@@ -25,6 +26,10 @@
 
 // Whether the file name asks for a video: ".mp4" in any case.
 bool isVideoName(const std::string& name);
+
+// FFmpeg's libraries and the H.264 encoder the videos are written with (name, version), as the
+// encoder module finds them; loads the module. One entry saying why when it cannot be loaded.
+std::vector<std::pair<std::string, std::string>> videoLibraryVersions();
 
 // ---- VideoWriter
 

@@ -19,12 +19,12 @@ class Dialogs {
 
     // A message box with an "OK" button.
     virtual void alert(const std::string& message) = 0;
-    // A one-line text prompt; no value when cancelled.
-    virtual std::optional<std::string> input(const std::string& prompt,
+    // A one-line text prompt under a title (the command that asks); no value when cancelled.
+    virtual std::optional<std::string> input(const std::string& title, const std::string& prompt,
                                              const std::string& defaultText) = 0;
-    // A three-button question; returns the index (0, 1, 2) of the button pressed.
-    virtual int choice(const std::string& question, const char* button0, const char* button1,
-                       const char* button2) = 0;
+    // A three-button question under a title; returns the index (0, 1, 2) of the button pressed.
+    virtual int choice(const std::string& title, const std::string& question, const char* button0,
+                       const char* button1, const char* button2) = 0;
     // A file chooser with a filter list ("description\tpattern" entries separated by newlines).
     virtual std::optional<FileChoice> chooseFile(ChooserType type, const std::string& filter,
                                                  const std::string& title) = 0;
@@ -63,10 +63,14 @@ class Dialogs {
 class UnattendedDialogs : public Dialogs {
   public:
     void alert(const std::string&) override {}
-    std::optional<std::string> input(const std::string&, const std::string&) override {
+    std::optional<std::string> input(const std::string&, const std::string&,
+                                     const std::string&) override {
         return std::nullopt;
     }
-    int choice(const std::string&, const char*, const char*, const char*) override { return 0; }
+    int choice(const std::string&, const std::string&, const char*, const char*,
+               const char*) override {
+        return 0;
+    }
     std::optional<FileChoice> chooseFile(ChooserType, const std::string&,
                                          const std::string&) override {
         return std::nullopt;

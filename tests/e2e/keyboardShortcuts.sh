@@ -93,11 +93,11 @@ awk -v v="$value" 'BEGIN { exit !(v > 5) }' || fail "the key's value is $value: 
 
 # Space plays: the scene moves on (the camera is still, the arm's curve is flat, so look at the
 # time slider's knob), and Space stops it.
-retry import -window root -crop "190x20+$((X + 605))+$((Y + 600))" +repage "$out/before.png"
+retry import -window root -crop "155x20+$((X + 640))+$((Y + 600))" +repage "$out/before.png"
 press space
 sleep 1
 press space
-retry import -window root -crop "190x20+$((X + 605))+$((Y + 600))" +repage "$out/after.png"
+retry import -window root -crop "155x20+$((X + 640))+$((Y + 600))" +repage "$out/after.png"
 moved=$(compare -metric AE "$out/before.png" "$out/after.png" null: 2>&1 || true)
 [ "${moved%% *}" -gt 0 ] || fail "Space did not play: the time slider stayed"
 

@@ -12,8 +12,10 @@ void ScriptedDialogs::alert(const std::string& message) {
     alerts.push_back(message);
 }
 
-std::optional<std::string> ScriptedDialogs::input(const std::string& prompt,
+std::optional<std::string> ScriptedDialogs::input(const std::string& title,
+                                                  const std::string& prompt,
                                                   const std::string& defaultText) {
+    promptTitles.push_back(title);
     prompts.push_back(prompt);
     defaults.push_back(defaultText);
     if (inputAnswers.empty()) return std::nullopt;
@@ -22,7 +24,9 @@ std::optional<std::string> ScriptedDialogs::input(const std::string& prompt,
     return a;
 }
 
-int ScriptedDialogs::choice(const std::string& question, const char*, const char*, const char*) {
+int ScriptedDialogs::choice(const std::string& title, const std::string& question, const char*,
+                            const char*, const char*) {
+    questionTitles.push_back(title);
     questions.push_back(question);
     if (choiceAnswers.empty()) return 0;
     int a = choiceAnswers.front();

@@ -23,9 +23,11 @@ class ScriptedDialogs : public Dialogs {
 
     // ---- What was shown
     std::vector<std::string> alerts;
-    std::vector<std::string> prompts;    // input prompts, in order
-    std::vector<std::string> defaults;   // default text of each input prompt
-    std::vector<std::string> questions;  // choice questions
+    std::vector<std::string> prompts;         // input prompts, in order
+    std::vector<std::string> defaults;        // default text of each input prompt
+    std::vector<std::string> promptTitles;    // title of each input prompt
+    std::vector<std::string> questions;       // choice questions
+    std::vector<std::string> questionTitles;  // title of each question
     struct ChooserCall {
         ChooserType type;
         std::string filter;
@@ -41,10 +43,10 @@ class ScriptedDialogs : public Dialogs {
     std::vector<std::vector<std::string>> itemLists;  // the lines of each list shown
 
     void alert(const std::string& message) override;
-    std::optional<std::string> input(const std::string& prompt,
+    std::optional<std::string> input(const std::string& title, const std::string& prompt,
                                      const std::string& defaultText) override;
-    int choice(const std::string& question, const char* b0, const char* b1,
-               const char* b2) override;
+    int choice(const std::string& title, const std::string& question, const char* b0,
+               const char* b1, const char* b2) override;
     std::optional<FileChoice> chooseFile(ChooserType type, const std::string& filter,
                                          const std::string& title) override;
     std::optional<int> askJpegQuality() override;

@@ -241,28 +241,41 @@ class AppFixture : public ::testing::Test {
     static void clickOnScreen(Fl_Widget* w) {
         const int x = w->window()->x_root() + w->x() + w->w() / 2;
         const int y = w->window()->y_root() + w->y() + w->h() / 2;
-        const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
-                                    std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
+        // Raised first: another test's window, shown while it waits for the screen, may lie
+        // over this one.
+        const std::string command = "xdotool windowraise " +
+                                    std::to_string(fl_xid(w->top_window())) + " mousemove --sync " +
+                                    std::to_string(x) + " " + std::to_string(y) +
+                                    " mousedown 1 sleep 0.15 mouseup 1";
         ASSERT_EQ(realInput(command), 0);
     }
-    // The place of an item in the "File" menu, counted from 1 as the Down key reaches it.
-    int fileMenuPosition(const char* label) {
-        const Fl_Menu_Item* file = window().menuBar->find_item("File");
+    // The place of an item in a menu of the menu bar, counted from 1 as the Down key reaches it.
+    int menuPosition(const char* menu, const char* label) {
+        const Fl_Menu_Item* title = window().menuBar->find_item(menu);
         int n = 0;
-        for (const Fl_Menu_Item* m = file ? file + 1 : nullptr; m && m->label(); m = m->next()) {
+        for (const Fl_Menu_Item* m = title ? title + 1 : nullptr; m && m->label(); m = m->next()) {
             ++n;
             if (std::strcmp(m->label(), label) == 0) return n;
         }
-        ADD_FAILURE() << "no \"" << label << "\" in the File menu";
+        ADD_FAILURE() << "no \"" << label << "\" in the " << menu << " menu";
         return 0;
     }
-    // Opens "File" with a real click and chooses the item with the arrow keys and Return. The
-    // keys come while the menu runs its own loop, so they go from a process of their own; the
-    // caller runs the event loop until the command shows.
-    void chooseFromFileMenu(const char* label) {
-        const int n = fileMenuPosition(label);
-        const int x = window().window->x_root() + 15;
-        const int y = window().window->y_root() + 12;
+    int fileMenuPosition(const char* label) { return menuPosition("File", label); }
+    // Opens a menu of the menu bar with a real click on its title and chooses the item with the
+    // arrow keys and Return. The keys come while the menu runs its own loop, so they go from a
+    // process of their own; the caller runs the event loop until the command shows.
+    void chooseFromMenu(const char* menu, const char* label) {
+        const int n = menuPosition(menu, label);
+        // The menu bar lays its titles out from six pixels in, each 16 pixels wider than its text.
+        Fl_Menu_Bar* bar = window().menuBar;
+        int titleX = bar->x() + 6, titleW = 0;
+        for (const Fl_Menu_Item* m = bar->menu(); m && m->label(); m = m->next()) {
+            titleW = m->measure(nullptr, bar) + 16;
+            if (std::strcmp(m->label(), menu) == 0) break;
+            titleX += titleW;
+        }
+        const int x = window().window->x_root() + titleX + titleW / 2;
+        const int y = window().window->y_root() + bar->y() + bar->h() / 2;
         // First away from the menu: a move onto where the pointer already is goes unreported.
         std::string command = "(xdotool windowraise " + std::to_string(fl_xid(window().window)) +
                               " mousemove --sync 5 5 sleep 0.1 mousemove --sync " +
@@ -272,6 +285,7 @@ class AppFixture : public ::testing::Test {
         command += " key Return) >/dev/null 2>&1 &";
         ASSERT_EQ(realInput(command), 0);
     }
+    void chooseFromFileMenu(const char* label) { chooseFromMenu("File", label); }
 
     // The first widget under g (depth first) whose label is `label`.
     static Fl_Widget* find(Fl_Group* g, const char* label) {

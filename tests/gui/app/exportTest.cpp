@@ -322,8 +322,9 @@ TEST_F(Export, AFrameThatCannotBeWrittenStopsTheRenderingWithOneAlert) {
     renderAll();
     EXPECT_FALSE(animation().isRendering());
     ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0], "Error saving movie frame " + (folder / "f0002.png").string() +
-                                      ".\nNo such file or directory");
+    EXPECT_EQ(dialogs->alerts[0], "Error saving the movie frame.\n" +
+                                      (folder / "f0002.png").string() +
+                                      ": No such file or directory");
 }
 
 // ---- Rendering in the running program -----------------------------------------------------

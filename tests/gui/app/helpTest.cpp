@@ -14,8 +14,8 @@
 #include "appFixture.h"
 #include "helpText.h"
 #include "helpWindow.h"
-#include "korvelVersion.h"
 #include "indicatorWindow.h"
+#include "korvelVersion.h"
 
 using Help = AppFixture;
 
@@ -69,12 +69,16 @@ TEST_F(Help, KeyboardAndMouseListsEveryShortcutOfTheMenus) {
 }
 
 TEST_F(Help, AboutNamesTheVersionAndTheLibraries) {
-    window().menuBar->picked(window().menuBar->find_item("Help/About Korvel"));
+    chooseFromMenu("Help", "About Korvel");
+    runUntil([&] { return !dialogs->messages.empty(); });
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].title, "About Korvel");
     const std::string& text = dialogs->messages[0].text;
     EXPECT_EQ(text.rfind(std::string("Korvel ") + KORVEL_VERSION, 0), 0u) << text;
-    for (const char* library : {"FLTK 1.3", "OpenGL ", "GLEW ", "libpng ", "libjpeg ", "zlib "})
+    // FFmpeg's libraries and the H.264 encoder they use too: they are why the program is GPL.
+    for (const char* library :
+         {"FLTK 1.3", "OpenGL ", "GLEW ", "libpng ", "libjpeg ", "zlib ", "libavcodec ",
+          "libavformat ", "libswscale ", "libavutil ", "x264 "})
         EXPECT_NE(text.find(library), std::string::npos) << library << " in " << text;
 }
 
@@ -112,4 +116,18 @@ TEST_F(Help, EveryControlWhoseLabelSaysLittleHasATooltip) {
     // The keys a tooltip names are the menus' keys.
     EXPECT_NE(std::string(w.playButton->tooltip()).find("Space"), std::string::npos);
     EXPECT_NE(std::string(w.setKeyButton->tooltip()).find("K:"), std::string::npos);
+}
+
+TEST_F(Help, KeyboardAndMouseOpensOverTheMainWindow) {
+    // The main window away from the screen's corner, where a window placed nowhere in
+    // particular would show.
+    Fl_Window* main = window().window;
+    main->position(420, 310);
+    runUntil([&] { return main->x() == 420 && main->y() == 310; }, 300);
+    key(FL_F + 1);
+    HelpWindow* help = window().helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->x(), main->x() + (main->w() - help->w()) / 2);
+    EXPECT_EQ(help->y(), main->y() + (main->h() - help->h()) / 2);
+    help->hide();
 }

@@ -250,6 +250,31 @@ TEST_F(Keyboard, ATypedFrameOrTimeMovesTheTimeAndGivesTheKeysBack) {
     EXPECT_EQ(animation().currentTime(), 20.0f);
 }
 
+TEST_F(Keyboard, EscapeInATextFieldPutsItsTextBackAndGivesTheKeysBack) {
+    showTheta();
+    thetaKeys({{2, 10}, {5, 20}});
+    clickEditorAt(at(5, 20));
+    animation().setTime(1.0f);
+    const size_t steps = animation().history().stepCount();
+
+    for (Fl_Input* field : {window().timeField, window().keyTimeField, window().keyValueField}) {
+        const std::string shown = field->value();
+        click(field);
+        ASSERT_EQ(Fl::focus(), field);
+        key('a', FL_CTRL);
+        type("150");
+        key(FL_Escape, 0, "\x1b");
+        EXPECT_EQ(field->value(), shown) << field->label();
+        EXPECT_NE(Fl::focus(), field) << field->label();
+        // Nothing typed was taken, and the keys work again at once.
+        EXPECT_EQ(thetaPoints()[1], CurvePoint(5, 20)) << field->label();
+        EXPECT_EQ(animation().history().stepCount(), steps) << field->label();
+        key(FL_Right);
+        EXPECT_EQ(animation().currentTime(), 25.0f / 24) << field->label();
+        animation().setTime(1.0f);
+    }
+}
+
 TEST_F(Keyboard, TheSliderStepsByOneFrame) {
     Fl_Slider* s = window().timeSlider;
     const int y = s->y() + s->h() / 2;

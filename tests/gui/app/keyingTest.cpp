@@ -12,7 +12,9 @@
 #include <FL/gl.h>
 
 #include "appFixture.h"
+#include "curveEvaluator.h"
 #include "frames.h"
+#include "timeText.h"
 
 class Keying : public AppFixture {
   protected:
@@ -320,10 +322,28 @@ TEST_F(Keying, ADragMovesTheSelectedKeysOfBothShownCurves) {
     EXPECT_GT(points(theta)[1].y, 0.0f);
     EXPECT_GT(points(phi)[1].y, 55.0f);
     EXPECT_EQ(points(theta)[0], CurvePoint(5, 0));
-    EXPECT_EQ(undoName(), "Undo Move Points");
+    EXPECT_EQ(undoName(), "Undo Move Keys");
 
     key('z', FL_CTRL);
     EXPECT_EQ(points(theta)[1], CurvePoint(10, 0));
     EXPECT_EQ(points(phi)[1], CurvePoint(10, 55));
     EXPECT_EQ(scene->arm.lowerTilt.value(), 55.0f);
+}
+
+TEST_F(Keying, APoseNoKeyValueGivesSaysWhatToDoInstead) {
+    // A stored Bezier chain of five points: its second handle stands at 2 s, the time of the
+    // segment's end, where it has no say in the curve.
+    animation().model().setCurveState(
+        theta, {CURVE_BEZIER, {{0, 0}, {1, 40}, {2, 60}, {2, 10}, {4, 0}}, 20, false});
+    for (int i = 0; i < 48; ++i) key(FL_Right);
+    ASSERT_EQ(animation().currentTime(), 2.0f);
+    showGroup("Scene/Robot Arm");
+    Fl_Value_Slider* thetaSlider = panelSlider(0);
+    slide(thetaSlider, thetaSlider->x() + 100, thetaSlider->x() + 160);
+    const float value = scene->arm.baseRotation.value();
+    key('k');
+    EXPECT_EQ(window().statusText(), "No key value gives base rotation (theta) " +
+                                         formatKeyValue(value) +
+                                         " at frame 48: change the curve type, or move the "
+                                         "handle at 2.000 s");
 }

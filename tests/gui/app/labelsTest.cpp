@@ -23,6 +23,8 @@
 #include <sstream>
 
 #include "appFixture.h"
+#include "curveEvaluator.h"
+#include "fltkDialogs.h"
 #include "helpWindow.h"
 #include "imageWriter.h"
 
@@ -67,11 +69,12 @@ std::optional<Label> labelOf(const Fl_Widget* w) {
     if (!text || !*text || text[0] == '@' || w->labeltype() != FL_NORMAL_LABEL) return {};
     if (w->parent() && dynamic_cast<const Fl_Tabs*>(w->parent())) return {};
     fl_font(w->labelfont(), w->labelsize());
-    int tw = 0, th = 0;
-    fl_measure(text, tw, th, 0);
     const int bx = Fl::box_dx(w->box()), bw = Fl::box_dw(w->box());
-    Label l{w, text, {}, {}};
     const Fl_Align a = w->align();
+    // A label that wraps breaks its lines at the room inside its box.
+    int tw = (a & FL_ALIGN_WRAP) ? w->w() - bw - 6 : 0, th = 0;
+    fl_measure(text, tw, th, 0);
+    Label l{w, text, {}, {}};
     if (dynamic_cast<const Fl_Light_Button*>(w)) {
         // Check and round buttons: the mark, then the text (Fl_Light_Button::draw).
         const int lx = bx + 2 + w->labelsize() + 2;
@@ -142,6 +145,21 @@ std::string clippedLabels(Fl_Window* window) {
         for (const auto& [m, mSeen] : labels)
             if (m.owner != l.owner && seen.intersects(mSeen))
                 out << "\"" << l.text << "\" overlaps \"" << m.text << "\"\n";
+    }
+    // A choice draws the chosen item's text in its raised box, three pixels in, and clips it at
+    // its arrow button (20 pixels wide in this scheme); every item must fit, since any may be
+    // chosen.
+    for (const Shown& s : widgets) {
+        auto* choice = dynamic_cast<Fl_Choice*>(s.widget);
+        if (!choice || !choice->menu()) continue;
+        const int room = choice->w() - Fl::box_dx(FL_UP_BOX) - 20 - 6;
+        for (const Fl_Menu_Item* m = choice->menu(); m && m->label(); m = m->next()) {
+            fl_font(m->labelsize() || m->labelfont() ? m->labelfont() : choice->textfont(),
+                    m->labelsize() ? m->labelsize() : choice->textsize());
+            if (fl_width(m->label()) > room)
+                out << "the item \"" << m->label() << "\" is " << fl_width(m->label())
+                    << " wide in a choice of " << room << "\n";
+        }
     }
     // Text fields show their whole text.
     for (const Shown& s : widgets) {
@@ -261,5 +279,66 @@ TEST_F(Labels, EveryCurveTypeFitsItsChoiceAndEveryHelpRowItsColumns) {
         EXPECT_LE(fl_width(keys.c_str()), widths[0] - 4) << keys;
         EXPECT_LE(fl_width(does.c_str()), second - 8) << does;
     }
+    window().helpWindow()->hide();
+}
+
+TEST_F(Labels, TheLongestTimesAndKeyValuesFitTheirFields) {
+    // The longest times the settings allow: 600 s at 50 frames per second.
+    dialogs->inputAnswers = {std::string("50")};
+    window().menuBar->picked(window().menuBar->find_item("File/Set Frames Per Second"));
+    dialogs->inputAnswers = {std::string("600")};
+    window().menuBar->picked(window().menuBar->find_item("File/Set Movie Length"));
+    ASSERT_EQ(animation().framesPerSecond(), 50);
+    ASSERT_EQ(animation().length(), 600.0f);
+
+    // A time between two frames, typed into the time display.
+    click(window().timeField);
+    key('a', FL_CTRL);
+    type("599.99 s");
+    key(FL_Enter, 0, "\r");
+    EXPECT_STREQ(window().timeField->value(), "Frame 29999.5 \xC2\xB7 599.990 s");
+
+    // A B-spline key between frames, whose control value and curve differ: its fields show the
+    // longest texts they take, six digits of the value and the curve's two decimals.
+    clickItem(window().curvesTree, curveLeaf("Robot Arm", "base rotation (theta)"));
+    const int theta = animation().curveOf(scene->arm.baseRotation);
+    {
+        ChangeScope change(animation(), "Set Key");
+        animation().model().setCurveType(theta, CURVE_BSPLINE);
+        for (const CurvePoint& p :
+             {CurvePoint(0, -150), CurvePoint(333.33f, -123.457f), CurvePoint(599.99f, -150)})
+            animation().model().addControlPoint(theta, p);
+    }
+    settle();
+    const CurvePoint key = editor()->curveToWindow(theta, {333.33f, -123.457f});
+    clickAt(editor(), static_cast<int>(key.x), static_cast<int>(key.y));
+    EXPECT_STREQ(window().keyTimeField->value(), "Frame 16666.5 \xC2\xB7 333.330 s");
+    EXPECT_NE(std::string(window().keyValueField->value()).find("-123.457 (curve -1"),
+              std::string::npos)
+        << window().keyValueField->value();
+    EXPECT_EQ(clippedLabels(window().window), "");
+    savePicture(window().window, window().window->h(), "longTimes.png");
+}
+
+TEST_F(Labels, TheDialogsTheProgramBuildsFit) {
+    // The recovery list, with the autosave folder of a user whose home lies deep.
+    const std::string folder =
+        "/home/departments/animation/students/someone-with-a-long-name/.local/state/korvel/"
+        "autosave";
+    ListWindow list("Recover Auto-Saved Script",
+                    "Auto-saved scripts in " + folder + ", newest first:",
+                    {"walk.ani, today 12:00:01, " + folder + "/walk.ani"}, "Recover");
+    EXPECT_EQ(clippedLabels(&list), "");
+    list.show();
+    settle();
+    savePicture(&list, list.h(), "recoveryList.png");
+    list.hide();
+
+    QualityWindow quality;
+    EXPECT_EQ(clippedLabels(&quality), "");
+
+    key(FL_F + 1);
+    ASSERT_NE(window().helpWindow(), nullptr);
+    EXPECT_EQ(clippedLabels(window().helpWindow()), "");
     window().helpWindow()->hide();
 }

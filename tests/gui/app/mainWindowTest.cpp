@@ -55,13 +55,13 @@ TEST_F(MainWindowLayout, WidgetsStandWhereTheLayoutPutsThem) {
     // The key row takes 25 pixels of the curve editor; the model view keeps its size.
     expectAt(c.curveEditor(), 255, 405, 540, 115, "curve editor");
     expectAt(window().keyRow, 255, 525, 540, 20, "key row");
-    expectAt(window().keyTimeField, 345, 525, 150, 20, "key time");
-    expectAt(window().keyValueField, 550, 525, 90, 20, "key value");
+    expectAt(window().keyTimeField, 330, 525, 178, 20, "key time");
+    expectAt(window().keyValueField, 553, 525, 166, 20, "key value");
     expectAt(window().cameraGroup, 255, 550, 540, 20, "camera row");
     expectAt(window().particleGroup, 255, 575, 540, 20, "particle row");
     expectAt(window().indicator, 540, 575, 255, 20, "indicator");
-    expectAt(window().timeField, 455, 600, 150, 20, "time display");
-    expectAt(window().timeSlider, 610, 600, 185, 20, "time slider");
+    expectAt(window().timeField, 455, 600, 178, 20, "time display");
+    expectAt(window().timeSlider, 638, 600, 157, 20, "time slider");
     // The status line runs under both sides.
     expectAt(window().statusLine, 0, 625, 620, 20, "status line");
     expectAt(window().autosaveLine, 620, 625, 180, 20, "autosave status");
@@ -74,11 +74,11 @@ TEST_F(MainWindowLayout, WidgetsStandWhereTheLayoutPutsThem) {
         {"Set Key", 10, 600, 80, 20},
         {"Auto Key", 100, 600, 100, 20},
         {"Curve Editor", 255, 380, 540, 20},
-        {"Curve Type: ", 460, 380, 135, 20},
+        {"Curve Type: ", 466, 380, 129, 20},
         {"Wrap", 600, 380, 65, 20},
         {"Zoom All", 670, 380, 80, 20},
         {"Key", 255, 525, 540, 20},
-        {"Snap to Frames", 650, 525, 145, 20},
+        {"Snap", 725, 525, 65, 20},
         {"Camera", 255, 550, 540, 20},
         {"Look Through Camera", 325, 550, 185, 20},
         {"Plot Keyframe", 515, 550, 115, 20},

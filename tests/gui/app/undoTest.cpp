@@ -122,20 +122,20 @@ TEST_F(UndoInWindow, EditsAreUndoneStepByStepAndRedoneExactly) {
     const int x1 = xOf(7.2f), x2 = xOf(12.8f), x3 = xOf(18.1f);
     press(g, x1, 40);
     release(g, x1, 40);
-    stepDone("Add Point");
+    stepDone("Add Key");
     EXPECT_EQ(title(), "Korvel - untitled *");
     press(g, x2, 100);
     release(g, x2, 100);
-    stepDone("Add Point");
+    stepDone("Add Key");
     press(g, x3, 60);
     release(g, x3, 60);
-    stepDone("Add Point");
+    stepDone("Add Key");
 
     // One drag of the second point with many events is one step.
     press(g, x2, 100);
     for (int i = 1; i <= 8; ++i) drag(g, x2 + 3 * i, 100 - 4 * i);
     release(g, x2 + 24, 68);
-    stepDone("Move Points");
+    stepDone("Move Keys");
     const int theta = animation().curveOf(scene->arm.baseRotation);
     ASSERT_EQ(editor()->curve(theta)->controlPointCount(), 3);
     EXPECT_GT(editor()->curve(theta)->controlPoints()[1].x, 12.8f);

@@ -94,7 +94,7 @@ TEST_F(VideoExport, FaultsGiveOneAlertAndKeepTheEarlierFile) {
     EXPECT_FALSE(animation().isRendering());
     ASSERT_EQ(dialogs->alerts.size(), 1u);
     EXPECT_EQ(dialogs->alerts[0],
-              "Error saving movie " + video.string() + ".\nNo space left on device");
+              "Error saving the movie.\n" + video.string() + ": No space left on device");
     EXPECT_EQ(bytesOf(video), "earlier video");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"v.mp4"});
     EXPECT_EQ(window().window->w(), 800) << "the layout is back";
@@ -107,7 +107,8 @@ TEST_F(VideoExport, FaultsGiveOneAlertAndKeepTheEarlierFile) {
     controller->startRendering();
     renderAll();
     ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0].rfind("Error saving movie " + notFolder.string() + ".\n", 0), 0u)
+    EXPECT_EQ(dialogs->alerts[0].rfind("Error saving the movie.\n" + notFolder.string() + ": ", 0),
+              0u)
         << dialogs->alerts[0];
     EXPECT_EQ(bytesOf(video), "earlier video");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"v.mp4"});
@@ -132,7 +133,8 @@ class RunningVideoExport : public VideoExport {
     void pickSaveMovieFrames() {
         const int x = window().window->x_root() + 15, y = window().window->y_root() + 12;
         // First away from the menu: a move onto where the pointer already is goes unreported.
-        std::string command = "(xdotool mousemove --sync 5 5 sleep 0.1 mousemove --sync " +
+        std::string command = "(xdotool windowraise " + std::to_string(fl_xid(window().window)) +
+                              " mousemove --sync 5 5 sleep 0.1 mousemove --sync " +
                               std::to_string(x) + " " + std::to_string(y) +
                               " mousedown 1 sleep 0.15 mouseup 1 sleep 0.5";
         for (int i = fileMenuPosition("Save Movie Frames"); i > 0; --i)
@@ -144,8 +146,12 @@ class RunningVideoExport : public VideoExport {
     static void clickOnScreen(Fl_Widget* w) {
         const int x = w->window()->x_root() + w->x() + w->w() / 2;
         const int y = w->window()->y_root() + w->y() + w->h() / 2;
-        const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
-                                    std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1";
+        // Raised first: another test's window, shown while it waits for the screen, may lie
+        // over this one.
+        const std::string command = "xdotool windowraise " +
+                                    std::to_string(fl_xid(w->top_window())) + " mousemove --sync " +
+                                    std::to_string(x) + " " + std::to_string(y) +
+                                    " mousedown 1 sleep 0.15 mouseup 1";
         ASSERT_EQ(realInput(command), 0);
     }
 };

@@ -53,7 +53,7 @@ TEST_F(Prompts, MovieLengthRefusesOutOfRangeAndOffersTheTruncatedLength) {
     ASSERT_EQ(dialogs.prompts.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(dialogs.prompts[i],
-                  "How long, in seconds, would you like the movie to be? (1-600.0)");
+                  "How long, in seconds, would you like the movie to be? (1 ~ 600)");
         EXPECT_EQ(dialogs.defaults[i], "20");
     }
     EXPECT_FLOAT_EQ(editor.animationLength(), 12.0f);
@@ -72,6 +72,8 @@ TEST_F(Prompts, MovieDimensionsChangeOnlyWhenBothAreGiven) {
     EXPECT_EQ(dialogs.prompts[0], "New Animation Width (in pixels) (300 ~ 2500)");
     EXPECT_EQ(dialogs.prompts[1], "New Animation Width (in pixels) (300 ~ 2500)");
     EXPECT_EQ(dialogs.prompts[2], "New Animation Height (in pixels) (200 ~ 2500)");
+    // Each offers the current setting, every time it asks.
+    EXPECT_EQ(dialogs.defaults, (std::vector<std::string>{"720", "720", "480"}));
 
     dialogs.inputAnswers = {std::string("640"), std::string("199"), std::string("360")};
     askMovieDimensions(animation);
@@ -84,6 +86,6 @@ TEST_F(Prompts, FramesPerSecondRefusesTextThatIsNoNumber) {
     askFramesPerSecond(animation);
     EXPECT_EQ(dialogs.prompts.size(), 3u);
     EXPECT_EQ(dialogs.prompts[0], "New Frames Per Second (1 ~ 50)");
-    EXPECT_EQ(dialogs.defaults[0], "");
+    EXPECT_EQ(dialogs.defaults, (std::vector<std::string>{"24", "24", "24"}));
     EXPECT_EQ(animation.framesPerSecond(), 50);
 }

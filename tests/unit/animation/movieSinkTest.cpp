@@ -63,9 +63,9 @@ TEST(MovieSink, AFailedFrameIsNamedAndTheFramesBeforeItStay) {
     const Result written = sink.finish();
     ASSERT_FALSE(written);
     EXPECT_EQ(written.file, (folder / "f0001.png").string());
-    EXPECT_EQ(sink.failureAlert(written), "Error saving movie frame " +
+    EXPECT_EQ(sink.failureAlert(written), "Error saving the movie frame.\n" +
                                               (folder / "f0001.png").string() +
-                                              ".\nNo such file or directory");
+                                              ": No such file or directory");
 }
 
 // A video whose size is known opens at once: a folder that cannot take it fails before any
@@ -77,7 +77,7 @@ TEST(MovieSink, AVideoThatCannotBeOpenedFailsBeforeTheFirstFrame) {
     const Result opened = sink.status();
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.file, video);
-    EXPECT_EQ(sink.failureAlert(opened).rfind("Error saving movie " + video + ".\n", 0), 0u);
+    EXPECT_EQ(sink.failureAlert(opened).rfind("Error saving the movie.\n" + video + ": ", 0), 0u);
     std::vector<unsigned char> rgb = grey(16, 8);
     EXPECT_FALSE(sink.submit(video, rgb, 16, 8));
     EXPECT_FALSE(fs::exists(video));

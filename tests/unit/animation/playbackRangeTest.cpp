@@ -140,5 +140,5 @@ TEST(StatusMessages, SayWhatWasDoneInWholeWords) {
               "Wrote 480 frames to /m/t0000.png \u2026 /m/t0479.png");
     EXPECT_EQ(framesWrittenStatus(1, "t0000.png", "t0000.png"), "Wrote 1 frame to t0000.png");
     EXPECT_EQ(undoneStatus(false, "Set Key"), "Undid Set Key");
-    EXPECT_EQ(undoneStatus(true, "Move Points"), "Redid Move Points");
+    EXPECT_EQ(undoneStatus(true, "Move Keys"), "Redid Move Keys");
 }

@@ -18,8 +18,8 @@ TEST_F(PoseKeyStatus, AKeyNoValueCanGiveIsReportedAndKeyedPlain) {
     ASSERT_TRUE(animation.setKey({&theta}));
 
     EXPECT_EQ(animation.lastStatus(),
-              "No key value gives base rotation (theta) 35 at Frame 48 \xC2\xB7 2.000 s: the "
-              "curve does not pass there");
+              "No key value gives base rotation (theta) 35 at frame 48: change the curve type, or "
+              "move the handle at 2.000 s");
     const std::vector<CurvePoint>& points = curveOf(theta)->controlPoints();
     EXPECT_EQ(points[2], CurvePoint(2, 35));
     EXPECT_EQ(points[3], CurvePoint(2, 10));

@@ -312,19 +312,19 @@ std::string scriptText() {
 const EditSequence SEQUENCES[] = {
     {"add drag and delete points",
      {clickAdd(100, 70), clickAdd(300, 40), dragPoint(300, 40, 350, 100, 6), shiftClick(100, 70)},
-     {"Add Point", "Add Point", "Move Points", "Delete Point"}},
+     {"Add Key", "Add Key", "Move Keys", "Delete Key"}},
     {"a drag from empty space only selects: no step",
      {dragPoint(200, 70, 260, 20, 8), clickAdd(150, 70)},
-     {"Add Point"}},
+     {"Add Key"}},
     {"dragging a point past the edge",
      {clickAdd(500, 70), dragPoint(500, 70, 700, -50, 5)},
-     {"Add Point", "Move Points"}},
+     {"Add Key", "Move Keys"}},
     {"zoom, pan, boxes and picking the current curve record nothing",
      {viewGestures(), clickAdd(150, 70)},
-     {"Add Point"}},
+     {"Add Key"}},
     {"two buttons held together are one gesture",
      {clickAdd(200, 70), twoButtonDrag(200, 70)},
-     {"Add Point", "Move Points"}},
+     {"Add Key", "Move Keys"}},
     {"type and wrap; the same type again is no step",
      {thetaKeys({{2, 10}, {5, 90}, {11, -40}}), curveType(2), curveType(2), wrap(true),
       curveType(4)},
@@ -356,7 +356,7 @@ const EditSequence SEQUENCES[] = {
      {"Set Key", "Key Time", "Key Value", "Key Time", "Delete Keys"}},
     {"loading a script",
      {clickAdd(200, 70), load(scriptText()), clickAdd(300, 70)},
-     {"Add Point", "Load Animation Script", "Add Point"},
+     {"Add Key", "Load Animation Script", "Add Key"},
      2},
 };
 
@@ -435,7 +435,7 @@ TEST_F(Undo, UndoWaitsForTheEndOfAGestureInTheEditor) {
     EXPECT_FALSE(animation.undo());  // mid-drag: refused, the point stays where it is dragged
     mouse(MouseEvent::Drag, 240, 30);
     mouse(MouseEvent::Release, 240, 30);
-    EXPECT_EQ(animation.history().undoName(), "Move Points");
+    EXPECT_EQ(animation.history().undoName(), "Move Keys");
     ASSERT_TRUE(animation.undo());
     ASSERT_TRUE(animation.undo());
     EXPECT_EQ(editor.curve(theta)->controlPointCount(), 0);
@@ -483,7 +483,7 @@ TEST_F(Undo, TheTitleAndTheChangedFlagFollowSavesUndoAndRedo) {
     click(200, 70);
     EXPECT_EQ(title(), "Korvel - untitled *");
     EXPECT_EQ(view.documents.back().title, "Korvel - untitled *");  // the window was told
-    EXPECT_EQ(view.documents.back().undoLabel, "Undo Add Point");
+    EXPECT_EQ(view.documents.back().undoLabel, "Undo Add Key");
     EXPECT_TRUE(view.documents.back().canUndo);
 
     fs::path file = dir / "work.ani";

@@ -110,11 +110,19 @@ TEST(ReplaceFileContents, FullDeviceFailsRemovesTheTemporaryAndKeepsTheOldFile) 
 }
 
 TEST(ReplaceFileContents, FolderWhereNothingCanBeCreatedFails) {
-    // Even root cannot create files in these.
-    for (const char* name : {"/proc/korvel-test.ani", "/nonexistent-korvel-folder/anim.ani"}) {
-        Result result = replaceFileContents(name, "x\n");
-        EXPECT_FALSE(result) << name;
-        EXPECT_FALSE(result.reason.empty()) << name;
+    // Even root cannot create files in these. A folder that is there but takes no files is
+    // called so: the system's own words would say it is missing.
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"/proc/korvel-test.ani", "the folder /proc takes no files: save in another folder"},
+        {"/nonexistent-korvel-folder/anim.ani", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        Result result = replaceFileContents(c.name, "x\n");
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_EQ(result.reason, c.reason) << c.name;
     }
     EXPECT_FALSE(fs::exists("/proc/korvel-test.ani"));
 }

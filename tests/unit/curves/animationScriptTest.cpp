@@ -109,6 +109,34 @@ TEST(AnimationScript, RefusesWithTheReason) {
     }
 }
 
+// A file that is no script at all is called so, whatever part of the reading it broke; a
+// script's own faults keep their reasons, and whatever follows a whole script is not read.
+TEST(AnimationScript, TextThatIsNoScriptIsCalledSo) {
+    const std::string good = "10 720 480 24 1  0 1 2.5 7 10 0\n";
+    const std::string png =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "\n\n\n\n" + std::string(300, 'A');
+    const struct {
+        std::string text;
+        const char* error;  // "" when the script is read
+    } cases[] = {
+        {png, "not an animation script: the file is not text"},
+        {"\x89PNG\r\n\x1a\n", "not an animation script: the file is not text"},
+        {"Shot list for Tuesday\n",
+         "not an animation script: a script begins with the "
+         "animation's length, a number"},
+        {"", "not an animation script: a script begins with the animation's length, a number"},
+        {"10 720 480 24 1  0 x", "curve 0: malformed block"},
+        {std::string(200, '1') + "\n", "line 1: a number longer than 100 characters"},
+        {good + std::string("\0\x1a binary after the script", 26), ""},
+    };
+    for (const auto& c : cases) {
+        AnimationScript script;
+        const Result read = readAnimationScriptText(c.text, script);
+        EXPECT_EQ(read.reason, c.error) << c.text;
+        EXPECT_EQ(read.ok, !*c.error) << c.text;
+    }
+}
+
 TEST(AnimationScript, RefusesMovieSizesAndFrameRatesPlaybackAndExportCannotHandle) {
     struct Case {
         const char* text;

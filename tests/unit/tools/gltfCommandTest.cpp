@@ -22,6 +22,17 @@
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef KORVEL_ADDRESS_SANITIZER
+#define KORVEL_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 std::string sample(const std::string& name) {
@@ -150,6 +161,11 @@ TEST(GltfCommand, AFailedExportOverAnEarlierOneLeavesTheEarlierPairWhole) {
 // written. The child's address space is capped at 1 GiB, far below what millions of frames
 // would take.
 TEST(GltfCommand, AScriptOfTooManyFramesIsRefusedInBoundedMemory) {
+#if KORVEL_ADDRESS_SANITIZER
+    // The sanitizer reserves terabytes of shadow address space at start, so no cap on the
+    // address space lets the child run; the plain build holds this test.
+    GTEST_SKIP() << "the address sanitizer cannot run under a capped address space";
+#endif
     TempFolder dir;
     const int bound = 100000;
     const int maxSeconds = bound / 100;  // at 100 frames per second: one frame past the bound
