@@ -38,6 +38,8 @@ class DopeSheetWidget : public Fl_Gl_Window {
     void draw() override;
 
   private:
+    // Widens the names column to the widest name in the sheet's font.
+    void fitNames();
     void drawRows();
     void drawMarks();
     void drawAxis();

@@ -9,6 +9,7 @@
 #include "axisTicks.h"
 #include "bezierKeys.h"
 #include "curveDraw.h"
+#include "glText.h"
 
 GraphWidget::GraphWidget(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label) {}
@@ -306,7 +307,6 @@ void GraphWidget::drawLegend() {
     for (size_t k = 0; k < legend_.size(); ++k) {
         const auto& colour = CURVE_PALETTE[k % CURVE_PALETTE.size()];
         glColor3ub(colour[0], colour[1], colour[2]);
-        gl_draw(legend_[k].c_str(), static_cast<float>(x),
-                static_cast<float>(top - line * (k + 1) + gl_descent()));
+        drawGlText(legend_[k].c_str(), x, top - line * (k + 1) + gl_descent());
     }
 }

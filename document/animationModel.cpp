@@ -291,8 +291,9 @@ std::vector<int> AnimationModel::setKeys(int index, std::vector<CurvePoint> keys
     const int n = static_cast<int>(points.size());
     const bool bezier = hasBezierLayout(type, n);
     const int step = bezierKeyStep(type, n);
-    // Keys taken over where one stands within the tolerance (the nearest); the rest are new.
-    std::vector<int> taken;
+    // Keys taken over where one stands within the tolerance (the nearest) with their new values;
+    // the rest are new.
+    std::vector<std::pair<int, float>> taken;
     std::vector<CurvePoint> added;
     int k = 0;
     for (const CurvePoint& key : unique) {
@@ -301,17 +302,11 @@ std::vector<int> AnimationModel::setKeys(int index, std::vector<CurvePoint> keys
         for (int i = k; i < n && points[i].x <= key.x + KEY_TIME_TOLERANCE; i += step)
             if (best < 0 || std::fabs(points[i].x - key.x) < std::fabs(points[best].x - key.x))
                 best = i;
-        if (best < 0 || (!taken.empty() && taken.back() == best)) {
+        if (best < 0 || (!taken.empty() && taken.back().first == best)) {
             added.push_back(key);
             continue;
         }
-        const float dv = key.y - points[best].y;
-        points[best].y = key.y;
-        if (bezier) {
-            if (best > 0) points[best - 1].y += dv;
-            if (best + 1 < n) points[best + 1].y += dv;
-        }
-        taken.push_back(best);
+        taken.emplace_back(best, key.y);
     }
     std::vector<int> movedTo(static_cast<size_t>(n));
     std::vector<int> addedAt;
@@ -333,6 +328,17 @@ std::vector<int> AnimationModel::setKeys(int index, std::vector<CurvePoint> keys
         }
         points = std::move(merged);
     }
+    // The keys taken over get their values after the new keys went in, as in time order one by
+    // one: a new key's handles lean towards its neighbours' values from before.
+    for (const auto& [old, value] : taken) {
+        const int i = movedTo[old];
+        const float dv = value - points[i].y;
+        points[i].y = value;
+        if (bezier) {
+            if (i > 0) points[i - 1].y += dv;
+            if (i + 1 < static_cast<int>(points.size())) points[i + 1].y += dv;
+        }
+    }
     c.setBlock(points, c.animationLength(), c.wrap());
     // The selection names the same points as before.
     std::vector<int> selected;
@@ -341,7 +347,7 @@ std::vector<int> AnimationModel::setKeys(int index, std::vector<CurvePoint> keys
     selection_.set(index, std::move(selected));
     std::vector<int> set;
     set.reserve(taken.size() + addedAt.size());
-    for (int i : taken) set.push_back(movedTo[i]);
+    for (const auto& t : taken) set.push_back(movedTo[t.first]);
     set.insert(set.end(), addedAt.begin(), addedAt.end());
     std::sort(set.begin(), set.end());
     tell({ModelChange::POINTS, index, -1});

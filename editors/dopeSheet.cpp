@@ -53,7 +53,12 @@ void DopeSheet::setRows(std::vector<DopeRow> rows) {
 void DopeSheet::setSize(int w, int h) {
     w_ = std::max(w, DOPE_LABEL_WIDTH + 1);
     h_ = std::max(h, 1);
+    setLabelWidth(labelWidth_);
     setScroll(scroll_);
+}
+
+void DopeSheet::setLabelWidth(int pixels) {
+    labelWidth_ = std::clamp(pixels, DOPE_LABEL_WIDTH, std::max(DOPE_LABEL_WIDTH, w_ / 2));
 }
 
 void DopeSheet::setTimeSpan(double t0, double t1) {
@@ -71,11 +76,11 @@ void DopeSheet::showAll() {
 }
 
 double DopeSheet::timeAt(int x) const {
-    return t0_ + (x - DOPE_LABEL_WIDTH) * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    return t0_ + (x - labelWidth_) * (t1_ - t0_) / (w_ - labelWidth_);
 }
 
 double DopeSheet::xOf(double t) const {
-    return DOPE_LABEL_WIDTH + (t - t0_) * (w_ - DOPE_LABEL_WIDTH) / (t1_ - t0_);
+    return labelWidth_ + (t - t0_) * (w_ - labelWidth_) / (t1_ - t0_);
 }
 
 int DopeSheet::rowAt(int y) const {
@@ -107,7 +112,7 @@ void DopeSheet::wheelZoom(int x, int notches) {
 }
 
 void DopeSheet::pan(int dx, int dy) {
-    const double dt = dx * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    const double dt = dx * (t1_ - t0_) / (w_ - labelWidth_);
     setTimeSpan(t0_ - dt, t1_ - dt);
     setScroll(scroll_ - dy);
 }
@@ -124,10 +129,10 @@ std::pair<int, int> DopeSheet::keyRange(int c, double t0, double t1) const {
 }
 
 void DopeSheet::columnsOf(int c, std::vector<unsigned char>& columns) const {
-    const int first = DOPE_LABEL_WIDTH - DOPE_MARK_HALF;
+    const int first = labelWidth_ - DOPE_MARK_HALF;
     const int last = first + static_cast<int>(columns.size()) - 1;
     const double tLo = timeAt(first) - 1e-9, tHi = timeAt(last) + 1e-9;
-    const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - labelWidth_);
     const auto& p = model_.curve(c)->controlPoints();
     const int step = keyStep(c);
     const std::vector<int>& sel = selection(c);
@@ -174,7 +179,7 @@ std::vector<std::vector<DopeMark>> DopeSheet::marks(int firstRow, int lastRow) c
     if (out.empty()) return out;
     // Columns from a mark's half-width left of the key area to one past the right edge.
     const size_t width =
-        static_cast<size_t>(w_ + DOPE_MARK_HALF - (DOPE_LABEL_WIDTH - DOPE_MARK_HALF) + 1);
+        static_cast<size_t>(w_ + DOPE_MARK_HALF - (labelWidth_ - DOPE_MARK_HALF) + 1);
     std::vector<std::vector<unsigned char>> byCurve(static_cast<size_t>(model_.curveCount()));
     std::vector<unsigned char> row(width);
     for (int r = firstRow; r <= lastRow; ++r) {
@@ -191,8 +196,7 @@ std::vector<std::vector<DopeMark>> DopeSheet::marks(int firstRow, int lastRow) c
         std::vector<DopeMark>& marks = out[r - firstRow];
         for (size_t i = 0; i < width; ++i)
             if (row[i])
-                marks.push_back(
-                    {DOPE_LABEL_WIDTH - DOPE_MARK_HALF + static_cast<int>(i), row[i] == 2});
+                marks.push_back({labelWidth_ - DOPE_MARK_HALF + static_cast<int>(i), row[i] == 2});
     }
     return out;
 }
@@ -207,7 +211,7 @@ std::vector<DopeMark> DopeSheet::marks(int row) const {
 std::vector<KeyRef> DopeSheet::keysAt(int x, int y) const {
     std::vector<KeyRef> out;
     const int row = rowAt(y);
-    if (row < 0 || x < DOPE_LABEL_WIDTH - DOPE_HIT_PIXELS) return out;
+    if (row < 0 || x < labelWidth_ - DOPE_HIT_PIXELS) return out;
     const DopeRow& r = rows_[row];
     // The key nearest the pointer within reach, over every curve of the row.
     KeyRef nearest;
@@ -231,8 +235,8 @@ std::vector<KeyRef> DopeSheet::keysAt(int x, int y) const {
     // A summary mark stands for every key of its column.
     const double col =
         std::floor(xOf(model_.curve(nearest.curve)->controlPoints()[nearest.index].x) + 0.5);
-    const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
-    const double t0 = t0_ + (col - DOPE_LABEL_WIDTH) * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - labelWidth_);
+    const double t0 = t0_ + (col - labelWidth_) * (t1_ - t0_) / (w_ - labelWidth_);
     for (int c : r.curves) {
         if (c < 0 || c >= model_.curveCount()) continue;
         const auto& p = model_.curve(c)->controlPoints();
@@ -250,7 +254,7 @@ std::vector<KeyRef> DopeSheet::keysInBox(int x0, int y0, int x1, int y1) const {
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     const int bottom = std::min(y1, h_ - DOPE_AXIS_HEIGHT - 1);
-    if (bottom < 0 || x1 < DOPE_LABEL_WIDTH - DOPE_MARK_HALF) return out;
+    if (bottom < 0 || x1 < labelWidth_ - DOPE_MARK_HALF) return out;
     const int firstRow = std::max(0, (std::max(y0, 0) + scroll_) / DOPE_ROW_HEIGHT);
     const int lastRow =
         std::min(static_cast<int>(rows_.size()) - 1, (bottom + scroll_) / DOPE_ROW_HEIGHT);
@@ -341,7 +345,7 @@ bool DopeSheet::drag(int x, int y) {
     }
     if (anchor_.curve < 0 || anchor_.index >= model_.curve(anchor_.curve)->controlPointCount())
         return false;
-    double to = anchorTime_ + (x - pressX_) * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    double to = anchorTime_ + (x - pressX_) * (t1_ - t0_) / (w_ - labelWidth_);
     const int rate = snapRate();
     if (rate > 0) to = snapToFrame(static_cast<float>(to), rate);
     const float now = model_.curve(anchor_.curve)->controlPoints()[anchor_.index].x;

@@ -30,7 +30,7 @@ struct DopeRow {
 
 // ---- Layout (window pixels, y downwards)
 
-constexpr int DOPE_LABEL_WIDTH = 120;  // the names column
+constexpr int DOPE_LABEL_WIDTH = 120;  // the names column at its narrowest
 constexpr int DOPE_ROW_HEIGHT = 16;
 constexpr int DOPE_AXIS_HEIGHT = 18;  // time labels and frame ticks along the bottom
 constexpr int DOPE_MARK_HALF = 3;     // a mark covers 2 * half + 1 pixels each way
@@ -61,6 +61,10 @@ class DopeSheet : public KeyView {
 
     // ---- View: the time span shown across the key area, and the rows scrolled past
     void setSize(int w, int h);
+    // The names column, wide enough for the widest name (the view measures it): at least
+    // DOPE_LABEL_WIDTH, at most half the window.
+    void setLabelWidth(int pixels);
+    int labelWidth() const { return labelWidth_; }
     int width() const { return w_; }
     int height() const { return h_; }
     std::pair<double, double> timeSpan() const { return {t0_, t1_}; }
@@ -138,6 +142,7 @@ class DopeSheet : public KeyView {
     const AnimationClock* clock_;
     std::vector<DopeRow> rows_;
     int w_ = 1, h_ = 1;
+    int labelWidth_ = DOPE_LABEL_WIDTH;
     double t0_ = 0.0, t1_ = DEFAULT_ANIMATION_LENGTH;
     int scroll_ = 0;
 

@@ -122,12 +122,12 @@ TEST_F(DopeSheetTest, DragMovesSelectedKeysInTimeOnlyOnFramesAndStopsShortOfNeig
     EXPECT_NEAR(times(1)[1], 4 + (65 / 24.0f - 2), 1e-5);
     EXPECT_EQ(values(0), (std::vector<float>{10, 20, 50}));
     EXPECT_EQ(values(1), (std::vector<float>{1, 2, 3, 4}));
-    // Far right: b's out handle stops just short of the in handle that stays (6 s), and the
-    // whole selection stops with it, a's key still before its neighbour at 5 s.
+    // Far right: b's out handle is stopped by the in handle that stays (6 s), and the whole
+    // selection stops with it on the last frame that keeps it short: a's key on frame 95.
     sheet.drag(x(2) + 150, y(1));
+    EXPECT_NEAR(times(0)[1], 95 / 24.0f, 1e-5);
+    EXPECT_NEAR(times(1)[1], 4 + (95 / 24.0f - 2), 1e-5);
     EXPECT_LT(times(1)[1], 6.0f);
-    EXPECT_GT(times(1)[1], 5.999f);
-    EXPECT_LT(times(0)[1], 5.0f);
     EXPECT_NEAR(times(1)[0] - times(0)[1], 1.0f, 1e-4);
     // On past a neighbour, by itself: a's key stops short of 5 s, never on or after it.
     sheet.select({{0, 1}}, DopeSheet::REPLACE);
