@@ -1,5 +1,6 @@
 #include "dopeSheetPanel.h"
 
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Tree.H>
@@ -11,9 +12,11 @@
 #include "graphWidget.h"
 #include "keyClipboard.h"
 #include "mainWindow.h"
+#include "moveKeysCommand.h"
 #include "poseKeys.h"
 #include "scaleKeysCommand.h"
 #include "statusMessages.h"
+#include "timeRuler.h"
 #include "timeText.h"
 
 namespace {
@@ -82,7 +85,8 @@ void buildDopeSheet(MainWindow& m) {
     m.dopeSheet->tooltip(
         "One row per animated property, a mark at each key. Click, Shift+click, Ctrl+click or drag "
         "a box to select; drag to move in time; double-click a row to see its curve. The wheel "
-        "zooms, Shift+wheel scrolls, the right button pans.");
+        "zooms, Shift+wheel scrolls, the right button pans. Drag in the ruler to scrub, "
+        "Alt+drag there to pick a time range; Home frames all, F the selected keys.");
     m.dopeSheet->onShowCurves = [&m](const std::vector<int>& curves) { showCurves(m, curves); };
     m.dopeSheet->onChanged = [&m] { m.showSelectedKey(); };
 
@@ -109,9 +113,12 @@ void showDopeSheet(MainWindow& m, bool on) {
     if (on) {
         m.curveEditor->hide();
         m.dopeSheet->show();
+        // "Zoom All" shows the whole animation in the sheet, current curve or not.
+        m.zoomAllButton->activate();
     } else {
         m.dopeSheet->hide();
         m.curveEditor->show();
+        m.showCurrentCurve();
     }
 }
 
@@ -131,6 +138,32 @@ void refreshDopeSheetRows(MainWindow& m) {
 void scaleKeys(MainWindow& m) {
     scaleSelectedKeys(m.animation());
     m.showSelectedKey();
+}
+
+void moveKeys(MainWindow& m) {
+    moveSelectedKeysByFrames(m.animation());
+    m.showSelectedKey();
+    m.dopeSheet->redraw();
+    m.curveEditor->redraw();
+}
+
+void selectKeysAfterCurrentFrame(MainWindow& m) {
+    Animation& animation = m.animation();
+    const std::vector<int> curves =
+        dopeSheetShown(m) ? m.dopeSheet->sheet()->shownCurves() : m.curveEditor->activeCurves();
+    KeySelection& selection = animation.model().keySelection();
+    selection.clear();
+    const std::vector<KeyRef> keys =
+        keysAfter(animation.model(), curves, animation.currentTime(), animation.snapRate());
+    std::vector<std::vector<int>> byCurve(static_cast<size_t>(animation.model().curveCount()));
+    for (const KeyRef& k : keys) byCurve[k.curve].push_back(k.index);
+    for (size_t c = 0; c < byCurve.size(); ++c)
+        if (!byCurve[c].empty()) selection.set(static_cast<int>(c), std::move(byCurve[c]));
+    animation.say("Selected " + counted(static_cast<int>(keys.size()), "key", "keys") + " after " +
+                  frameText(animation.currentTime(), animation.framesPerSecond()));
+    m.showSelectedKey();
+    m.dopeSheet->redraw();
+    m.curveEditor->redraw();
 }
 
 void copyKeys(MainWindow& m) {

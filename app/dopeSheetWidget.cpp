@@ -10,6 +10,7 @@
 #include "animation.h"
 #include "axisTicks.h"
 #include "glText.h"
+#include "timeRuler.h"
 
 namespace {
 
@@ -75,6 +76,12 @@ void DopeSheetWidget::resize(int x, int y, int w, int h) {
     if (sheet_) sheet_->setSize(w, h);
 }
 
+void DopeSheetWidget::scrub(int x) {
+    if (!animation_) return;
+    animation_->setTime(
+        scrubbedTime(sheet_->timeAt(x), animation_->length(), animation_->snapRate()));
+}
+
 void DopeSheetWidget::changed() {
     redraw();
     if (onChanged) onChanged();
@@ -103,9 +110,33 @@ int DopeSheetWidget::handle(int event) {
             redraw();
             return 1;
         }
+        case FL_KEYBOARD: {
+            if (state & (FL_CTRL | FL_ALT | FL_META)) return 0;
+            const int key = Fl::event_key();
+            if (key == FL_Home)
+                sheet_->frameAll();
+            else if (key == 'f')
+                sheet_->frameSelected();
+            else
+                return 0;
+            redraw();
+            return 1;
+        }
         case FL_PUSH:
             take_focus();
             doubleClick_ = false;
+            if (Fl::event_button() == FL_LEFT_MOUSE && sheet_->inRuler(y)) {
+                // The ruler scrubs the time; with Alt it picks the keys of a time range.
+                if (state & FL_ALT) {
+                    rangeFrom_ = rangeTo_ = x;
+                    ranging_ = true;
+                    redraw();
+                } else {
+                    scrubbing_ = true;
+                    scrub(x);
+                }
+                return 1;
+            }
             if (Fl::event_button() != FL_LEFT_MOUSE) {
                 // The right (or middle) button pans time and rows.
                 panning_ = true;
@@ -128,6 +159,15 @@ int DopeSheetWidget::handle(int event) {
             changed();
             return 1;
         case FL_DRAG:
+            if (scrubbing_) {
+                scrub(x);
+                return 1;
+            }
+            if (ranging_) {
+                rangeTo_ = x;
+                redraw();
+                return 1;
+            }
             if (std::abs(x - clickX_) > DOUBLE_CLICK_SLOP ||
                 std::abs(y - clickY_) > DOUBLE_CLICK_SLOP)
                 doubleClick_ = false;
@@ -141,6 +181,19 @@ int DopeSheetWidget::handle(int event) {
             if (sheet_->drag(x, y)) changed();
             return 1;
         case FL_RELEASE:
+            if (scrubbing_) {
+                scrubbing_ = false;
+                return 1;
+            }
+            if (ranging_) {
+                ranging_ = false;
+                const double t0 = sheet_->timeAt(std::min(rangeFrom_, rangeTo_));
+                const double t1 = sheet_->timeAt(std::max(rangeFrom_, rangeTo_));
+                sheet_->select(keysWithin(sheet_->model(), sheet_->shownCurves(), t0, t1),
+                               shift ? DopeSheet::ADD : DopeSheet::REPLACE);
+                changed();
+                return 1;
+            }
             if (panning_) {
                 panning_ = false;
                 return 1;
@@ -333,6 +386,16 @@ void DopeSheetWidget::drawAxis() {
 }
 
 void DopeSheetWidget::drawBox() {
+    if (ranging_) {
+        // The time range being picked, across the rows.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1, 0.5f, 0, 0.25f);
+        glBegin(GL_QUADS);
+        quad(std::min(rangeFrom_, rangeTo_), 0, std::max(rangeFrom_, rangeTo_) + 1, h());
+        glEnd();
+        glDisable(GL_BLEND);
+    }
     if (!sheet_->boxing()) return;
     const Rect2D b = sheet_->box();
     glColor3f(1, 0, 0);

@@ -147,6 +147,12 @@ void onPastePose(Fl_Widget* w, void*) {
 void onScaleKeys(Fl_Widget* w, void*) {
     scaleKeys(*MainWindow::of(w));
 }
+void onMoveKeys(Fl_Widget* w, void*) {
+    moveKeys(*MainWindow::of(w));
+}
+void onSelectKeysAfter(Fl_Widget* w, void*) {
+    selectKeysAfterCurrentFrame(*MainWindow::of(w));
+}
 void onPlayOrStop(Fl_Widget* w, void*) {
     animationOf(w).togglePlayback();
 }
@@ -331,6 +337,13 @@ void onWrap(Fl_Widget* w, void*) {
     animationOf(w).setCurveWrap(static_cast<Fl_Check_Button*>(w)->value() != 0);
 }
 void onZoomAll(Fl_Widget* w, void*) {
+    MainWindow& m = *MainWindow::of(w);
+    // The view in front: the dope sheet shows the whole animation again.
+    if (dopeSheetShown(m) && m.dopeSheet->sheet()) {
+        m.dopeSheet->sheet()->frameAll();
+        m.dopeSheet->redraw();
+        return;
+    }
     animationOf(w).zoomAll();
 }
 void onCurveEdited(Fl_Widget* w, void*) {
@@ -413,11 +426,13 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Undo", FL_CTRL + 'z', onUndo, FL_MENU_INACTIVE),
     KORVEL_KEY_ITEM("Redo", FL_CTRL + FL_SHIFT + 'z', onRedo, FL_MENU_INACTIVE | FL_MENU_DIVIDER),
     KORVEL_KEY_ITEM("Select All Keys", FL_CTRL + 'a', onSelectAllKeys, 0),
+    KORVEL_ITEM("Select Keys After Current Frame", onSelectKeysAfter, 0),
     KORVEL_KEY_ITEM("Delete Selected Keys", FL_Delete, onDeleteKeys, 0),
     KORVEL_KEY_ITEM("Set Key", 'k', onSetKey, FL_MENU_DIVIDER),
     KORVEL_KEY_ITEM("Copy Keys", FL_CTRL + 'c', onCopyKeys, 0),
     KORVEL_KEY_ITEM("Paste Keys", FL_CTRL + 'v', onPasteKeys, 0),
-    KORVEL_ITEM("Scale Keys\u2026", onScaleKeys, FL_MENU_DIVIDER),
+    KORVEL_ITEM("Scale Keys\u2026", onScaleKeys, 0),
+    KORVEL_ITEM("Move Keys\u2026", onMoveKeys, FL_MENU_DIVIDER),
     KORVEL_ITEM("Copy Pose", onCopyPose, 0),
     KORVEL_ITEM("Paste Pose", onPastePose, 0),
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
@@ -727,6 +742,7 @@ void MainWindow::build() {
     curveEditor = new GraphWidget(255, 405, 540, 115);
     curveEditor->end();
     curveEditor->callback(onCurveEdited);
+    curveEditor->onScrub = [this](float t) { animation().setTime(t); };
     curveEditor->tooltip(
         "Click to add a key, drag a key to move it, drag elsewhere to select. Shift+click "
         "deletes, the right button zooms, Shift+right pans, the wheel zooms time (Shift: "
@@ -1109,6 +1125,10 @@ int MainWindow::handleKey(int event) {
         return -1;
     }
     if (event != FL_KEYBOARD) return -1;
+    // In a view of the keys, Home frames it all rather than going to the start.
+    if (Fl::event_key() == FL_Home && !(Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT)) &&
+        Fl::focus() && (Fl::focus() == curveEditor || Fl::focus() == dopeSheet))
+        return -1;
     const Fl_Menu_Item* item = shortcutItem();
     if (!item || !item->active()) return -1;
     menuBar->picked(item);

@@ -6,6 +6,7 @@
 #include "bezierKeys.h"
 #include "curveEvaluator.h"
 #include "frames.h"
+#include "timeRuler.h"
 
 namespace {
 
@@ -73,6 +74,46 @@ void DopeSheet::showAll() {
     const double margin = length * 0.01;
     setTimeSpan(-margin, length + margin);
     scroll_ = 0;
+}
+
+void DopeSheet::frameAll() {
+    const int scroll = scroll_;
+    showAll();
+    setScroll(scroll);
+}
+
+bool DopeSheet::frameSelected() {
+    const KeySelection& selection = model_.keySelection();
+    if (selection.empty()) return false;
+    double t0 = 1e30, t1 = -1e30;
+    for (const KeyRef& k : selection.keys()) {
+        const double t = model_.curve(k.curve)->controlPoints()[k.index].x;
+        t0 = std::min(t0, t);
+        t1 = std::max(t1, t);
+    }
+    // Ten frames at the least, so that a lone key is seen with its neighbourhood.
+    const int fps = std::max(1, model_.framesPerSecond());
+    const auto [a, b] = framedSpan(t0, t1, 10.0 / fps);
+    setTimeSpan(a, b);
+    // The first property's row with a selected key in view (a group's row stands for many).
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        bool selected = false;
+        for (int c : rows_[r].curves) selected = selected || !selection.of(c).empty();
+        if (!selected || rows_[r].summary) continue;
+        const int top = rowTop(static_cast<int>(r));
+        if (top < 0 || top + DOPE_ROW_HEIGHT > h_ - DOPE_AXIS_HEIGHT)
+            setScroll(static_cast<int>(r) * DOPE_ROW_HEIGHT);
+        break;
+    }
+    return true;
+}
+
+std::vector<int> DopeSheet::shownCurves() const {
+    std::vector<int> out;
+    for (const DopeRow& r : rows_) out.insert(out.end(), r.curves.begin(), r.curves.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 double DopeSheet::timeAt(int x) const {

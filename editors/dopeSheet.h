@@ -71,6 +71,15 @@ class DopeSheet : public KeyView {
     void setTimeSpan(double t0, double t1);
     // The whole animation, and the top row at the top.
     void showAll();
+    // The whole animation, the rows left where they are ("Frame All").
+    void frameAll();
+    // The selected keys' times, and the first row with a selected key in view ("Frame
+    // Selected"); false with nothing selected.
+    bool frameSelected();
+    // The time ruler along the bottom (timeRuler.h).
+    bool inRuler(int y) const { return y >= h_ - DOPE_AXIS_HEIGHT && y < h_; }
+    // Every curve of the rows, each once, ascending.
+    std::vector<int> shownCurves() const;
     double timeAt(int x) const;
     double xOf(double t) const;
     // The row under window y, or -1 (the axis band, below the last row).

@@ -7,6 +7,7 @@
 
 #include "bezierKeys.h"
 #include "frames.h"
+#include "timeRuler.h"
 
 // ---- Mouse events
 
@@ -209,6 +210,34 @@ void GraphEditor::wheelZoom(const CurvePoint& pointer, int notches, bool valueAx
     const float newFirst = std::clamp(pivot - std::clamp(at, 0.0f, 1.0f) * span, lo, hi - span);
     first = newFirst;
     last = newFirst + span;
+}
+
+bool GraphEditor::frameSelected() {
+    const float length = model_->length();
+    float x0 = 2, x1 = -1, y0 = 2, y1 = -1;
+    for (int c : activeCurves_) {
+        const auto [lo, hi] = model_->valueRange(c);
+        const auto& p = model_->curve(c)->controlPoints();
+        for (int i : selection(c)) {
+            if (i < 0 || i >= static_cast<int>(p.size())) continue;
+            const float x = p[i].x / length, y = (p[i].y - lo) / (hi - lo);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < x0) return false;
+    // Ten frames and a tenth of the range at the least, within the whole view.
+    const int fps = std::max(1, model_->framesPerSecond());
+    const auto [a, b] = framedSpan(x0, x1, 10.0 / fps / length);
+    const auto [c, d] = framedSpan(y0, y1, 0.1);
+    const Rect2D whole = fullView();
+    view_ = Rect2D(static_cast<float>(std::max<double>(a, whole.xMin)),
+                   static_cast<float>(std::min<double>(b, whole.xMax)),
+                   static_cast<float>(std::max<double>(c, whole.yMin)),
+                   static_cast<float>(std::min<double>(d, whole.yMax)));
+    return true;
 }
 
 // ---- Keys of the shown curves

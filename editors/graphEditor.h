@@ -168,6 +168,9 @@ class GraphEditor : public CurveSelection {
 
     // ---- View and mappings (window pixels, y downwards; w, h the window's size)
     void zoomAll() override { view_ = fullView(); }
+    // The view about the selected points of the shown curves, in time and in value ("Frame
+    // Selected"); false with none selected.
+    bool frameSelected();
     const Rect2D& view() const { return view_; }
     void setView(const Rect2D& view) { view_ = view; }
     // The wheel: zooms the time axis (or the value axis) about the pointer, by WHEEL_ZOOM_FACTOR

@@ -1,6 +1,7 @@
 // The dope sheet in the real window with a loaded sample, driven by real events: the switch,
 // the marks on the screen, selecting, dragging, Delete, Scale Keys, copy and paste of keys and
 // poses, and undo of each.
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Tabs.H>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "appFixture.h"
 #include "dopeSheetPanel.h"
@@ -610,4 +612,154 @@ TEST_F(DopeSheetGui, NamesInTheOpenGlViewsAreDrawnWholeWithTheirSpaces) {
         }
     EXPECT_GE(legendEnd, gw - 6 - 4);
     EXPECT_LE(legendEnd, gw - 6 + 1);
+}
+
+// ---- Working in the views: scrubbing, framing, numeric edits
+
+TEST_F(DopeSheetGui, PressingAndDraggingInEitherRulerScrubsTheTimeAndAddsNoKey) {
+    const auto pointCount = [&] {
+        int n = 0;
+        for (int c = 0; c < animation().model().curveCount(); ++c)
+            n += animation().model().curve(c)->controlPointCount();
+        return n;
+    };
+    const int points = pointCount();
+    // The dope sheet's ruler, along its bottom.
+    show();
+    const int rulerY = widget()->h() - DOPE_AXIS_HEIGHT / 2;
+    Fl::e_clicks = 0;
+    send(widget(), FL_PUSH, x(3.0f), rulerY);
+    EXPECT_FLOAT_EQ(animation().currentTime(), 3.0f);
+    send(widget(), FL_DRAG, x(4.5f), rulerY);
+    EXPECT_FLOAT_EQ(animation().currentTime(), 4.5f);
+    // Past the end the time stays at the end.
+    send(widget(), FL_DRAG, widget()->w() - 1, rulerY);
+    EXPECT_FLOAT_EQ(animation().currentTime(), 8.0f);
+    send(widget(), FL_RELEASE, widget()->w() - 1, rulerY);
+    EXPECT_EQ(pointCount(), points);
+
+    // The curve editor's, with a curve shown: on frames, as the snap puts them.
+    showDopeSheet(window(), false);
+    clickItem(window().curvesTree, curveLeaf("Robot Arm", "base rotation (theta)"));
+    runUntil([&] { return editor()->valid() && !editor()->damage(); }, 300);
+    settle();
+    GraphWidget* g = editor();
+    const auto gx = [&](float t) {
+        const int c = g->activeCurves().front();
+        return static_cast<int>(std::lround(g->curveToWindow(c, CurvePoint(t, 0)).x));
+    };
+    const int gy = g->h() - 4;
+    send(g, FL_PUSH, gx(2.0f), gy);
+    EXPECT_NEAR(animation().currentTime(), 2.0f, 0.5f / 24);
+    EXPECT_FLOAT_EQ(animation().currentTime() * 24, std::round(animation().currentTime() * 24));
+    send(g, FL_DRAG, gx(6.0f), gy);
+    EXPECT_NEAR(animation().currentTime(), 6.0f, 0.5f / 24);
+    send(g, FL_RELEASE, gx(6.0f), gy);
+    EXPECT_EQ(pointCount(), points);
+    EXPECT_FALSE(g->hasSelection());
+}
+
+TEST_F(DopeSheetGui, HomeFramesAllAndFFramesTheSelectedKeysInBothViews) {
+    show();
+    // Zoomed in on the start; a key at 5 s picked and framed.
+    for (int i = 0; i < 6; ++i) wheel(widget(), sheet().labelWidth() + 5, 20, -1);
+    ASSERT_LT(sheet().timeSpan().second, 4.0);
+    const std::vector<Key> at5 = keysAt(5.0f);
+    ASSERT_FALSE(at5.empty());
+    animation().model().keySelection().set(at5.front().curve, {at5.front().index});
+    Fl::focus(widget());
+    key('f');
+    auto [t0, t1] = sheet().timeSpan();
+    EXPECT_LT(t0, 5.0);
+    EXPECT_GT(t1, 5.0);
+    EXPECT_LT(t1 - t0, 1.0);
+    const int row = rowOf(at5.front().curve);
+    EXPECT_GE(sheet().rowTop(row), 0);
+    EXPECT_LE(sheet().rowTop(row) + DOPE_ROW_HEIGHT, widget()->h() - DOPE_AXIS_HEIGHT);
+    key(FL_Home);
+    std::tie(t0, t1) = sheet().timeSpan();
+    EXPECT_LE(t0, 0.0);
+    EXPECT_GE(t1, 8.0);
+    // Zoom All in the sheet, after a zoom in: the button, clicked.
+    for (int i = 0; i < 6; ++i) wheel(widget(), sheet().labelWidth() + 5, 20, -1);
+    ASSERT_TRUE(window().zoomAllButton->active());
+    click(window().zoomAllButton);
+    std::tie(t0, t1) = sheet().timeSpan();
+    EXPECT_LE(t0, 0.0);
+    EXPECT_GE(t1, 8.0);
+
+    // The curve editor: F frames the selected key in time and value, Home shows everything.
+    showDopeSheet(window(), false);
+    Fl_Tree_Item* leaf = nullptr;
+    for (Fl_Tree_Item* i = window().curvesTree->first(); i && !leaf;
+         i = window().curvesTree->next(i))
+        if (!i->has_children() &&
+            static_cast<int>(reinterpret_cast<intptr_t>(i->user_data())) == at5.front().curve)
+            leaf = i;
+    clickItem(window().curvesTree, leaf);
+    runUntil([&] { return editor()->valid() && !editor()->damage(); }, 300);
+    animation().model().keySelection().set(at5.front().curve, {at5.front().index});
+    Fl::focus(editor());
+    key('f');
+    const Rect2D framed = editor()->view();
+    EXPECT_LT(framed.xMin * 8, 5.0f);
+    EXPECT_GT(framed.xMax * 8, 5.0f);
+    EXPECT_LT((framed.xMax - framed.xMin) * 8, 1.0f);
+    EXPECT_LT(framed.yMax - framed.yMin, 0.5f);
+    key(FL_Home);
+    EXPECT_LE(editor()->view().xMin, 0.0f);
+    EXPECT_GE(editor()->view().xMax, 1.0f);
+}
+
+TEST_F(DopeSheetGui, MoveKeysMovesTheSelectionByTypedFramesInOneUndoStep) {
+    show();
+    // The keys at 4 s, picked with a box over the scene's row.
+    const std::vector<Key> at4 = keysAt(4.0f);
+    ASSERT_FALSE(at4.empty());
+    dragFrom(x(3.8f), sheet().rowTop(0) + 1, x(4.2f), sheet().rowTop(0) + DOPE_ROW_HEIGHT - 2);
+    ASSERT_EQ(sheet().selectedCount(), static_cast<int>(at4.size()));
+    dialogs->inputAnswers.push_back("-12");
+    chooseFromEditMenu("Move Keys\u2026");
+    waitForStatus("Moved");
+    EXPECT_EQ(window().statusText(), "Moved " + std::to_string(at4.size()) +
+                                         (at4.size() == 1 ? " key" : " keys") + " by -12 frames");
+    // Half a second earlier, each value as it was.
+    EXPECT_TRUE(keysAt(4.0f).empty());
+    const std::vector<Key> moved = keysAt(3.5f);
+    ASSERT_EQ(moved.size(), at4.size());
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_EQ(moved[i].value, at4[i].value);
+    EXPECT_EQ(animation().documentState().undoLabel, "Undo Move Keys");
+    key('z', FL_CTRL);
+    EXPECT_EQ(keysAt(4.0f).size(), at4.size());
+
+    // Stopped by the keys at 5 s: as many whole frames as they allow.
+    dragFrom(x(3.8f), sheet().rowTop(0) + 1, x(4.2f), sheet().rowTop(0) + DOPE_ROW_HEIGHT - 2);
+    dialogs->inputAnswers.push_back("48");
+    chooseFromEditMenu("Move Keys\u2026");
+    waitForStatus("Moved");
+    EXPECT_NE(window().statusText().find(", not 48"), std::string::npos) << window().statusText();
+    for (const Key& k : at4) {
+        const float t = animation().model().curve(k.curve)->controlPoints()[k.index].x;
+        EXPECT_LT(t, 5.0f);
+        EXPECT_NEAR(t * 24, std::round(t * 24), 1e-3);
+    }
+}
+
+TEST_F(DopeSheetGui, KeysAfterTheCurrentFrameOrInARulerRangeBecomeTheSelection) {
+    show();
+    animation().setTime(5.0f);
+    chooseFromEditMenu("Select Keys After Current Frame");
+    waitForStatus("Selected");
+    const std::vector<Key> at51 = keysAt(5.1f), at8 = keysAt(8.0f);
+    EXPECT_EQ(sheet().selectedCount(), static_cast<int>(at51.size() + at8.size()));
+    for (const Key& k : at51) EXPECT_TRUE(sheet().isSelected({k.curve, k.index}));
+    for (const Key& k : keysAt(5.0f)) EXPECT_FALSE(sheet().isSelected({k.curve, k.index}));
+
+    // Alt+drag in the ruler from 2.2 s to 4.2 s: every key of every row in that range.
+    const int rulerY = widget()->h() - DOPE_AXIS_HEIGHT / 2;
+    dragFrom(x(2.2f), rulerY, x(4.2f), rulerY, FL_ALT);
+    const std::vector<Key> at24 = keysAt(2.4f), at25 = keysAt(2.5f), at4 = keysAt(4.0f);
+    EXPECT_EQ(sheet().selectedCount(), static_cast<int>(at24.size() + at25.size() + at4.size()));
+    for (const Key& k : at4) EXPECT_TRUE(sheet().isSelected({k.curve, k.index}));
+    EXPECT_FLOAT_EQ(animation().currentTime(), 5.0f);
 }
