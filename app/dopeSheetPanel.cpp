@@ -1,8 +1,10 @@
 #include "dopeSheetPanel.h"
 
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Tree.H>
 
 #include <algorithm>
@@ -28,6 +30,10 @@ const Fl_Menu_Item LOWER_VIEWS[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
+void onChannels(Fl_Widget* w, void*) {
+    refreshDopeSheetRows(*MainWindow::of(w));
+}
+
 void onLowerView(Fl_Widget* w, void*) {
     showDopeSheet(*MainWindow::of(w), static_cast<Fl_Choice*>(w)->value() == 1);
 }
@@ -47,6 +53,7 @@ void addRows(Fl_Tree_Item* item, int depth, std::vector<DopeRow>& rows) {
     DopeRow row;
     row.label = item->label() ? item->label() : "";
     row.depth = depth;
+    row.collapsed = item->is_close() != 0;
     if (item->has_children()) {
         row.summary = true;
         collectCurves(item, row.curves);
@@ -97,6 +104,19 @@ void buildDopeSheet(MainWindow& m) {
     m.lowerViewChoice->textfont(FL_HELVETICA_BOLD);
     m.lowerViewChoice->callback(onLowerView);
     m.lowerViewChoice->tooltip("Show the curves, or every animated property's keys in time.");
+    // The sheet's own controls, where the curve's type and wrap stand (those act on the curve
+    // editor's current curve, which the sheet does not have).
+    m.channelFilter = new Fl_Input(m.curveTypeChoice->x(), m.curveTypeChoice->y(),
+                                   m.curveTypeChoice->w(), m.curveTypeChoice->h(), "Filter:");
+    m.channelFilter->when(FL_WHEN_CHANGED);
+    m.channelFilter->callback(onChannels);
+    m.channelFilter->tooltip("Shows the properties whose names hold this text (any case).");
+    m.channelFilter->hide();
+    m.allChannelsToggle = new Fl_Check_Button(m.wrapToggle->x(), m.wrapToggle->y(),
+                                              m.wrapToggle->w(), m.wrapToggle->h(), "All");
+    m.allChannelsToggle->callback(onChannels);
+    m.allChannelsToggle->tooltip("Shows every property, not only those with keys.");
+    m.allChannelsToggle->hide();
     m.editorRow->end();
     Fl_Group::current(current);
 }
@@ -110,6 +130,12 @@ void showDopeSheet(MainWindow& m, bool on) {
     m.lowerViewChoice->value(on ? 1 : 0);
     // "Select All Keys" selects what the view in front shows.
     m.animation().setKeyView(on ? m.dopeSheet->sheet() : nullptr);
+    for (Fl_Widget* w :
+         {static_cast<Fl_Widget*>(m.curveTypeChoice), static_cast<Fl_Widget*>(m.wrapToggle)})
+        on ? w->hide() : w->show();
+    for (Fl_Widget* w :
+         {static_cast<Fl_Widget*>(m.channelFilter), static_cast<Fl_Widget*>(m.allChannelsToggle)})
+        on ? w->show() : w->hide();
     if (on) {
         m.curveEditor->hide();
         m.dopeSheet->show();
@@ -120,6 +146,8 @@ void showDopeSheet(MainWindow& m, bool on) {
         m.curveEditor->show();
         m.showCurrentCurve();
     }
+    // The key fields follow the view in front.
+    m.showSelectedKey();
 }
 
 std::vector<DopeRow> dopeRowsOf(Fl_Tree* tree) {
@@ -130,7 +158,10 @@ std::vector<DopeRow> dopeRowsOf(Fl_Tree* tree) {
 
 void refreshDopeSheetRows(MainWindow& m) {
     if (!m.dopeSheet->sheet()) m.dopeSheet->setAnimation(&m.animation());
-    m.dopeSheet->setRows(dopeRowsOf(m.curvesTree));
+    DopeRowFilter filter;
+    filter.animatedOnly = !m.allChannelsToggle->value();
+    filter.name = m.channelFilter->value();
+    m.dopeSheet->setRows(filteredRows(dopeRowsOf(m.curvesTree), m.animation().model(), filter));
 }
 
 // ---- Commands

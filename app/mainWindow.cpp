@@ -357,6 +357,13 @@ void onCancelRendering(Fl_Widget* w, void*) {
 void onCurvesTree(Fl_Widget* w, void*) {
     auto* tree = static_cast<Fl_Tree*>(w);
     Fl_Tree_Item* item = tree->callback_item();
+    const int reason = tree->callback_reason();
+    // The dope sheet folds the groups the tree folds.
+    if ((reason == FL_TREE_REASON_OPENED || reason == FL_TREE_REASON_CLOSED) &&
+        dopeSheetShown(*MainWindow::of(w))) {
+        refreshDopeSheetRows(*MainWindow::of(w));
+        return;
+    }
     if (!item || item->has_children()) return;
     int index = static_cast<int>(reinterpret_cast<intptr_t>(item->user_data()));
     switch (tree->callback_reason()) {
@@ -1005,7 +1012,19 @@ void MainWindow::showSelectedKey() {
         return;
     }
     keyTimeField->activate();
-    keyValueField->activate();
+    // The dope sheet shows keys in time only: a value is shown for the keys of one curve alone.
+    int curvesSelected = 0;
+    const KeySelection& selection = animation_->model().keySelection();
+    for (int c = 0; c < animation_->model().curveCount() && curvesSelected < 2; ++c)
+        if (!selection.of(c).empty()) ++curvesSelected;
+    const bool valueShown = !dopeSheetShown(*this) || curvesSelected == 1;
+    if (valueShown) {
+        keyValueField->activate();
+    } else {
+        shownKeyValue.clear();
+        keyValueField->value("");
+        keyValueField->deactivate();
+    }
     const Curve& curve = *animation_->model().curve(key.curve);
     const CurvePoint p = curve.controlPoints()[key.index];
     const int fps = animation_->framesPerSecond();
@@ -1017,7 +1036,7 @@ void MainWindow::showSelectedKey() {
         field->clear_changed();
     };
     show(keyTimeField, shownKeyTime, formatFrameTime(p.x, fps));
-    show(keyValueField, shownKeyValue, formatKeyValue(p.y, curve.valueAt(p.x)));
+    if (valueShown) show(keyValueField, shownKeyValue, formatKeyValue(p.y, curve.valueAt(p.x)));
 }
 
 void MainWindow::panelEdited(const std::vector<RangeProperty*>& properties) {

@@ -1,6 +1,7 @@
 #include "dopeSheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "bezierKeys.h"
@@ -38,6 +39,53 @@ int firstAfter(const std::vector<CurvePoint>& p, double t) {
 }
 
 }  // namespace
+
+// ---- Rows shown ------------------------------------------------------------------------------
+
+namespace {
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::vector<DopeRow> filteredRows(const std::vector<DopeRow>& rows, const AnimationModel& model,
+                                  const DopeRowFilter& filter) {
+    const std::string name = lowered(filter.name);
+    const auto passes = [&](const DopeRow& row) {
+        if (row.summary || row.curves.empty()) return false;
+        const int c = row.curves.front();
+        if (c < 0 || c >= model.curveCount()) return false;
+        if (filter.animatedOnly && model.curve(c)->controlPointCount() == 0) return false;
+        return name.empty() || lowered(row.label).find(name) != std::string::npos;
+    };
+    std::vector<DopeRow> out;
+    // The depth of the shallowest collapsed group above the row being looked at, if any.
+    int foldedBelow = -1;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const DopeRow& row = rows[r];
+        if (foldedBelow >= 0 && row.depth <= foldedBelow) foldedBelow = -1;
+        if (foldedBelow >= 0) continue;
+        if (!row.summary) {
+            if (passes(row)) out.push_back(row);
+            continue;
+        }
+        DopeRow group = row;
+        group.curves.clear();
+        for (size_t k = r + 1; k < rows.size() && rows[k].depth > row.depth; ++k)
+            if (passes(rows[k])) group.curves.push_back(rows[k].curves.front());
+        if (group.curves.empty()) {
+            // Nothing under it passes: neither it nor anything below is shown.
+            foldedBelow = row.depth;
+            continue;
+        }
+        out.push_back(group);
+        if (row.collapsed) foldedBelow = row.depth;
+    }
+    return out;
+}
 
 DopeSheet::DopeSheet(AnimationModel& model, const AnimationClock* clock)
     : model_(model), clock_(clock) {

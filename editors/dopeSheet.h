@@ -26,7 +26,19 @@ struct DopeRow {
     int depth = 0;         // indentation level, as in the Curves tree
     bool summary = false;  // a group's row (or the scene's), standing for all its curves
     std::vector<int> curves;
+    bool collapsed = false;  // a group's row whose rows below are folded away, as in the tree
 };
+
+// Which rows the sheet shows of all the rows the Curves tree gives.
+struct DopeRowFilter {
+    bool animatedOnly = true;  // only properties whose curves have keys
+    std::string name;          // a part of the property's name, any case; empty for all
+};
+// The rows that pass: a property's row when it passes the filter and no group above it is
+// collapsed; a group's row when some property under it passes (its curves then those that pass),
+// its own rows below it hidden while it is collapsed.
+std::vector<DopeRow> filteredRows(const std::vector<DopeRow>& rows, const AnimationModel& model,
+                                  const DopeRowFilter& filter);
 
 // ---- Layout (window pixels, y downwards)
 

@@ -2,6 +2,7 @@
 // the marks on the screen, selecting, dragging, Delete, Scale Keys, copy and paste of keys and
 // poses, and undo of each.
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Tabs.H>
@@ -142,12 +143,20 @@ TEST_F(DopeSheetGui, TheSwitchShowsTheSheetInTheEditorsPlaceWithMarksWhereTheKey
     EXPECT_EQ(widget()->w(), editor()->w());
     EXPECT_EQ(widget()->h(), editor()->h());
 
-    // Rows as in the Curves tree: the scene first, a summary, then its groups and properties.
+    // Rows as in the Curves tree, of the animated properties: the scene first, a summary, then
+    // its groups and properties.
+    int animated = 0;
+    for (int c = 0; c < animation().model().curveCount(); ++c)
+        animated += animation().model().curve(c)->controlPointCount() > 0;
+    ASSERT_GT(animated, 0);
+    ASSERT_LT(animated, animation().model().curveCount());
     const auto& rows = sheet().rows();
-    ASSERT_GT(rows.size(), 47u);
     EXPECT_TRUE(rows[0].summary);
     EXPECT_EQ(rows[0].label, window().curvesTree->root()->label());
-    EXPECT_EQ(static_cast<int>(rows[0].curves.size()), animation().model().curveCount());
+    EXPECT_EQ(static_cast<int>(rows[0].curves.size()), animated);
+    int propertyRows = 0;
+    for (const DopeRow& r : rows) propertyRows += !r.summary;
+    EXPECT_EQ(propertyRows, animated);
 
     // The scene's row: a summary mark at every time some curve has a key, none between (the
     // time line, red, stands aside at 6 s).
@@ -762,4 +771,92 @@ TEST_F(DopeSheetGui, KeysAfterTheCurrentFrameOrInARulerRangeBecomeTheSelection) 
     EXPECT_EQ(sheet().selectedCount(), static_cast<int>(at24.size() + at25.size() + at4.size()));
     for (const Key& k : at4) EXPECT_TRUE(sheet().isSelected({k.curve, k.index}));
     EXPECT_FLOAT_EQ(animation().currentTime(), 5.0f);
+}
+
+TEST_F(DopeSheetGui, TheKeyFieldsShowTheSheetsKeysInTimeAndAValueForOneCurveAlone) {
+    show();
+    // The keys at 2.5 s of several curves, by a box over the scene's row: a time, no value.
+    const std::vector<Key> at25 = keysAt(2.5f);
+    ASSERT_GE(at25.size(), 2u);
+    const int rulerY = widget()->h() - DOPE_AXIS_HEIGHT / 2;
+    dragFrom(x(2.45f), rulerY, x(2.55f), rulerY, FL_ALT);
+    ASSERT_EQ(sheet().selectedCount(), static_cast<int>(at25.size()));
+    EXPECT_TRUE(window().keyTimeField->active());
+    EXPECT_EQ(std::string(window().keyTimeField->value()),
+              formatFrameTime(2.5f, animation().framesPerSecond()));
+    EXPECT_FALSE(window().keyValueField->active());
+    EXPECT_EQ(std::string(window().keyValueField->value()), "");
+    // The curve editor in front shows the value of the key that stands for the selection.
+    showDopeSheet(window(), false);
+    settle();
+    EXPECT_TRUE(window().keyValueField->active());
+    EXPECT_NE(std::string(window().keyValueField->value()), "");
+
+    // One curve's key picked in the sheet: its value too.
+    show();
+    const int row = rowOf(at25.front().curve);
+    sheet().setScroll(sheet().rowTop(row) + sheet().scroll());
+    redrawNow();
+    Fl::e_clicks = 0;
+    clickAt(widget(), x(2.5f), y(row));
+    ASSERT_EQ(sheet().selectedCount(), 1);
+    EXPECT_TRUE(window().keyValueField->active());
+    EXPECT_NE(std::string(window().keyValueField->value()), "");
+}
+
+TEST_F(DopeSheetGui, TheRowsFollowTheAllToggleTheNameFilterAndTheTreesFoldedGroups) {
+    // Every group of the Curves tree open, so that every property can have its row.
+    for (Fl_Tree_Item* i = window().curvesTree->first(); i; i = window().curvesTree->next(i))
+        if (i->has_children()) window().curvesTree->open(i, 0);
+    show();
+    const int curves = animation().model().curveCount();
+    const auto propertyRows = [&] {
+        int n = 0;
+        for (const DopeRow& r : sheet().rows()) n += !r.summary;
+        return n;
+    };
+    ASSERT_LT(propertyRows(), curves);
+    ASSERT_TRUE(window().allChannelsToggle->visible());
+    EXPECT_FALSE(window().curveTypeChoice->visible());
+    // "All": every property, a row each.
+    click(window().allChannelsToggle);
+    EXPECT_EQ(propertyRows(), curves);
+    EXPECT_EQ(static_cast<int>(sheet().rows()[0].curves.size()), curves);
+
+    // The name filter, typed: the properties with "rotation" in their names.
+    Fl_Input* filter = window().channelFilter;
+    click(filter);
+    type("ROTATION");
+    ASSERT_GT(propertyRows(), 0);
+    for (const DopeRow& r : sheet().rows())
+        if (!r.summary) {
+            std::string label = r.label;
+            for (char& c : label) c = static_cast<char>(std::tolower(c));
+            EXPECT_NE(label.find("rotation"), std::string::npos) << r.label;
+        }
+    for (int i = 0; i < 8; ++i) key(FL_BackSpace);
+    Fl::focus(widget());
+    EXPECT_EQ(propertyRows(), curves);
+
+    // A group folded in the Curves tree by a click on its toggle folds in the sheet.
+    Fl_Tree* tree = window().curvesTree;
+    Fl_Tree_Item* arm = nullptr;
+    for (Fl_Tree_Item* i = tree->first(); i && !arm; i = tree->next(i))
+        if (i->has_children() && std::string(i->label()) == "Robot Arm") arm = i;
+    ASSERT_NE(arm, nullptr);
+    const int armChildren = arm->children();
+    const int before = static_cast<int>(sheet().rows().size());
+    tree->close(arm, 1);
+    settle();
+    EXPECT_EQ(static_cast<int>(sheet().rows().size()), before - armChildren);
+    tree->open(arm, 1);
+    settle();
+    EXPECT_EQ(static_cast<int>(sheet().rows().size()), before);
+
+    // The scroll stays where it was across a switch to the curve editor and back.
+    sheet().setScroll(5 * DOPE_ROW_HEIGHT);
+    showDopeSheet(window(), false);
+    settle();
+    show();
+    EXPECT_EQ(sheet().scroll(), 5 * DOPE_ROW_HEIGHT);
 }
