@@ -64,8 +64,11 @@ int GraphWidget::handle(int event) {
         }
         case FL_PUSH:
             take_focus();
-            if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_y() >= h() - GRAPH_RULER_HEIGHT &&
-                !(Fl::event_state() & (FL_SHIFT | FL_CTRL))) {
+            if (Fl::event_button() == FL_LEFT_MOUSE &&
+                !(Fl::event_state() & (FL_SHIFT | FL_CTRL)) &&
+                inRuler(CurvePoint(static_cast<float>(Fl::event_x()),
+                                   static_cast<float>(Fl::event_y())),
+                        w(), h())) {
                 // The ruler scrubs the time; with Alt it picks the keys of a time range.
                 if (Fl::event_state() & FL_ALT) {
                     ranging_ = true;

@@ -212,6 +212,13 @@ void GraphEditor::wheelZoom(const CurvePoint& pointer, int notches, bool valueAx
     last = newFirst + span;
 }
 
+bool GraphEditor::inRuler(const CurvePoint& pointer, int w, int h) const {
+    if (pointer.y < h - GRAPH_RULER_HEIGHT || pointer.y >= h) return false;
+    for (int c : activeCurves_)
+        if (hitControlPoint(c, pointer, w, h) >= 0) return false;
+    return true;
+}
+
 bool GraphEditor::frameSelected() {
     const float length = model_->length();
     float x0 = 2, x1 = -1, y0 = 2, y1 = -1;
