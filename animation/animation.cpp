@@ -152,6 +152,11 @@ void Animation::modelChanged(const ModelChange& change) {
             if (change.kind == ModelChange::SETTINGS) return;
             // A new length pulls points back to it; a script brings other curves.
             if (poseHeld_) heldCurves_.assign(bound_.size(), 0);
+            if (change.kind == ModelChange::CURVES) {
+                // Another document: its whole length in view, the time within it.
+                if (view_) view_->showWholeAnimation();
+                if (time_ > model_.length()) setTime(model_.length());
+            }
             const bool moved = applyAllCurves();
             int parts = REDRAW_EDITOR | REDRAW_INDICATOR | (moved ? REDRAW_MODEL : 0);
             if (change.kind == ModelChange::CURVES) parts |= REDRAW_CURVE_CONTROLS;

@@ -70,6 +70,8 @@ class AnimationView {
     // Another document took the place of the one shown: what was shown about the old one only
     // (when it was last autosaved) goes.
     virtual void documentReplaced() {}
+    // Another document came (a script opened): the views of the keys show all of it.
+    virtual void showWholeAnimation() {}
     // Draws the frame of time t and writes it under `name`; false when frames can no longer be
     // written, which ends the rendering.
     virtual bool captureMovieFrame(const std::string& name, float t) = 0;

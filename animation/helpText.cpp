@@ -17,7 +17,8 @@ const std::vector<HelpSection> SECTIONS = {
          {"Space", "Play, or stop playing"},
          {"Left, Right", "One frame back, one frame forward"},
          {"Shift+Left, Shift+Right, Home, End",
-          "Go to the start, go to the end (of the playback range when one is set)"},
+          "Go to the start, go to the end (of the playback range when one is set); Home in the "
+          "Curve Editor or the Dope Sheet frames it all"},
          {"[, ]", "Start, end the playback range at the current frame"},
          {"\\", "Clear the playback range: play the whole animation"},
          {"L", "Loop: playback wraps from the range's end to its start"},
@@ -52,6 +53,9 @@ const std::vector<HelpSection> SECTIONS = {
          {"Wheel", "Zoom the time axis about the pointer"},
          {"Shift + wheel", "Zoom the value axis about the pointer"},
          {"Escape", "Clear the selection"},
+         {"Left drag in the time ruler (the bottom band)", "Scrub: move the current time"},
+         {"Alt + left drag in the time ruler", "Select the keys of a time range"},
+         {"Home, F", "Frame everything, frame the selected keys"},
      }},
     {"Property panel",
      {
@@ -70,6 +74,9 @@ const std::vector<HelpSection> SECTIONS = {
          {"Wheel", "Zoom the time axis about the pointer"},
          {"Shift + wheel", "Scroll the rows"},
          {"Right drag", "Pan time and rows"},
+         {"Left drag in the time ruler (the bottom band)", "Scrub: move the current time"},
+         {"Alt + left drag in the time ruler", "Select the keys of a time range"},
+         {"Home, F", "Frame the whole animation, frame the selected keys"},
      }},
     {"Model view",
      {

@@ -50,18 +50,27 @@ int pasteKeys(Animation& animation, const std::vector<CopiedKey>& keys) {
     const float at = pasteTime(animation);
     AnimationModel& model = animation.model();
     int pasted = 0, beyond = 0;
+    // Each curve's keys at once: one by one, each key would cost a pass over its curve.
+    std::vector<std::vector<CurvePoint>> byCurve(static_cast<size_t>(model.curveCount()));
+    for (const CopiedKey& k : keys) {
+        if (k.curve < 0 || k.curve >= model.curveCount()) continue;
+        const float t = at + k.offset;
+        if (t > model.length()) {
+            ++beyond;
+            continue;
+        }
+        byCurve[k.curve].emplace_back(t, k.value);
+        ++pasted;
+    }
     {
         ChangeScope change(animation, "Paste Keys");
-        for (const CopiedKey& k : keys) {
-            if (k.curve < 0 || k.curve >= model.curveCount()) continue;
-            const float t = at + k.offset;
-            if (t > model.length()) {
-                ++beyond;
-                continue;
-            }
-            model.setKey(k.curve, t, k.value);
-            ++pasted;
-        }
+        // The pasted keys become the selection, so that what the user does next acts on them.
+        KeySelection& selection = model.keySelection();
+        selection.clear();
+        std::vector<std::pair<int, std::vector<int>>> set;
+        for (int c = 0; c < model.curveCount(); ++c)
+            if (!byCurve[c].empty()) set.emplace_back(c, model.setKeys(c, byCurve[c]));
+        for (auto& [c, indices] : set) selection.set(c, std::move(indices));
     }
     std::string text = "Pasted " + counted(pasted, "key", "keys") + " at " +
                        frameText(at, animation.framesPerSecond());

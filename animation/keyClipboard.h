@@ -26,7 +26,8 @@ std::vector<CopiedKey> copyKeys(const AnimationModel& model, const std::vector<K
 
 // Keys the copied keys on their own curves with the earliest at the current time (on its frame
 // while snapping), the others after it by their offsets; a key that would fall past the end of
-// the animation is left out. One undo step, "Paste Keys", and a line on the status line
+// the animation is left out. The pasted keys become the selection. One undo step, "Paste Keys", and
+// a line on the status line
 // ("Pasted 12 keys at frame 96"). The number of keys pasted.
 int pasteKeys(Animation& animation, const std::vector<CopiedKey>& keys);
 

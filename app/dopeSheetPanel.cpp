@@ -1,7 +1,10 @@
 #include "dopeSheetPanel.h"
 
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Tree.H>
 
 #include <algorithm>
@@ -11,9 +14,11 @@
 #include "graphWidget.h"
 #include "keyClipboard.h"
 #include "mainWindow.h"
+#include "moveKeysCommand.h"
 #include "poseKeys.h"
 #include "scaleKeysCommand.h"
 #include "statusMessages.h"
+#include "timeRuler.h"
 #include "timeText.h"
 
 namespace {
@@ -24,6 +29,10 @@ const Fl_Menu_Item LOWER_VIEWS[] = {
     {"Dope Sheet", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, FL_HELVETICA_BOLD, 12, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
+
+void onChannels(Fl_Widget* w, void*) {
+    refreshDopeSheetRows(*MainWindow::of(w));
+}
 
 void onLowerView(Fl_Widget* w, void*) {
     showDopeSheet(*MainWindow::of(w), static_cast<Fl_Choice*>(w)->value() == 1);
@@ -44,6 +53,7 @@ void addRows(Fl_Tree_Item* item, int depth, std::vector<DopeRow>& rows) {
     DopeRow row;
     row.label = item->label() ? item->label() : "";
     row.depth = depth;
+    row.collapsed = item->is_close() != 0;
     if (item->has_children()) {
         row.summary = true;
         collectCurves(item, row.curves);
@@ -82,7 +92,8 @@ void buildDopeSheet(MainWindow& m) {
     m.dopeSheet->tooltip(
         "One row per animated property, a mark at each key. Click, Shift+click, Ctrl+click or drag "
         "a box to select; drag to move in time; double-click a row to see its curve. The wheel "
-        "zooms, Shift+wheel scrolls, the right button pans.");
+        "zooms, Shift+wheel scrolls, the right button pans. Drag in the ruler to scrub, "
+        "Alt+drag there to pick a time range; Home frames all, F the selected keys.");
     m.dopeSheet->onShowCurves = [&m](const std::vector<int>& curves) { showCurves(m, curves); };
     m.dopeSheet->onChanged = [&m] { m.showSelectedKey(); };
 
@@ -93,6 +104,19 @@ void buildDopeSheet(MainWindow& m) {
     m.lowerViewChoice->textfont(FL_HELVETICA_BOLD);
     m.lowerViewChoice->callback(onLowerView);
     m.lowerViewChoice->tooltip("Show the curves, or every animated property's keys in time.");
+    // The sheet's own controls, where the curve's type and wrap stand (those act on the curve
+    // editor's current curve, which the sheet does not have).
+    m.channelFilter = new Fl_Input(m.curveTypeChoice->x(), m.curveTypeChoice->y(),
+                                   m.curveTypeChoice->w(), m.curveTypeChoice->h(), "Filter:");
+    m.channelFilter->when(FL_WHEN_CHANGED);
+    m.channelFilter->callback(onChannels);
+    m.channelFilter->tooltip("Shows the properties whose names hold this text (any case).");
+    m.channelFilter->hide();
+    m.allChannelsToggle = new Fl_Check_Button(m.wrapToggle->x(), m.wrapToggle->y(),
+                                              m.wrapToggle->w(), m.wrapToggle->h(), "All");
+    m.allChannelsToggle->callback(onChannels);
+    m.allChannelsToggle->tooltip("Shows every property, not only those with keys.");
+    m.allChannelsToggle->hide();
     m.editorRow->end();
     Fl_Group::current(current);
 }
@@ -106,13 +130,24 @@ void showDopeSheet(MainWindow& m, bool on) {
     m.lowerViewChoice->value(on ? 1 : 0);
     // "Select All Keys" selects what the view in front shows.
     m.animation().setKeyView(on ? m.dopeSheet->sheet() : nullptr);
+    for (Fl_Widget* w :
+         {static_cast<Fl_Widget*>(m.curveTypeChoice), static_cast<Fl_Widget*>(m.wrapToggle)})
+        on ? w->hide() : w->show();
+    for (Fl_Widget* w :
+         {static_cast<Fl_Widget*>(m.channelFilter), static_cast<Fl_Widget*>(m.allChannelsToggle)})
+        on ? w->show() : w->hide();
     if (on) {
         m.curveEditor->hide();
         m.dopeSheet->show();
+        // "Zoom All" shows the whole animation in the sheet, current curve or not.
+        m.zoomAllButton->activate();
     } else {
         m.dopeSheet->hide();
         m.curveEditor->show();
+        m.showCurrentCurve();
     }
+    // The key fields follow the view in front.
+    m.showSelectedKey();
 }
 
 std::vector<DopeRow> dopeRowsOf(Fl_Tree* tree) {
@@ -123,7 +158,10 @@ std::vector<DopeRow> dopeRowsOf(Fl_Tree* tree) {
 
 void refreshDopeSheetRows(MainWindow& m) {
     if (!m.dopeSheet->sheet()) m.dopeSheet->setAnimation(&m.animation());
-    m.dopeSheet->setRows(dopeRowsOf(m.curvesTree));
+    DopeRowFilter filter;
+    filter.animatedOnly = !m.allChannelsToggle->value();
+    filter.name = m.channelFilter->value();
+    m.dopeSheet->setRows(filteredRows(dopeRowsOf(m.curvesTree), m.animation().model(), filter));
 }
 
 // ---- Commands
@@ -131,6 +169,32 @@ void refreshDopeSheetRows(MainWindow& m) {
 void scaleKeys(MainWindow& m) {
     scaleSelectedKeys(m.animation());
     m.showSelectedKey();
+}
+
+void moveKeys(MainWindow& m) {
+    moveSelectedKeysByFrames(m.animation());
+    m.showSelectedKey();
+    m.dopeSheet->redraw();
+    m.curveEditor->redraw();
+}
+
+void selectKeysAfterCurrentFrame(MainWindow& m) {
+    Animation& animation = m.animation();
+    const std::vector<int> curves =
+        dopeSheetShown(m) ? m.dopeSheet->sheet()->shownCurves() : m.curveEditor->activeCurves();
+    KeySelection& selection = animation.model().keySelection();
+    selection.clear();
+    const std::vector<KeyRef> keys =
+        keysAfter(animation.model(), curves, animation.currentTime(), animation.snapRate());
+    std::vector<std::vector<int>> byCurve(static_cast<size_t>(animation.model().curveCount()));
+    for (const KeyRef& k : keys) byCurve[k.curve].push_back(k.index);
+    for (size_t c = 0; c < byCurve.size(); ++c)
+        if (!byCurve[c].empty()) selection.set(static_cast<int>(c), std::move(byCurve[c]));
+    animation.say("Selected " + counted(static_cast<int>(keys.size()), "key", "keys") + " after " +
+                  frameText(animation.currentTime(), animation.framesPerSecond()));
+    m.showSelectedKey();
+    m.dopeSheet->redraw();
+    m.curveEditor->redraw();
 }
 
 void copyKeys(MainWindow& m) {

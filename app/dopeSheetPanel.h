@@ -24,6 +24,10 @@ void refreshDopeSheetRows(MainWindow& window);
 // "Scale Keys...": asks for the factor and stretches the selected keys in time about the
 // current frame. One undo step.
 void scaleKeys(MainWindow& window);
+// "Move Keys...": asks for a number of frames and moves the selected keys by it. One undo step.
+void moveKeys(MainWindow& window);
+// The keys after the current frame of the curves the view in front shows become the selection.
+void selectKeysAfterCurrentFrame(MainWindow& window);
 void copyKeys(MainWindow& window);
 void pasteKeys(MainWindow& window);
 void copyPose(MainWindow& window);

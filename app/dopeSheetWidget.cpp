@@ -1,6 +1,7 @@
 #include "dopeSheetWidget.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 #include <FL/gl.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 
 #include "animation.h"
 #include "axisTicks.h"
+#include "glText.h"
+#include "timeRuler.h"
 
 namespace {
 
@@ -16,6 +19,11 @@ const int AXIS_FONT_SIZE = 10;
 const double LABEL_GAP = 12;          // pixels between neighbouring time labels
 const double FRAME_TICK_SPACING = 4;  // frames closer than this get no tick
 const int TICK = 3, LABEL_TICK = 6;
+// A name starts this far in, and further in by depth; the column leaves a margin after the widest.
+const double NAME_INDENT = 4, NAME_DEPTH_INDENT = 10;
+const int NAME_MARGIN = 8;
+// A double click's two presses may lie this many pixels apart, with no drag between.
+const int DOUBLE_CLICK_SLOP = 2;
 
 void quad(double x0, double y0, double x1, double y1) {
     glVertex2d(x0, y0);
@@ -49,14 +57,16 @@ void DopeSheetWidget::setAnimation(Animation* animation) {
     sheet_ = std::make_unique<DopeSheet>(animation_->model(), animation_);
     sheet_->setSize(w(), h());
     sheet_->setRows(rows_);
+    fitNames();
     if (visible()) animation_->setKeyView(sheet_.get());
 }
 
 void DopeSheetWidget::setRows(std::vector<DopeRow> rows) {
     rows_ = std::move(rows);
+    // The view stays where the user left it: rows come again whenever the sheet is shown.
     if (sheet_) {
         sheet_->setRows(rows_);
-        sheet_->showAll();
+        fitNames();
     }
     redraw();
 }
@@ -64,6 +74,12 @@ void DopeSheetWidget::setRows(std::vector<DopeRow> rows) {
 void DopeSheetWidget::resize(int x, int y, int w, int h) {
     Fl_Gl_Window::resize(x, y, w, h);
     if (sheet_) sheet_->setSize(w, h);
+}
+
+void DopeSheetWidget::scrub(int x) {
+    if (!animation_) return;
+    animation_->setTime(
+        scrubbedTime(sheet_->timeAt(x), animation_->length(), animation_->snapRate()));
 }
 
 void DopeSheetWidget::changed() {
@@ -94,8 +110,33 @@ int DopeSheetWidget::handle(int event) {
             redraw();
             return 1;
         }
+        case FL_KEYBOARD: {
+            if (state & (FL_CTRL | FL_ALT | FL_META)) return 0;
+            const int key = Fl::event_key();
+            if (key == FL_Home)
+                sheet_->frameAll();
+            else if (key == 'f')
+                sheet_->frameSelected();
+            else
+                return 0;
+            redraw();
+            return 1;
+        }
         case FL_PUSH:
             take_focus();
+            doubleClick_ = false;
+            if (Fl::event_button() == FL_LEFT_MOUSE && sheet_->inRuler(y)) {
+                // The ruler scrubs the time; with Alt it picks the keys of a time range.
+                if (state & FL_ALT) {
+                    rangeFrom_ = rangeTo_ = x;
+                    ranging_ = true;
+                    redraw();
+                } else {
+                    scrubbing_ = true;
+                    scrub(x);
+                }
+                return 1;
+            }
             if (Fl::event_button() != FL_LEFT_MOUSE) {
                 // The right (or middle) button pans time and rows.
                 panning_ = true;
@@ -103,12 +144,11 @@ int DopeSheetWidget::handle(int event) {
                 panY_ = y;
                 return 1;
             }
-            if (Fl::event_clicks() > 0) {
-                const int row = sheet_->rowAt(y);
-                Fl::event_clicks(0);
-                if (row >= 0 && onShowCurves) onShowCurves(sheet_->rows()[row].curves);
-                return 1;
-            }
+            // The second press of a double click is a press like any other: only its release
+            // without a move between tells a double click from a click and a quick drag.
+            doubleClick_ = Fl::event_clicks() > 0;
+            clickX_ = x;
+            clickY_ = y;
             if (sheet_->press(x, y, shift, ctrl).onKey && animation_) {
                 moving_ = true;
                 animation_->beginChange("Move Keys");
@@ -119,6 +159,18 @@ int DopeSheetWidget::handle(int event) {
             changed();
             return 1;
         case FL_DRAG:
+            if (scrubbing_) {
+                scrub(x);
+                return 1;
+            }
+            if (ranging_) {
+                rangeTo_ = x;
+                redraw();
+                return 1;
+            }
+            if (std::abs(x - clickX_) > DOUBLE_CLICK_SLOP ||
+                std::abs(y - clickY_) > DOUBLE_CLICK_SLOP)
+                doubleClick_ = false;
             if (panning_) {
                 sheet_->pan(x - panX_, y - panY_);
                 panX_ = x;
@@ -129,6 +181,19 @@ int DopeSheetWidget::handle(int event) {
             if (sheet_->drag(x, y)) changed();
             return 1;
         case FL_RELEASE:
+            if (scrubbing_) {
+                scrubbing_ = false;
+                return 1;
+            }
+            if (ranging_) {
+                ranging_ = false;
+                const double t0 = sheet_->timeAt(std::min(rangeFrom_, rangeTo_));
+                const double t1 = sheet_->timeAt(std::max(rangeFrom_, rangeTo_));
+                sheet_->select(keysWithin(sheet_->model(), sheet_->shownCurves(), t0, t1),
+                               shift ? DopeSheet::ADD : DopeSheet::REPLACE);
+                changed();
+                return 1;
+            }
             if (panning_) {
                 panning_ = false;
                 return 1;
@@ -140,6 +205,12 @@ int DopeSheetWidget::handle(int event) {
                 animation_->releasePose();
             }
             changed();
+            if (doubleClick_) {
+                doubleClick_ = false;
+                Fl::event_clicks(0);
+                const int row = sheet_->rowAt(y);
+                if (row >= 0 && onShowCurves) onShowCurves(sheet_->rows()[row].curves);
+            }
             return 1;
         default:
             return Fl_Gl_Window::handle(event);
@@ -170,6 +241,17 @@ void DopeSheetWidget::draw() {
     drawBox();
 }
 
+void DopeSheetWidget::fitNames() {
+    // Measured as the sheet draws them, with the toolkit's text measure, which the OpenGL text
+    // shares: the column is known before the first draw, so a click lands where the marks are.
+    fl_font(FL_HELVETICA, LABEL_FONT_SIZE);
+    double widest = 0;
+    for (const DopeRow& row : sheet_->rows())
+        widest = std::max(
+            widest, NAME_INDENT + NAME_DEPTH_INDENT * row.depth + fl_width(row.label.c_str()));
+    sheet_->setLabelWidth(static_cast<int>(std::ceil(widest)) + NAME_MARGIN);
+}
+
 void DopeSheetWidget::drawRows() {
     const int count = static_cast<int>(sheet_->rows().size());
     const int bottom = h() - DOPE_AXIS_HEIGHT;
@@ -194,7 +276,7 @@ void DopeSheetWidget::drawMarks() {
     const int half = DOPE_MARK_HALF;
     // The marks may not reach into the names column.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(DOPE_LABEL_WIDTH, DOPE_AXIS_HEIGHT, std::max(0, w() - DOPE_LABEL_WIDTH),
+    glScissor(sheet_->labelWidth(), DOPE_AXIS_HEIGHT, std::max(0, w() - sheet_->labelWidth()),
               std::max(0, bottom));
     // The rows in view: from the one under the top edge to the one above the axis.
     const int firstRow = std::max(0, sheet_->scroll() / DOPE_ROW_HEIGHT);
@@ -235,7 +317,7 @@ void DopeSheetWidget::drawMarks() {
     // The names column, over anything that reached it.
     glColor3f(0.24f, 0.24f, 0.24f);
     glBegin(GL_QUADS);
-    quad(0, 0, DOPE_LABEL_WIDTH - 1, bottom);
+    quad(0, 0, sheet_->labelWidth() - 1, bottom);
     glEnd();
     gl_font(FL_HELVETICA, LABEL_FONT_SIZE);
     for (int r = 0; r < count; ++r) {
@@ -246,12 +328,11 @@ void DopeSheetWidget::drawMarks() {
             glColor3f(0.75f, 0.85f, 1.0f);
         else
             glColor3f(0.85f, 0.85f, 0.85f);
-        const int x = 4 + 10 * row.depth;
-        // Clipped to the column: the names are short; a long one is cut.
+        const double x = NAME_INDENT + NAME_DEPTH_INDENT * row.depth;
+        // Clipped to the column, which fits every name unless the window is narrow.
         glEnable(GL_SCISSOR_TEST);
-        glScissor(0, h() - top - DOPE_ROW_HEIGHT, DOPE_LABEL_WIDTH - 4, DOPE_ROW_HEIGHT);
-        gl_draw(row.label.c_str(), static_cast<float>(x),
-                static_cast<float>(top + DOPE_ROW_HEIGHT - 4));
+        glScissor(0, h() - top - DOPE_ROW_HEIGHT, sheet_->labelWidth() - 4, DOPE_ROW_HEIGHT);
+        drawGlText(row.label.c_str(), x, top + DOPE_ROW_HEIGHT - 4);
         glDisable(GL_SCISSOR_TEST);
     }
 }
@@ -260,7 +341,7 @@ void DopeSheetWidget::drawTimeLine() {
     const float length = animation_ ? animation_->length() : 0.0f;
     if (length <= 0) return;
     const double x = std::floor(sheet_->xOf(sheet_->currentTime()));
-    if (x < DOPE_LABEL_WIDTH || x >= w()) return;
+    if (x < sheet_->labelWidth() || x >= w()) return;
     glColor3f(1, 0, 0);
     glBegin(GL_QUADS);
     quad(x, 0, x + 2, h() - DOPE_AXIS_HEIGHT);
@@ -274,7 +355,7 @@ void DopeSheetWidget::drawAxis() {
     quad(0, top, w(), h());
     glEnd();
     if (!animation_) return;
-    const int keyWidth = w() - DOPE_LABEL_WIDTH;
+    const int keyWidth = w() - sheet_->labelWidth();
     const auto [t0, t1] = sheet_->timeSpan();
     const double length = animation_->length();
     gl_font(FL_HELVETICA, AXIS_FONT_SIZE);
@@ -286,18 +367,18 @@ void DopeSheetWidget::drawAxis() {
     glColor3f(0.6f, 0.6f, 0.6f);
     glBegin(GL_LINES);
     for (double f : frames) {
-        const double x = DOPE_LABEL_WIDTH + std::floor(f) + 0.5;
+        const double x = sheet_->labelWidth() + std::floor(f) + 0.5;
         glVertex2d(x, top);
         glVertex2d(x, top + TICK);
     }
     for (const AxisLabel& l : times) {
-        const double x = DOPE_LABEL_WIDTH + std::floor(l.pixel) + 0.5;
+        const double x = sheet_->labelWidth() + std::floor(l.pixel) + 0.5;
         glVertex2d(x, top);
         glVertex2d(x, top + LABEL_TICK);
     }
     glEnd();
     for (const AxisLabel& l : times) {
-        const double x = DOPE_LABEL_WIDTH + std::floor(l.pixel) + 3;
+        const double x = sheet_->labelWidth() + std::floor(l.pixel) + 3;
         // A label the window would cut is left out rather than shown in part.
         if (x + gl_width(l.text.c_str()) > w()) continue;
         gl_draw(l.text.c_str(), static_cast<float>(x), static_cast<float>(h() - 3));
@@ -305,6 +386,16 @@ void DopeSheetWidget::drawAxis() {
 }
 
 void DopeSheetWidget::drawBox() {
+    if (ranging_) {
+        // The time range being picked, across the rows.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1, 0.5f, 0, 0.25f);
+        glBegin(GL_QUADS);
+        quad(std::min(rangeFrom_, rangeTo_), 0, std::max(rangeFrom_, rangeTo_) + 1, h());
+        glEnd();
+        glDisable(GL_BLEND);
+    }
     if (!sheet_->boxing()) return;
     const Rect2D b = sheet_->box();
     glColor3f(1, 0, 0);

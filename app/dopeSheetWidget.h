@@ -38,12 +38,16 @@ class DopeSheetWidget : public Fl_Gl_Window {
     void draw() override;
 
   private:
+    // Widens the names column to the widest name in the sheet's font.
+    void fitNames();
     void drawRows();
     void drawMarks();
     void drawAxis();
     void drawTimeLine();
     void drawBox();
     void changed();
+    // Sets the time under window x, as the ruler scrubs it.
+    void scrub(int x);
 
     Animation* animation_ = nullptr;
     std::unique_ptr<DopeSheet> sheet_;
@@ -51,4 +55,11 @@ class DopeSheetWidget : public Fl_Gl_Window {
     bool moving_ = false;  // a press on a key, recording one undo step until its release
     int panX_ = 0, panY_ = 0;
     bool panning_ = false;
+    // The press is the second of a double click, so far without a move.
+    bool doubleClick_ = false;
+    bool scrubbing_ = false;  // a press in the ruler, moving the time until its release
+    // An Alt+press in the ruler, picking the keys between the two window x until its release.
+    bool ranging_ = false;
+    int rangeFrom_ = 0, rangeTo_ = 0;
+    int clickX_ = 0, clickY_ = 0;
 };

@@ -9,6 +9,8 @@
 #include "axisTicks.h"
 #include "bezierKeys.h"
 #include "curveDraw.h"
+#include "glText.h"
+#include "timeRuler.h"
 
 GraphWidget::GraphWidget(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label) {}
@@ -31,13 +33,25 @@ int GraphWidget::handle(int event) {
             // Taken on a press, so that the keys then act on the keys shown here and no longer
             // type into a field that had the focus before.
             return 1;
-        case FL_KEYBOARD:
+        case FL_KEYBOARD: {
+            const int key = Fl::event_key();
+            if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return 0;
+            // Home frames everything, F the selected keys.
+            if (key == FL_Home || key == 'f') {
+                if (key == FL_Home)
+                    zoomAll();
+                else
+                    frameSelected();
+                redraw();
+                return 1;
+            }
             // Escape lets go of the selected keys.
-            if (Fl::event_key() != FL_Escape || !hasSelection()) return 0;
+            if (key != FL_Escape || !hasSelection()) return 0;
             clearSelections();
             redraw();
             do_callback();
             return 1;
+        }
         case FL_MOUSEWHEEL: {
             const bool values = (Fl::event_state() & FL_SHIFT) != 0;
             const int notches = Fl::event_dy() != 0 ? Fl::event_dy() : Fl::event_dx();
@@ -50,12 +64,48 @@ int GraphWidget::handle(int event) {
         }
         case FL_PUSH:
             take_focus();
+            if (Fl::event_button() == FL_LEFT_MOUSE &&
+                !(Fl::event_state() & (FL_SHIFT | FL_CTRL)) &&
+                inRuler(CurvePoint(static_cast<float>(Fl::event_x()),
+                                   static_cast<float>(Fl::event_y())),
+                        w(), h())) {
+                // The ruler scrubs the time; with Alt it picks the keys of a time range.
+                if (Fl::event_state() & FL_ALT) {
+                    ranging_ = true;
+                    rangeFrom_ = rangeTo_ = Fl::event_x();
+                    redraw();
+                } else {
+                    scrubbing_ = true;
+                    scrub(Fl::event_x());
+                }
+                return 1;
+            }
             kind = MouseEvent::Push;
             break;
         case FL_DRAG:
+            if (scrubbing_) {
+                scrub(Fl::event_x());
+                return 1;
+            }
+            if (ranging_) {
+                rangeTo_ = Fl::event_x();
+                redraw();
+                return 1;
+            }
             kind = MouseEvent::Drag;
             break;
         case FL_RELEASE:
+            if (scrubbing_) {
+                scrubbing_ = false;
+                return 1;
+            }
+            if (ranging_) {
+                ranging_ = false;
+                pickTimeRange((Fl::event_state() & FL_SHIFT) != 0);
+                redraw();
+                do_callback();
+                return 1;
+            }
             kind = MouseEvent::Release;
             break;
         default:
@@ -68,6 +118,30 @@ int GraphWidget::handle(int event) {
     modifiers.alt = (state & FL_ALT) != 0;
     if (mouseEvent(kind, Fl::event_button(), modifiers, Fl::event_x(), Fl::event_y())) redraw();
     return 1;
+}
+
+double GraphWidget::timeAtX(int x) const {
+    const Rect2D& v = view();
+    return (static_cast<double>(x) / std::max(w(), 1) * v.width() + v.xMin) * animationLength();
+}
+
+void GraphWidget::scrub(int x) {
+    if (onScrub) onScrub(scrubbedTime(timeAtX(x), animationLength(), snapRate()));
+}
+
+void GraphWidget::pickTimeRange(bool add) {
+    const double t0 = timeAtX(std::min(rangeFrom_, rangeTo_));
+    const double t1 = timeAtX(std::max(rangeFrom_, rangeTo_));
+    if (!add) clearSelections();
+    std::vector<std::vector<int>> picked(static_cast<size_t>(curveCount()));
+    for (const KeyRef& k : keysWithin(model(), activeCurves(), t0, t1))
+        picked[k.curve].push_back(k.index);
+    for (int c : activeCurves()) {
+        if (picked[c].empty()) continue;
+        std::vector<int> points = selection(c);
+        points.insert(points.end(), picked[c].begin(), picked[c].end());
+        setSelection(c, std::move(points));
+    }
 }
 
 // ---- Drawing
@@ -278,6 +352,15 @@ void GraphWidget::drawOverview() {
 }
 
 void GraphWidget::drawRubberBand() {
+    if (ranging_) {
+        // The time range being picked, across the curves.
+        orthoProjection(0, w(), 0, h());
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1, 0.5f, 0, 0.25f);
+        glRectd(std::min(rangeFrom_, rangeTo_), 0, std::max(rangeFrom_, rangeTo_) + 1, h());
+        glDisable(GL_BLEND);
+    }
     if (!rubberBandSelecting() && !rubberBandZooming()) return;
     orthoProjection(0, w(), 0, h());
     const Rect2D& box = rubberBand();
@@ -306,7 +389,6 @@ void GraphWidget::drawLegend() {
     for (size_t k = 0; k < legend_.size(); ++k) {
         const auto& colour = CURVE_PALETTE[k % CURVE_PALETTE.size()];
         glColor3ub(colour[0], colour[1], colour[2]);
-        gl_draw(legend_[k].c_str(), static_cast<float>(x),
-                static_cast<float>(top - line * (k + 1) + gl_descent()));
+        drawGlText(legend_[k].c_str(), x, top - line * (k + 1) + gl_descent());
     }
 }

@@ -6,6 +6,7 @@
 
 #include <FL/Fl_Gl_Window.H>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class GraphWidget : public Fl_Gl_Window, public GraphEditor {
     }
 
     int handle(int event) override;
+    // A press or drag in the time ruler asks for this time (within the animation, on a frame
+    // while snapping).
+    std::function<void(float)> onScrub;
 
     // The names of the shown curves, in the order of activeCurves(); with more than one shown,
     // a legend names them in their colours.
@@ -48,5 +52,15 @@ class GraphWidget : public Fl_Gl_Window, public GraphEditor {
     void drawRubberBand();
     void drawLegend();
 
+    // The time under window x.
+    double timeAtX(int x) const;
+    void scrub(int x);
+    // Selects the keys of the shown curves in the range picked in the ruler (added to the
+    // selection with Shift).
+    void pickTimeRange(bool add);
+
     std::vector<std::string> legend_;
+    bool scrubbing_ = false;
+    bool ranging_ = false;
+    int rangeFrom_ = 0, rangeTo_ = 0;
 };

@@ -154,6 +154,12 @@ void onKeepClawAngle(Fl_Widget* w, void*) {
 void onScaleKeys(Fl_Widget* w, void*) {
     scaleKeys(*MainWindow::of(w));
 }
+void onMoveKeys(Fl_Widget* w, void*) {
+    moveKeys(*MainWindow::of(w));
+}
+void onSelectKeysAfter(Fl_Widget* w, void*) {
+    selectKeysAfterCurrentFrame(*MainWindow::of(w));
+}
 void onPlayOrStop(Fl_Widget* w, void*) {
     animationOf(w).togglePlayback();
 }
@@ -348,6 +354,13 @@ void onWrap(Fl_Widget* w, void*) {
     animationOf(w).setCurveWrap(static_cast<Fl_Check_Button*>(w)->value() != 0);
 }
 void onZoomAll(Fl_Widget* w, void*) {
+    MainWindow& m = *MainWindow::of(w);
+    // The view in front: the dope sheet shows the whole animation again.
+    if (dopeSheetShown(m) && m.dopeSheet->sheet()) {
+        m.dopeSheet->sheet()->frameAll();
+        m.dopeSheet->redraw();
+        return;
+    }
     animationOf(w).zoomAll();
 }
 void onCurveEdited(Fl_Widget* w, void*) {
@@ -361,6 +374,13 @@ void onCancelRendering(Fl_Widget* w, void*) {
 void onCurvesTree(Fl_Widget* w, void*) {
     auto* tree = static_cast<Fl_Tree*>(w);
     Fl_Tree_Item* item = tree->callback_item();
+    const int reason = tree->callback_reason();
+    // The dope sheet folds the groups the tree folds.
+    if ((reason == FL_TREE_REASON_OPENED || reason == FL_TREE_REASON_CLOSED) &&
+        dopeSheetShown(*MainWindow::of(w))) {
+        refreshDopeSheetRows(*MainWindow::of(w));
+        return;
+    }
     if (!item || item->has_children()) return;
     int index = static_cast<int>(reinterpret_cast<intptr_t>(item->user_data()));
     switch (tree->callback_reason()) {
@@ -430,11 +450,13 @@ const Fl_Menu_Item MENU[] = {
     KORVEL_KEY_ITEM("Undo", FL_CTRL + 'z', onUndo, FL_MENU_INACTIVE),
     KORVEL_KEY_ITEM("Redo", FL_CTRL + FL_SHIFT + 'z', onRedo, FL_MENU_INACTIVE | FL_MENU_DIVIDER),
     KORVEL_KEY_ITEM("Select All Keys", FL_CTRL + 'a', onSelectAllKeys, 0),
+    KORVEL_ITEM("Select Keys After Current Frame", onSelectKeysAfter, 0),
     KORVEL_KEY_ITEM("Delete Selected Keys", FL_Delete, onDeleteKeys, 0),
     KORVEL_KEY_ITEM("Set Key", 'k', onSetKey, FL_MENU_DIVIDER),
     KORVEL_KEY_ITEM("Copy Keys", FL_CTRL + 'c', onCopyKeys, 0),
     KORVEL_KEY_ITEM("Paste Keys", FL_CTRL + 'v', onPasteKeys, 0),
-    KORVEL_ITEM("Scale Keys\u2026", onScaleKeys, FL_MENU_DIVIDER),
+    KORVEL_ITEM("Scale Keys\u2026", onScaleKeys, 0),
+    KORVEL_ITEM("Move Keys\u2026", onMoveKeys, FL_MENU_DIVIDER),
     KORVEL_ITEM("Copy Pose", onCopyPose, 0),
     KORVEL_ITEM("Paste Pose", onPastePose, FL_MENU_DIVIDER),
     KORVEL_ITEM("Place Claw\u2026", onPlaceClaw, 0),
@@ -749,6 +771,7 @@ void MainWindow::build() {
     curveEditor = new GraphWidget(255, 405, 540, 115);
     curveEditor->end();
     curveEditor->callback(onCurveEdited);
+    curveEditor->onScrub = [this](float t) { animation().setTime(t); };
     curveEditor->tooltip(
         "Click to add a key, drag a key to move it, drag elsewhere to select. Shift+click "
         "deletes, the right button zooms, Shift+right pans, the wheel zooms time (Shift: "
@@ -908,6 +931,13 @@ void MainWindow::showFramesPerSecond(int fps) {
     if (animation_) showPlaybackRange(animation_->playbackRange());
 }
 
+void MainWindow::showWholeAnimation() {
+    curveEditor->zoomAll();
+    curveEditor->redraw();
+    if (DopeSheet* sheet = dopeSheet->sheet()) sheet->showAll();
+    dopeSheet->redraw();
+}
+
 void MainWindow::showMovieLength(float length) {
     timeSlider->bounds(0.0, length);
     timeSlider->redraw();
@@ -1004,7 +1034,19 @@ void MainWindow::showSelectedKey() {
         return;
     }
     keyTimeField->activate();
-    keyValueField->activate();
+    // The dope sheet shows keys in time only: a value is shown for the keys of one curve alone.
+    int curvesSelected = 0;
+    const KeySelection& selection = animation_->model().keySelection();
+    for (int c = 0; c < animation_->model().curveCount() && curvesSelected < 2; ++c)
+        if (!selection.of(c).empty()) ++curvesSelected;
+    const bool valueShown = !dopeSheetShown(*this) || curvesSelected == 1;
+    if (valueShown) {
+        keyValueField->activate();
+    } else {
+        shownKeyValue.clear();
+        keyValueField->value("");
+        keyValueField->deactivate();
+    }
     const Curve& curve = *animation_->model().curve(key.curve);
     const CurvePoint p = curve.controlPoints()[key.index];
     const int fps = animation_->framesPerSecond();
@@ -1016,7 +1058,7 @@ void MainWindow::showSelectedKey() {
         field->clear_changed();
     };
     show(keyTimeField, shownKeyTime, formatFrameTime(p.x, fps));
-    show(keyValueField, shownKeyValue, formatKeyValue(p.y, curve.valueAt(p.x)));
+    if (valueShown) show(keyValueField, shownKeyValue, formatKeyValue(p.y, curve.valueAt(p.x)));
 }
 
 void MainWindow::panelEdited(const std::vector<RangeProperty*>& properties) {
@@ -1124,6 +1166,10 @@ int MainWindow::handleKey(int event) {
         return -1;
     }
     if (event != FL_KEYBOARD) return -1;
+    // In a view of the keys, Home frames it all rather than going to the start.
+    if (Fl::event_key() == FL_Home && !(Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT)) &&
+        Fl::focus() && (Fl::focus() == curveEditor || Fl::focus() == dopeSheet))
+        return -1;
     const Fl_Menu_Item* item = shortcutItem();
     if (!item || !item->active()) return -1;
     menuBar->picked(item);

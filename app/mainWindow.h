@@ -152,6 +152,7 @@ class MainWindow : public AnimationView {
     void showFramesPerSecond(int fps) override;
     void showPlaybackRange(const PlaybackRange& range) override;
     void documentReplaced() override { showAutosaveStatus(""); }
+    void showWholeAnimation() override;
     bool captureMovieFrame(const std::string& name, float t) override;
     void endMovie() override;
 
@@ -183,6 +184,10 @@ class MainWindow : public AnimationView {
     GraphWidget* curveEditor = nullptr;
     DopeSheetWidget* dopeSheet = nullptr;  // in the curve editor's place when the switch says
     Fl_Choice* lowerViewChoice = nullptr;
+    // In the curve type's and the wrap toggle's place while the dope sheet is shown: which rows
+    // it shows.
+    Fl_Input* channelFilter = nullptr;
+    Fl_Check_Button* allChannelsToggle = nullptr;
     Fl_Choice* curveTypeChoice = nullptr;
     Fl_Check_Button* wrapToggle = nullptr;
     Fl_Button* zoomAllButton = nullptr;

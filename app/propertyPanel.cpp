@@ -217,7 +217,11 @@ void MainWindow::showCurrentCurve() {
     } else {
         curveTypeChoice->deactivate();
         wrapToggle->deactivate();
-        zoomAllButton->deactivate();
+        // The dope sheet in front zooms without a current curve.
+        if (dopeSheetShown(*this))
+            zoomAllButton->activate();
+        else
+            zoomAllButton->deactivate();
     }
 }
 

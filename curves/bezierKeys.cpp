@@ -152,3 +152,96 @@ std::vector<CurvePoint> insertBezierKey(const std::vector<CurvePoint>& points, c
     keyIndex = ia + 3;
     return out;
 }
+
+std::vector<CurvePoint> insertBezierKeys(const std::vector<CurvePoint>& points,
+                                         const std::vector<CurvePoint>& keys,
+                                         std::vector<int>& keyIndices, std::vector<int>& movedTo) {
+    const int n = static_cast<int>(points.size());
+    std::vector<CurvePoint> out;
+    out.reserve(points.size() + 3 * keys.size());
+    keyIndices.clear();
+    movedTo.assign(points.size(), -1);
+    // The chain as the one-by-one insertion leaves it: `out` ends with key a (when there is
+    // one); a's handle towards the next key, and the next key's handle towards a, wait in aOut
+    // and bIn; the old chain goes on from its key at index b.
+    bool haveA = false, haveAIn = false;
+    CurvePoint aIn, aOut, bIn;
+    // The old points aOut and bIn were, or -1 for handles made here.
+    int aOutOld = -1, bInOld = -1;
+    int b = 0;  // the next old key not yet written, n when none is left
+    const auto put = [&](const CurvePoint& q, int old) {
+        if (old >= 0) movedTo[old] = static_cast<int>(out.size());
+        out.push_back(q);
+    };
+    const auto takeOldKey = [&]() {
+        // Writes the pending handles and old key b, which becomes a.
+        if (haveA) {
+            put(aOut, aOutOld);
+            put(bIn, bInOld);
+            aIn = bIn;
+        }
+        haveAIn = haveA;
+        put(points[b], b);
+        haveA = true;
+        aOutOld = bInOld = -1;
+        if (b + 3 < n) {
+            aOut = points[b + 1];
+            bIn = points[b + 2];
+            aOutOld = b + 1;
+            bInOld = b + 2;
+        }
+        b += 3;
+    };
+    for (const CurvePoint& p : keys) {
+        while (b < n && points[b].x <= p.x) takeOldKey();
+        if (b < n && !haveA) {
+            // Before every key of the chain.
+            const CurvePoint& next = points[b];
+            const float slope = slopeBetween(p, next);
+            keyIndices.push_back(static_cast<int>(out.size()));
+            out.push_back(p);
+            aOut = handleAt(p, next.x, slope);
+            bIn = mirroredHandle(next, n > 1 ? &points[1] : nullptr, p.x, slope);
+            aOutOld = bInOld = -1;
+            haveA = true;
+            haveAIn = false;
+        } else if (b < n) {
+            // Between key a and old key b.
+            const CurvePoint a = out.back();
+            const CurvePoint& next = points[b];
+            drawIn(aOut, a, aOut.x <= p.x ? aOut.x : (a.x + p.x) / 2);
+            drawIn(bIn, next, bIn.x >= p.x ? bIn.x : (p.x + next.x) / 2);
+            const float slope = slopeBetween(a, next);
+            CurvePoint pIn = handleAt(p, a.x, slope);
+            CurvePoint pOut = handleAt(p, next.x, slope);
+            drawIn(pIn, p, std::max(pIn.x, aOut.x));
+            drawIn(pOut, p, std::min(pOut.x, bIn.x));
+            put(aOut, aOutOld);
+            out.push_back(pIn);
+            keyIndices.push_back(static_cast<int>(out.size()));
+            out.push_back(p);
+            aIn = pIn;
+            haveAIn = true;
+            aOut = pOut;
+            aOutOld = -1;
+        } else if (!haveA) {
+            // The first point of an empty chain.
+            keyIndices.push_back(static_cast<int>(out.size()));
+            out.push_back(p);
+            haveA = true;
+            haveAIn = false;
+        } else {
+            // After the last key.
+            const CurvePoint a = out.back();
+            const float slope = slopeBetween(a, p);
+            out.push_back(mirroredHandle(a, haveAIn ? &aIn : nullptr, p.x, slope));
+            out.push_back(handleAt(p, a.x, slope));
+            aIn = out.back();
+            haveAIn = true;
+            keyIndices.push_back(static_cast<int>(out.size()));
+            out.push_back(p);
+        }
+    }
+    while (b < n) takeOldKey();
+    return out;
+}

@@ -43,3 +43,10 @@ std::vector<CurvePoint> bezierChainKeys(const std::vector<CurvePoint>& chain);
 // own key. keyIndex receives the new key's position.
 std::vector<CurvePoint> insertBezierKey(const std::vector<CurvePoint>& points, const CurvePoint& p,
                                         int& keyIndex);
+
+// The chain with a key at each of `keys` inserted, as insertBezierKey would insert them one by one
+// in ascending time, in one pass: keys sorted by time, none at the time of a key of the chain.
+// keyIndices receives each new key's position, movedTo each old point's position.
+std::vector<CurvePoint> insertBezierKeys(const std::vector<CurvePoint>& points,
+                                         const std::vector<CurvePoint>& keys,
+                                         std::vector<int>& keyIndices, std::vector<int>& movedTo);

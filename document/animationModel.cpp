@@ -30,6 +30,21 @@ std::optional<float> adjacentKeyTime(const std::vector<float>& times, float t, i
     return std::nullopt;
 }
 
+float frameShiftWithin(float now, float dt, float lo, float hi, int fps) {
+    if (!(dt > hi) && !(dt < lo)) return dt;
+    if (fps <= 0) return std::clamp(dt, lo, hi);
+    // In double: the last frame within the limit, found from the frame number, not by rounding a
+    // time a hair short of the neighbour back onto its frame.
+    const double limit = static_cast<double>(now) + (dt > hi ? hi : lo);
+    const double frame = dt > hi ? std::floor(limit * fps) : std::ceil(limit * fps);
+    for (double f = frame;; f += dt > hi ? -1 : 1) {
+        const float shift = static_cast<float>(f / fps) - now;
+        if (shift <= hi && shift >= lo) return shift;
+        // Never past the key's own place: then it stays.
+        if (dt > hi ? shift <= 0 : shift >= 0) return 0.0f;
+    }
+}
+
 // ---- The model
 
 AnimationModel::AnimationModel() {
@@ -273,6 +288,92 @@ AnimationModel::KeyedPose AnimationModel::keyPose(int index, float t, float valu
     const bool reached = solvePointValue(c, nearest, t, value, &handles);
     tell({ModelChange::POINTS, index, added, addedCount});
     return {nearest, reached};
+}
+
+std::vector<int> AnimationModel::setKeys(int index, std::vector<CurvePoint> keys) {
+    Curve& c = *curves_[index];
+    const int type = curveTypes_[index];
+    const auto [lo, hi] = valueRanges_[index];
+    for (CurvePoint& k : keys) {
+        k.x = std::clamp(k.x, 0.0f, c.animationLength());
+        k.y = std::clamp(k.y, lo, hi);
+    }
+    // In time order; of pairs at one time, the later one.
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
+    std::vector<CurvePoint> unique;
+    unique.reserve(keys.size());
+    for (const CurvePoint& k : keys) {
+        if (!unique.empty() && k.x - unique.back().x <= KEY_TIME_TOLERANCE)
+            unique.back().y = k.y;
+        else
+            unique.push_back(k);
+    }
+    std::vector<CurvePoint> points = c.controlPoints();
+    const int n = static_cast<int>(points.size());
+    const bool bezier = hasBezierLayout(type, n);
+    const int step = bezierKeyStep(type, n);
+    // Keys taken over where one stands within the tolerance (the nearest) with their new values;
+    // the rest are new.
+    std::vector<std::pair<int, float>> taken;
+    std::vector<CurvePoint> added;
+    int k = 0;
+    for (const CurvePoint& key : unique) {
+        while (k < n && points[k].x < key.x - KEY_TIME_TOLERANCE) k += step;
+        int best = -1;
+        for (int i = k; i < n && points[i].x <= key.x + KEY_TIME_TOLERANCE; i += step)
+            if (best < 0 || std::fabs(points[i].x - key.x) < std::fabs(points[best].x - key.x))
+                best = i;
+        if (best < 0 || (!taken.empty() && taken.back().first == best)) {
+            added.push_back(key);
+            continue;
+        }
+        taken.emplace_back(best, key.y);
+    }
+    std::vector<int> movedTo(static_cast<size_t>(n));
+    std::vector<int> addedAt;
+    if (bezier || (type == CURVE_BEZIER && n == 0)) {
+        points = insertBezierKeys(points, added, addedAt, movedTo);
+    } else {
+        // A merge; a new point goes after the old ones of its time, as addControlPoint puts it.
+        std::vector<CurvePoint> merged;
+        merged.reserve(points.size() + added.size());
+        size_t a = 0;
+        for (int i = 0; i <= n; ++i) {
+            while (a < added.size() && (i == n || added[a].x < points[i].x)) {
+                addedAt.push_back(static_cast<int>(merged.size()));
+                merged.push_back(added[a++]);
+            }
+            if (i == n) break;
+            movedTo[i] = static_cast<int>(merged.size());
+            merged.push_back(points[i]);
+        }
+        points = std::move(merged);
+    }
+    // The keys taken over get their values after the new keys went in, as in time order one by
+    // one: a new key's handles lean towards its neighbours' values from before.
+    for (const auto& [old, value] : taken) {
+        const int i = movedTo[old];
+        const float dv = value - points[i].y;
+        points[i].y = value;
+        if (bezier) {
+            if (i > 0) points[i - 1].y += dv;
+            if (i + 1 < static_cast<int>(points.size())) points[i + 1].y += dv;
+        }
+    }
+    c.setBlock(points, c.animationLength(), c.wrap());
+    // The selection names the same points as before.
+    std::vector<int> selected;
+    for (int i : selection_.of(index))
+        if (i >= 0 && i < n) selected.push_back(movedTo[i]);
+    selection_.set(index, std::move(selected));
+    std::vector<int> set;
+    set.reserve(taken.size() + addedAt.size());
+    for (const auto& t : taken) set.push_back(movedTo[t.first]);
+    set.insert(set.end(), addedAt.begin(), addedAt.end());
+    std::sort(set.begin(), set.end());
+    tell({ModelChange::POINTS, index, -1});
+    return set;
 }
 
 // ---- Curves as values

@@ -41,6 +41,12 @@ constexpr int DEFAULT_MOVIE_HEIGHT = 480;
 // invalid one is widened to one unit, so that the editor's mappings stay defined.
 std::pair<float, float> orderedRange(float minValue, float maxValue);
 
+// The shift that takes a key at time `now` by dt and lands it on a whole frame of `fps`, within
+// the shifts (lo, hi) a selection allows: dt when it lies within them, else the shift to the last
+// whole frame within them on dt's side (the frame before a neighbour that stops the key); 0 when
+// no whole frame lies between now and the limit.
+float frameShiftWithin(float now, float dt, float lo, float hi, int fps);
+
 // The time of the key before (direction < 0) or after (direction > 0) time t among sorted key
 // times; none when there is no such key.
 std::optional<float> adjacentKeyTime(const std::vector<float>& times, float t, int direction);
@@ -138,6 +144,14 @@ class AnimationModel {
         bool reached = true;
     };
     KeyedPose keyPose(int index, float t, float value);
+    // Keys many (time, value) pairs on one curve at once, with one POINTS notice: each time put
+    // within the animation and each value within the curve's range; a key already within
+    // KEY_TIME_TOLERANCE of a time takes the value there and keeps its time (a Bezier key's
+    // handles move with it), the others go in as new keys (with handles on a Bezier curve laid
+    // out so). A later pair at the time of an earlier one wins. The value is the key's own
+    // control value, so that keys copied from a curve keep its shape. Returns the indices of the
+    // keys set, ascending. The work is in proportion to the points, not to keys times points.
+    std::vector<int> setKeys(int index, std::vector<CurvePoint> keys);
 
     // ---- The key selection (keySelection.h), kept naming the same points through every edit
     KeySelection& keySelection() { return selection_; }

@@ -1,11 +1,13 @@
 #include "dopeSheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "bezierKeys.h"
 #include "curveEvaluator.h"
 #include "frames.h"
+#include "timeRuler.h"
 
 namespace {
 
@@ -38,6 +40,53 @@ int firstAfter(const std::vector<CurvePoint>& p, double t) {
 
 }  // namespace
 
+// ---- Rows shown ------------------------------------------------------------------------------
+
+namespace {
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::vector<DopeRow> filteredRows(const std::vector<DopeRow>& rows, const AnimationModel& model,
+                                  const DopeRowFilter& filter) {
+    const std::string name = lowered(filter.name);
+    const auto passes = [&](const DopeRow& row) {
+        if (row.summary || row.curves.empty()) return false;
+        const int c = row.curves.front();
+        if (c < 0 || c >= model.curveCount()) return false;
+        if (filter.animatedOnly && model.curve(c)->controlPointCount() == 0) return false;
+        return name.empty() || lowered(row.label).find(name) != std::string::npos;
+    };
+    std::vector<DopeRow> out;
+    // The depth of the shallowest collapsed group above the row being looked at, if any.
+    int foldedBelow = -1;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const DopeRow& row = rows[r];
+        if (foldedBelow >= 0 && row.depth <= foldedBelow) foldedBelow = -1;
+        if (foldedBelow >= 0) continue;
+        if (!row.summary) {
+            if (passes(row)) out.push_back(row);
+            continue;
+        }
+        DopeRow group = row;
+        group.curves.clear();
+        for (size_t k = r + 1; k < rows.size() && rows[k].depth > row.depth; ++k)
+            if (passes(rows[k])) group.curves.push_back(rows[k].curves.front());
+        if (group.curves.empty()) {
+            // Nothing under it passes: neither it nor anything below is shown.
+            foldedBelow = row.depth;
+            continue;
+        }
+        out.push_back(group);
+        if (row.collapsed) foldedBelow = row.depth;
+    }
+    return out;
+}
+
 DopeSheet::DopeSheet(AnimationModel& model, const AnimationClock* clock)
     : model_(model), clock_(clock) {
     showAll();
@@ -53,7 +102,12 @@ void DopeSheet::setRows(std::vector<DopeRow> rows) {
 void DopeSheet::setSize(int w, int h) {
     w_ = std::max(w, DOPE_LABEL_WIDTH + 1);
     h_ = std::max(h, 1);
+    setLabelWidth(labelWidth_);
     setScroll(scroll_);
+}
+
+void DopeSheet::setLabelWidth(int pixels) {
+    labelWidth_ = std::clamp(pixels, DOPE_LABEL_WIDTH, std::max(DOPE_LABEL_WIDTH, w_ / 2));
 }
 
 void DopeSheet::setTimeSpan(double t0, double t1) {
@@ -70,12 +124,52 @@ void DopeSheet::showAll() {
     scroll_ = 0;
 }
 
+void DopeSheet::frameAll() {
+    const int scroll = scroll_;
+    showAll();
+    setScroll(scroll);
+}
+
+bool DopeSheet::frameSelected() {
+    const KeySelection& selection = model_.keySelection();
+    if (selection.empty()) return false;
+    double t0 = 1e30, t1 = -1e30;
+    for (const KeyRef& k : selection.keys()) {
+        const double t = model_.curve(k.curve)->controlPoints()[k.index].x;
+        t0 = std::min(t0, t);
+        t1 = std::max(t1, t);
+    }
+    // Ten frames at the least, so that a lone key is seen with its neighbourhood.
+    const int fps = std::max(1, model_.framesPerSecond());
+    const auto [a, b] = framedSpan(t0, t1, 10.0 / fps);
+    setTimeSpan(a, b);
+    // The first property's row with a selected key in view (a group's row stands for many).
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        bool selected = false;
+        for (int c : rows_[r].curves) selected = selected || !selection.of(c).empty();
+        if (!selected || rows_[r].summary) continue;
+        const int top = rowTop(static_cast<int>(r));
+        if (top < 0 || top + DOPE_ROW_HEIGHT > h_ - DOPE_AXIS_HEIGHT)
+            setScroll(static_cast<int>(r) * DOPE_ROW_HEIGHT);
+        break;
+    }
+    return true;
+}
+
+std::vector<int> DopeSheet::shownCurves() const {
+    std::vector<int> out;
+    for (const DopeRow& r : rows_) out.insert(out.end(), r.curves.begin(), r.curves.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 double DopeSheet::timeAt(int x) const {
-    return t0_ + (x - DOPE_LABEL_WIDTH) * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    return t0_ + (x - labelWidth_) * (t1_ - t0_) / (w_ - labelWidth_);
 }
 
 double DopeSheet::xOf(double t) const {
-    return DOPE_LABEL_WIDTH + (t - t0_) * (w_ - DOPE_LABEL_WIDTH) / (t1_ - t0_);
+    return labelWidth_ + (t - t0_) * (w_ - labelWidth_) / (t1_ - t0_);
 }
 
 int DopeSheet::rowAt(int y) const {
@@ -107,7 +201,7 @@ void DopeSheet::wheelZoom(int x, int notches) {
 }
 
 void DopeSheet::pan(int dx, int dy) {
-    const double dt = dx * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    const double dt = dx * (t1_ - t0_) / (w_ - labelWidth_);
     setTimeSpan(t0_ - dt, t1_ - dt);
     setScroll(scroll_ - dy);
 }
@@ -124,10 +218,10 @@ std::pair<int, int> DopeSheet::keyRange(int c, double t0, double t1) const {
 }
 
 void DopeSheet::columnsOf(int c, std::vector<unsigned char>& columns) const {
-    const int first = DOPE_LABEL_WIDTH - DOPE_MARK_HALF;
+    const int first = labelWidth_ - DOPE_MARK_HALF;
     const int last = first + static_cast<int>(columns.size()) - 1;
     const double tLo = timeAt(first) - 1e-9, tHi = timeAt(last) + 1e-9;
-    const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - labelWidth_);
     const auto& p = model_.curve(c)->controlPoints();
     const int step = keyStep(c);
     const std::vector<int>& sel = selection(c);
@@ -174,7 +268,7 @@ std::vector<std::vector<DopeMark>> DopeSheet::marks(int firstRow, int lastRow) c
     if (out.empty()) return out;
     // Columns from a mark's half-width left of the key area to one past the right edge.
     const size_t width =
-        static_cast<size_t>(w_ + DOPE_MARK_HALF - (DOPE_LABEL_WIDTH - DOPE_MARK_HALF) + 1);
+        static_cast<size_t>(w_ + DOPE_MARK_HALF - (labelWidth_ - DOPE_MARK_HALF) + 1);
     std::vector<std::vector<unsigned char>> byCurve(static_cast<size_t>(model_.curveCount()));
     std::vector<unsigned char> row(width);
     for (int r = firstRow; r <= lastRow; ++r) {
@@ -191,8 +285,7 @@ std::vector<std::vector<DopeMark>> DopeSheet::marks(int firstRow, int lastRow) c
         std::vector<DopeMark>& marks = out[r - firstRow];
         for (size_t i = 0; i < width; ++i)
             if (row[i])
-                marks.push_back(
-                    {DOPE_LABEL_WIDTH - DOPE_MARK_HALF + static_cast<int>(i), row[i] == 2});
+                marks.push_back({labelWidth_ - DOPE_MARK_HALF + static_cast<int>(i), row[i] == 2});
     }
     return out;
 }
@@ -207,7 +300,7 @@ std::vector<DopeMark> DopeSheet::marks(int row) const {
 std::vector<KeyRef> DopeSheet::keysAt(int x, int y) const {
     std::vector<KeyRef> out;
     const int row = rowAt(y);
-    if (row < 0 || x < DOPE_LABEL_WIDTH - DOPE_HIT_PIXELS) return out;
+    if (row < 0 || x < labelWidth_ - DOPE_HIT_PIXELS) return out;
     const DopeRow& r = rows_[row];
     // The key nearest the pointer within reach, over every curve of the row.
     KeyRef nearest;
@@ -231,8 +324,8 @@ std::vector<KeyRef> DopeSheet::keysAt(int x, int y) const {
     // A summary mark stands for every key of its column.
     const double col =
         std::floor(xOf(model_.curve(nearest.curve)->controlPoints()[nearest.index].x) + 0.5);
-    const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
-    const double t0 = t0_ + (col - DOPE_LABEL_WIDTH) * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    const double halfPixel = 0.5 * (t1_ - t0_) / (w_ - labelWidth_);
+    const double t0 = t0_ + (col - labelWidth_) * (t1_ - t0_) / (w_ - labelWidth_);
     for (int c : r.curves) {
         if (c < 0 || c >= model_.curveCount()) continue;
         const auto& p = model_.curve(c)->controlPoints();
@@ -250,7 +343,7 @@ std::vector<KeyRef> DopeSheet::keysInBox(int x0, int y0, int x1, int y1) const {
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     const int bottom = std::min(y1, h_ - DOPE_AXIS_HEIGHT - 1);
-    if (bottom < 0 || x1 < DOPE_LABEL_WIDTH - DOPE_MARK_HALF) return out;
+    if (bottom < 0 || x1 < labelWidth_ - DOPE_MARK_HALF) return out;
     const int firstRow = std::max(0, (std::max(y0, 0) + scroll_) / DOPE_ROW_HEIGHT);
     const int lastRow =
         std::min(static_cast<int>(rows_.size()) - 1, (bottom + scroll_) / DOPE_ROW_HEIGHT);
@@ -341,11 +434,17 @@ bool DopeSheet::drag(int x, int y) {
     }
     if (anchor_.curve < 0 || anchor_.index >= model_.curve(anchor_.curve)->controlPointCount())
         return false;
-    double to = anchorTime_ + (x - pressX_) * (t1_ - t0_) / (w_ - DOPE_LABEL_WIDTH);
+    double to = anchorTime_ + (x - pressX_) * (t1_ - t0_) / (w_ - labelWidth_);
     const int rate = snapRate();
     if (rate > 0) to = snapToFrame(static_cast<float>(to), rate);
     const float now = model_.curve(anchor_.curve)->controlPoints()[anchor_.index].x;
-    return model_.moveSelectedKeys(static_cast<float>(to - now)) != 0.0f;
+    float dt = static_cast<float>(to - now);
+    // Stopped by a neighbour, the key still lands on a frame: the last one before it.
+    if (rate > 0) {
+        const auto [lo, hi] = model_.selectedKeysShiftLimits();
+        dt = frameShiftWithin(now, dt, lo, hi, rate);
+    }
+    return model_.moveSelectedKeys(dt) != 0.0f;
 }
 
 void DopeSheet::release(int x, int y, bool shift, bool ctrl) {

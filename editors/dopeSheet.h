@@ -26,11 +26,23 @@ struct DopeRow {
     int depth = 0;         // indentation level, as in the Curves tree
     bool summary = false;  // a group's row (or the scene's), standing for all its curves
     std::vector<int> curves;
+    bool collapsed = false;  // a group's row whose rows below are folded away, as in the tree
 };
+
+// Which rows the sheet shows of all the rows the Curves tree gives.
+struct DopeRowFilter {
+    bool animatedOnly = true;  // only properties whose curves have keys
+    std::string name;          // a part of the property's name, any case; empty for all
+};
+// The rows that pass: a property's row when it passes the filter and no group above it is
+// collapsed; a group's row when some property under it passes (its curves then those that pass),
+// its own rows below it hidden while it is collapsed.
+std::vector<DopeRow> filteredRows(const std::vector<DopeRow>& rows, const AnimationModel& model,
+                                  const DopeRowFilter& filter);
 
 // ---- Layout (window pixels, y downwards)
 
-constexpr int DOPE_LABEL_WIDTH = 120;  // the names column
+constexpr int DOPE_LABEL_WIDTH = 120;  // the names column at its narrowest
 constexpr int DOPE_ROW_HEIGHT = 16;
 constexpr int DOPE_AXIS_HEIGHT = 18;  // time labels and frame ticks along the bottom
 constexpr int DOPE_MARK_HALF = 3;     // a mark covers 2 * half + 1 pixels each way
@@ -61,12 +73,25 @@ class DopeSheet : public KeyView {
 
     // ---- View: the time span shown across the key area, and the rows scrolled past
     void setSize(int w, int h);
+    // The names column, wide enough for the widest name (the view measures it): at least
+    // DOPE_LABEL_WIDTH, at most half the window.
+    void setLabelWidth(int pixels);
+    int labelWidth() const { return labelWidth_; }
     int width() const { return w_; }
     int height() const { return h_; }
     std::pair<double, double> timeSpan() const { return {t0_, t1_}; }
     void setTimeSpan(double t0, double t1);
     // The whole animation, and the top row at the top.
     void showAll();
+    // The whole animation, the rows left where they are ("Frame All").
+    void frameAll();
+    // The selected keys' times, and the first row with a selected key in view ("Frame
+    // Selected"); false with nothing selected.
+    bool frameSelected();
+    // The time ruler along the bottom (timeRuler.h).
+    bool inRuler(int y) const { return y >= h_ - DOPE_AXIS_HEIGHT && y < h_; }
+    // Every curve of the rows, each once, ascending.
+    std::vector<int> shownCurves() const;
     double timeAt(int x) const;
     double xOf(double t) const;
     // The row under window y, or -1 (the axis band, below the last row).
@@ -138,6 +163,7 @@ class DopeSheet : public KeyView {
     const AnimationClock* clock_;
     std::vector<DopeRow> rows_;
     int w_ = 1, h_ = 1;
+    int labelWidth_ = DOPE_LABEL_WIDTH;
     double t0_ = 0.0, t1_ = DEFAULT_ANIMATION_LENGTH;
     int scroll_ = 0;
 

@@ -7,6 +7,7 @@
 
 #include "bezierKeys.h"
 #include "frames.h"
+#include "timeRuler.h"
 
 // ---- Mouse events
 
@@ -209,6 +210,41 @@ void GraphEditor::wheelZoom(const CurvePoint& pointer, int notches, bool valueAx
     const float newFirst = std::clamp(pivot - std::clamp(at, 0.0f, 1.0f) * span, lo, hi - span);
     first = newFirst;
     last = newFirst + span;
+}
+
+bool GraphEditor::inRuler(const CurvePoint& pointer, int w, int h) const {
+    if (pointer.y < h - GRAPH_RULER_HEIGHT || pointer.y >= h) return false;
+    for (int c : activeCurves_)
+        if (hitControlPoint(c, pointer, w, h) >= 0) return false;
+    return true;
+}
+
+bool GraphEditor::frameSelected() {
+    const float length = model_->length();
+    float x0 = 2, x1 = -1, y0 = 2, y1 = -1;
+    for (int c : activeCurves_) {
+        const auto [lo, hi] = model_->valueRange(c);
+        const auto& p = model_->curve(c)->controlPoints();
+        for (int i : selection(c)) {
+            if (i < 0 || i >= static_cast<int>(p.size())) continue;
+            const float x = p[i].x / length, y = (p[i].y - lo) / (hi - lo);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < x0) return false;
+    // Ten frames and a tenth of the range at the least, within the whole view.
+    const int fps = std::max(1, model_->framesPerSecond());
+    const auto [a, b] = framedSpan(x0, x1, 10.0 / fps / length);
+    const auto [c, d] = framedSpan(y0, y1, 0.1);
+    const Rect2D whole = fullView();
+    view_ = Rect2D(static_cast<float>(std::max<double>(a, whole.xMin)),
+                   static_cast<float>(std::min<double>(b, whole.xMax)),
+                   static_cast<float>(std::max<double>(c, whole.yMin)),
+                   static_cast<float>(std::min<double>(d, whole.yMax)));
+    return true;
 }
 
 // ---- Keys of the shown curves
@@ -452,14 +488,7 @@ void GraphEditor::moveSelectedOnFrames(const CurvePoint& p, int w, int h) {
 
     // One shift for every curve, and on a frame even where a neighbour stops it short.
     const auto [lo, hi] = model_->selectedKeysShiftLimits();
-    const double fps = rate;
-    if (dt > hi) {
-        dt = static_cast<float>(std::floor((static_cast<double>(now) + hi) * fps) / fps) - now;
-        if (dt > hi || dt < lo) dt = 0;
-    } else if (dt < lo) {
-        dt = static_cast<float>(std::ceil((static_cast<double>(now) + lo) * fps) / fps) - now;
-        if (dt > hi || dt < lo) dt = 0;
-    }
+    dt = frameShiftWithin(now, dt, lo, hi, rate);
 
     const CurvePoint last = lastDragPoint_;
     model_->moveSelectedKeys(

@@ -168,6 +168,12 @@ class GraphEditor : public CurveSelection {
 
     // ---- View and mappings (window pixels, y downwards; w, h the window's size)
     void zoomAll() override { view_ = fullView(); }
+    // The view about the selected points of the shown curves, in time and in value ("Frame
+    // Selected"); false with none selected.
+    bool frameSelected();
+    // Whether a press at the pointer falls in the time ruler along the bottom (timeRuler.h): in
+    // its band and on no control point of a shown curve, which the press then takes as always.
+    bool inRuler(const CurvePoint& pointer, int w, int h) const;
     const Rect2D& view() const { return view_; }
     void setView(const Rect2D& view) { view_ = view; }
     // The wheel: zooms the time axis (or the value axis) about the pointer, by WHEEL_ZOOM_FACTOR

@@ -1,6 +1,8 @@
 // The dope sheet in the real window with a loaded sample, driven by real events: the switch,
 // the marks on the screen, selecting, dragging, Delete, Scale Keys, copy and paste of keys and
 // poses, and undo of each.
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Tabs.H>
@@ -8,6 +10,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <tuple>
 
 #include "appFixture.h"
 #include "dopeSheetPanel.h"
@@ -15,6 +19,7 @@
 #include "poseKeys.h"
 #include "properties.h"
 #include "scriptFile.h"
+#include "tempFolder.h"
 #include "timeText.h"
 
 namespace fs = std::filesystem;
@@ -138,12 +143,20 @@ TEST_F(DopeSheetGui, TheSwitchShowsTheSheetInTheEditorsPlaceWithMarksWhereTheKey
     EXPECT_EQ(widget()->w(), editor()->w());
     EXPECT_EQ(widget()->h(), editor()->h());
 
-    // Rows as in the Curves tree: the scene first, a summary, then its groups and properties.
+    // Rows as in the Curves tree, of the animated properties: the scene first, a summary, then
+    // its groups and properties.
+    int animated = 0;
+    for (int c = 0; c < animation().model().curveCount(); ++c)
+        animated += animation().model().curve(c)->controlPointCount() > 0;
+    ASSERT_GT(animated, 0);
+    ASSERT_LT(animated, animation().model().curveCount());
     const auto& rows = sheet().rows();
-    ASSERT_GT(rows.size(), 47u);
     EXPECT_TRUE(rows[0].summary);
     EXPECT_EQ(rows[0].label, window().curvesTree->root()->label());
-    EXPECT_EQ(static_cast<int>(rows[0].curves.size()), animation().model().curveCount());
+    EXPECT_EQ(static_cast<int>(rows[0].curves.size()), animated);
+    int propertyRows = 0;
+    for (const DopeRow& r : rows) propertyRows += !r.summary;
+    EXPECT_EQ(propertyRows, animated);
 
     // The scene's row: a summary mark at every time some curve has a key, none between (the
     // time line, red, stands aside at 6 s).
@@ -213,7 +226,7 @@ TEST_F(DopeSheetGui, ScaleKeysStretchesTheSelectionAboutTheCurrentFrame) {
     show();
     animation().setTime(2.5f);
     // Every key from 2.4 s to 5.1 s, by a box over the scene's row.
-    dragFrom(x(2.3f), sheet().rowTop(0) + 1, x(5.2f), sheet().rowTop(0) + DOPE_ROW_HEIGHT - 2);
+    dragFrom(x(2.2f), sheet().rowTop(0) + 1, x(5.2f), sheet().rowTop(0) + DOPE_ROW_HEIGHT - 2);
     const std::vector<Key> at5 = keysAt(5.0f), at4 = keysAt(4.0f), at25 = keysAt(2.5f);
     ASSERT_FALSE(at5.empty());
     dialogs->inputAnswers.push_back("2");
@@ -240,7 +253,7 @@ TEST_F(DopeSheetGui, ScaleKeysStretchesTheSelectionAboutTheCurrentFrame) {
 TEST_F(DopeSheetGui, CopiedKeysPasteAtAnotherFrameWithTheirSpacing) {
     show();
     // The keys at 2.4 and 2.5 s, copied with Ctrl+C.
-    dragFrom(x(2.3f), sheet().rowTop(0) + 1, x(2.55f), sheet().rowTop(0) + DOPE_ROW_HEIGHT - 2);
+    dragFrom(x(2.2f), sheet().rowTop(0) + 1, x(2.55f), sheet().rowTop(0) + DOPE_ROW_HEIGHT - 2);
     const std::vector<Key> at24 = keysAt(2.4f), at25 = keysAt(2.5f);
     ASSERT_FALSE(at24.empty());
     key('c', FL_CTRL);
@@ -375,4 +388,475 @@ TEST_F(DopeSheetGui, OneSelectionServesBothViewsTheKeyFieldsAndDelete) {
     for (int c = 0; c < animation().model().curveCount(); ++c)
         keys += animation().model().curve(c)->controlPointCount();
     EXPECT_EQ(sheet().selectedCount(), keys);
+}
+
+// ---- Faults met at work in the views
+
+namespace {
+
+// Counts the notices of changed points each curve gets.
+struct PointNotices : ModelListener {
+    std::vector<int> count;
+    void modelChanged(const ModelChange& change) override {
+        if (change.kind != ModelChange::POINTS || change.curve < 0) return;
+        if (change.curve >= static_cast<int>(count.size())) count.resize(change.curve + 1);
+        ++count[change.curve];
+    }
+};
+
+}  // namespace
+
+TEST_F(DopeSheetGui, APasteOfManyKeysChangesEachCurveOnceAndSelectsThePastedKeys) {
+    show();
+    // Every key from 2.2 s to 4.1 s, copied; several keys on some of the curves.
+    dragFrom(x(2.2f), sheet().rowTop(0) + 1, x(4.1f), sheet().rowTop(0) + DOPE_ROW_HEIGHT - 2);
+    const std::vector<KeyRef> originals = sheet().selectedKeys();
+    ASSERT_GT(originals.size(), 4u);
+    key('c', FL_CTRL);
+    animation().setTime(6.0f);
+    settle();
+
+    // A curve re-evaluated whole for each key pasted on it made a large paste cost the keys
+    // times the points: each curve is told of its change once.
+    PointNotices notices;
+    animation().model().addListener(&notices);
+    key('v', FL_CTRL);
+    animation().model().removeListener(&notices);
+    std::vector<int> pastedOn;
+    for (const KeyRef& k : originals)
+        if (pastedOn.empty() || pastedOn.back() != k.curve) pastedOn.push_back(k.curve);
+    ASSERT_LT(pastedOn.size(), originals.size());
+    for (int c : pastedOn)
+        EXPECT_EQ(c < static_cast<int>(notices.count.size()) ? notices.count[c] : 0, 1)
+            << "curve " << c;
+
+    // The pasted keys are the selection: Delete right after takes them and leaves the originals.
+    const std::vector<KeyRef> selected = sheet().selectedKeys();
+    ASSERT_EQ(selected.size(), originals.size());
+    for (const KeyRef& k : selected) {
+        const float t = animation().model().curve(k.curve)->controlPoints()[k.index].x;
+        EXPECT_GE(t, 6.0f - 1e-4f) << "curve " << k.curve << " point " << k.index;
+    }
+    key(FL_Delete);
+    EXPECT_FALSE(keysAt(2.5f).empty());
+    EXPECT_FALSE(keysAt(4.0f).empty());
+    EXPECT_TRUE(keysAt(6.0f).empty());
+    EXPECT_TRUE(keysAt(6.1f).empty());
+    EXPECT_TRUE(keysAt(7.6f).empty());
+}
+
+TEST_F(DopeSheetGui, AKeyStoppedByANeighbourLandsOnTheLastFrameBeforeItInBothViews) {
+    // One curve with keys at 0, 4, 5 and 8 s; the key at 4 s is dragged far past 5 s.
+    const int c = keysAt(4.0f).front().curve;
+    AnimationModel& model = animation().model();
+    struct Row {
+        const char* view;
+        bool sheet;
+    };
+    for (const Row& row : {Row{"dope sheet", true}, Row{"curve editor", false}}) {
+        SCOPED_TRACE(row.view);
+        CurveState state = model.curveState(c);
+        state.type = 0;
+        const auto [lo, hi] = model.valueRange(c);
+        const float v = (lo + hi) / 2;
+        state.points = {{0, v}, {4, v}, {5, v}, {8, v}};
+        model.setCurveState(c, state);
+        model.keySelection().clear();
+        if (row.sheet) {
+            show();
+            const int r = rowOf(c);
+            ASSERT_GE(r, 0);
+            sheet().setScroll(sheet().rowTop(r) + sheet().scroll());
+            redrawNow();
+            dragFrom(x(4.0f), y(r), x(6.5f), y(r));
+        } else {
+            showDopeSheet(window(), false);
+            Fl_Tree_Item* leaf = nullptr;
+            for (Fl_Tree_Item* i = window().curvesTree->first(); i && !leaf;
+                 i = window().curvesTree->next(i))
+                if (!i->has_children() &&
+                    static_cast<int>(reinterpret_cast<intptr_t>(i->user_data())) == c)
+                    leaf = i;
+            ASSERT_NE(leaf, nullptr);
+            window().curvesTree->select_only(leaf, 1);
+            // Shown again, the editor's window is drawn once the server has mapped it.
+            runUntil([&] { return editor()->valid() && !editor()->damage(); }, 300);
+            settle();
+            ASSERT_EQ(editor()->currentCurve(), c);
+            const CurvePoint at = editor()->curveToWindow(c, CurvePoint(4, v));
+            const CurvePoint to = editor()->curveToWindow(c, CurvePoint(6.5f, v));
+            Fl::e_clicks = 0;
+            send(editor(), FL_PUSH, static_cast<int>(at.x), static_cast<int>(at.y));
+            for (int i = 1; i <= 4; ++i)
+                send(editor(), FL_DRAG, static_cast<int>(at.x + (to.x - at.x) * i / 4),
+                     static_cast<int>(at.y));
+            send(editor(), FL_RELEASE, static_cast<int>(to.x), static_cast<int>(at.y));
+        }
+        const auto& p = model.curve(c)->controlPoints();
+        ASSERT_EQ(p.size(), 4u);
+        // Frame 119 of 24 per second, just before the neighbour's frame 120.
+        EXPECT_FLOAT_EQ(p[1].x, 119.0f / 24.0f);
+        EXPECT_FLOAT_EQ(p[2].x, 5.0f);
+    }
+}
+
+TEST_F(DopeSheetGui, AClickThenAQuickDragOnAMarkIsADragNotADoubleClick) {
+    show();
+    const std::vector<Key> before = keysAt(2.5f);
+    ASSERT_FALSE(before.empty());
+    Fl::e_clicks = 0;
+    clickAt(widget(), x(2.5f), y(0));
+    // The second press comes quickly, so the toolkit counts it as the second of a double click;
+    // the pointer then moves the mark to 3.5 s.
+    Fl::e_clicks = 1;
+    send(widget(), FL_PUSH, x(2.5f), y(0));
+    for (int i = 1; i <= 4; ++i)
+        send(widget(), FL_DRAG, x(2.5f) + (x(3.5f) - x(2.5f)) * i / 4, y(0));
+    send(widget(), FL_RELEASE, x(3.5f), y(0));
+    EXPECT_TRUE(widget()->visible());
+    EXPECT_FALSE(editor()->visible());
+    EXPECT_TRUE(keysAt(2.5f).empty());
+    EXPECT_EQ(keysAt(3.5f).size(), before.size());
+}
+
+TEST_F(DopeSheetGui, OpeningAScriptShowsItWholeInBothViewsAndKeepsTheTimeWithinIt) {
+    // A long script, two minutes with a key on each curve at its end, then the 8 s sample.
+    TempFolder dir;
+    const int curves = animation().model().curveCount();
+    {
+        std::ofstream script(dir.path() / "long.ani");
+        script << "120\n720\n480\n24\n" << curves << "\n";
+        for (int i = 0; i < curves; ++i) script << "0\n2\n0\n0\n120\n0\n120\n0\n";
+    }
+    show();
+    dialogs->answerFile((dir.path() / "long.ani").string(), 0);
+    controller->openScript();
+    settle();
+    ASSERT_FLOAT_EQ(animation().model().length(), 120.0f);
+    const auto whole = [&](float length) {
+        const auto [t0, t1] = sheet().timeSpan();
+        EXPECT_LE(t0, 0.0);
+        EXPECT_GE(t1, length);
+        EXPECT_LT(t1 - t0, length * 1.1);
+        EXPECT_LE(editor()->view().xMin, 0.0f);
+        EXPECT_GE(editor()->view().xMax, 1.0f);
+    };
+    whole(120.0f);
+    // Zoomed in on the end and the time there, as an animator leaves a long script.
+    for (int i = 0; i < 8; ++i) wheel(widget(), widget()->w() - 20, 20, -1);
+    ASSERT_GT(sheet().timeSpan().first, 60.0);
+    animation().setTime(100.0f);
+
+    dialogs->answerFile(
+        (fs::path(KORVEL_SOURCE_DIR) / "resources" / "samples" / "armReach.ani").string(), 0);
+    dialogs->choiceAnswers = {2};
+    controller->openScript();
+    settle();
+    ASSERT_FLOAT_EQ(animation().model().length(), 8.0f);
+    whole(8.0f);
+    EXPECT_LE(animation().currentTime(), 8.0f);
+    EXPECT_LE(window().timeSlider->value(), 8.0);
+}
+
+TEST_F(DopeSheetGui, NamesInTheOpenGlViewsAreDrawnWholeWithTheirSpaces) {
+    show();
+    // The widest name with a space in it, measured in the sheet's font, scrolled to the top.
+    widget()->make_current();
+    gl_font(FL_HELVETICA, 11);
+    int row = -1;
+    double widest = 0;
+    for (size_t r = 0; r < sheet().rows().size(); ++r) {
+        const DopeRow& d = sheet().rows()[r];
+        const double w = 4 + 10 * d.depth + gl_width(d.label.c_str());
+        if (d.label.find(' ') != std::string::npos && w > widest) {
+            widest = w;
+            row = static_cast<int>(r);
+        }
+    }
+    ASSERT_GE(row, 0);
+    ASSERT_GT(widest, 116.0) << "a name longer than the old column";
+    sheet().setScroll(sheet().rowTop(row) + sheet().scroll());
+    redrawNow();
+    // The name's last lit column lies where its measured width ends: a name without its spaces
+    // ends short of it, and a cut one at the column's old edge.
+    widget()->make_current();
+    int last = -1;
+    for (int px = 0; px <= static_cast<int>(widest) + 2; ++px)
+        for (int py = sheet().rowTop(row) + 1; py < sheet().rowTop(row) + DOPE_ROW_HEIGHT - 1;
+             ++py) {
+            const auto rgb = pixel(px, py);
+            if (std::min({rgb[0], rgb[1], rgb[2]}) > 150) last = px;
+        }
+    EXPECT_GE(last, static_cast<int>(widest) - 5) << sheet().rows()[row].label;
+    EXPECT_LE(last, static_cast<int>(widest) + 1) << sheet().rows()[row].label;
+
+    // The curve editor's legend, with two curves shown: its widest name ends at the legend's
+    // right margin, 6 pixels in from the window's edge.
+    showDopeSheet(window(), false);
+    Fl_Tree* tree = window().curvesTree;
+    clickItem(tree, curveLeaf("Robot Arm", "base rotation (theta)"));
+    clickItem(tree, curveLeaf("Robot Arm", "lower arm tilt (phi)"), FL_CTRL);
+    runUntil([&] { return editor()->valid() && !editor()->damage(); }, 300);
+    settle();
+    ASSERT_EQ(editor()->activeCurves().size(), 2u);
+    editor()->redraw();
+    settle();
+    editor()->make_current();
+    gl_font(FL_HELVETICA, 10);
+    const int lines = static_cast<int>(2 * gl_height()) + 4;
+    const int gw = editor()->w(), gh = editor()->h();
+    std::vector<unsigned char> band(static_cast<size_t>(3 * gw * lines));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, gh - lines, gw, lines, GL_RGB, GL_UNSIGNED_BYTE, band.data());
+    // Within the legend's backing, which hides the curves under it.
+    double widestName = 0;
+    for (const std::string& name : editor()->legend())
+        widestName = std::max(widestName, gl_width(name.c_str()));
+    int legendEnd = -1;
+    for (int py = 0; py < lines; ++py)
+        for (int px = gw - static_cast<int>(widestName) - 6; px < gw; ++px) {
+            const unsigned char* rgb = &band[static_cast<size_t>(3 * (py * gw + px))];
+            if (std::max({rgb[0], rgb[1], rgb[2]}) > 150) legendEnd = std::max(legendEnd, px);
+        }
+    EXPECT_GE(legendEnd, gw - 6 - 4);
+    EXPECT_LE(legendEnd, gw - 6 + 1);
+}
+
+// ---- Working in the views: scrubbing, framing, numeric edits
+
+TEST_F(DopeSheetGui, PressingAndDraggingInEitherRulerScrubsTheTimeAndAddsNoKey) {
+    const auto pointCount = [&] {
+        int n = 0;
+        for (int c = 0; c < animation().model().curveCount(); ++c)
+            n += animation().model().curve(c)->controlPointCount();
+        return n;
+    };
+    const int points = pointCount();
+    // The dope sheet's ruler, along its bottom.
+    show();
+    const int rulerY = widget()->h() - DOPE_AXIS_HEIGHT / 2;
+    Fl::e_clicks = 0;
+    send(widget(), FL_PUSH, x(3.0f), rulerY);
+    EXPECT_FLOAT_EQ(animation().currentTime(), 3.0f);
+    send(widget(), FL_DRAG, x(4.5f), rulerY);
+    EXPECT_FLOAT_EQ(animation().currentTime(), 4.5f);
+    // Past the end the time stays at the end.
+    send(widget(), FL_DRAG, widget()->w() - 1, rulerY);
+    EXPECT_FLOAT_EQ(animation().currentTime(), 8.0f);
+    send(widget(), FL_RELEASE, widget()->w() - 1, rulerY);
+    EXPECT_EQ(pointCount(), points);
+
+    // The curve editor's, with a curve shown: on frames, as the snap puts them.
+    showDopeSheet(window(), false);
+    clickItem(window().curvesTree, curveLeaf("Robot Arm", "base rotation (theta)"));
+    runUntil([&] { return editor()->valid() && !editor()->damage(); }, 300);
+    settle();
+    GraphWidget* g = editor();
+    const auto gx = [&](float t) {
+        const int c = g->activeCurves().front();
+        return static_cast<int>(std::lround(g->curveToWindow(c, CurvePoint(t, 0)).x));
+    };
+    const int gy = g->h() - 4;
+    send(g, FL_PUSH, gx(2.0f), gy);
+    EXPECT_NEAR(animation().currentTime(), 2.0f, 0.5f / 24);
+    EXPECT_FLOAT_EQ(animation().currentTime() * 24, std::round(animation().currentTime() * 24));
+    send(g, FL_DRAG, gx(6.0f), gy);
+    EXPECT_NEAR(animation().currentTime(), 6.0f, 0.5f / 24);
+    send(g, FL_RELEASE, gx(6.0f), gy);
+    EXPECT_EQ(pointCount(), points);
+    EXPECT_FALSE(g->hasSelection());
+}
+
+TEST_F(DopeSheetGui, HomeFramesAllAndFFramesTheSelectedKeysInBothViews) {
+    show();
+    // Zoomed in on the start; a key at 5 s picked and framed.
+    for (int i = 0; i < 6; ++i) wheel(widget(), sheet().labelWidth() + 5, 20, -1);
+    ASSERT_LT(sheet().timeSpan().second, 4.0);
+    const std::vector<Key> at5 = keysAt(5.0f);
+    ASSERT_FALSE(at5.empty());
+    animation().model().keySelection().set(at5.front().curve, {at5.front().index});
+    Fl::focus(widget());
+    key('f');
+    auto [t0, t1] = sheet().timeSpan();
+    EXPECT_LT(t0, 5.0);
+    EXPECT_GT(t1, 5.0);
+    EXPECT_LT(t1 - t0, 1.0);
+    const int row = rowOf(at5.front().curve);
+    EXPECT_GE(sheet().rowTop(row), 0);
+    EXPECT_LE(sheet().rowTop(row) + DOPE_ROW_HEIGHT, widget()->h() - DOPE_AXIS_HEIGHT);
+    key(FL_Home);
+    std::tie(t0, t1) = sheet().timeSpan();
+    EXPECT_LE(t0, 0.0);
+    EXPECT_GE(t1, 8.0);
+    // Zoom All in the sheet, after a zoom in: the button, clicked.
+    for (int i = 0; i < 6; ++i) wheel(widget(), sheet().labelWidth() + 5, 20, -1);
+    ASSERT_TRUE(window().zoomAllButton->active());
+    click(window().zoomAllButton);
+    std::tie(t0, t1) = sheet().timeSpan();
+    EXPECT_LE(t0, 0.0);
+    EXPECT_GE(t1, 8.0);
+
+    // The curve editor: F frames the selected key in time and value, Home shows everything.
+    showDopeSheet(window(), false);
+    Fl_Tree_Item* leaf = nullptr;
+    for (Fl_Tree_Item* i = window().curvesTree->first(); i && !leaf;
+         i = window().curvesTree->next(i))
+        if (!i->has_children() &&
+            static_cast<int>(reinterpret_cast<intptr_t>(i->user_data())) == at5.front().curve)
+            leaf = i;
+    clickItem(window().curvesTree, leaf);
+    runUntil([&] { return editor()->valid() && !editor()->damage(); }, 300);
+    animation().model().keySelection().set(at5.front().curve, {at5.front().index});
+    Fl::focus(editor());
+    key('f');
+    const Rect2D framed = editor()->view();
+    EXPECT_LT(framed.xMin * 8, 5.0f);
+    EXPECT_GT(framed.xMax * 8, 5.0f);
+    EXPECT_LT((framed.xMax - framed.xMin) * 8, 1.0f);
+    EXPECT_LT(framed.yMax - framed.yMin, 0.5f);
+    key(FL_Home);
+    EXPECT_LE(editor()->view().xMin, 0.0f);
+    EXPECT_GE(editor()->view().xMax, 1.0f);
+}
+
+TEST_F(DopeSheetGui, MoveKeysMovesTheSelectionByTypedFramesInOneUndoStep) {
+    show();
+    // The keys at 4 s, picked with a box over the scene's row.
+    const std::vector<Key> at4 = keysAt(4.0f);
+    ASSERT_FALSE(at4.empty());
+    dragFrom(x(3.8f), sheet().rowTop(0) + 1, x(4.2f), sheet().rowTop(0) + DOPE_ROW_HEIGHT - 2);
+    ASSERT_EQ(sheet().selectedCount(), static_cast<int>(at4.size()));
+    dialogs->inputAnswers.push_back("-12");
+    chooseFromEditMenu("Move Keys\u2026");
+    waitForStatus("Moved");
+    EXPECT_EQ(window().statusText(), "Moved " + std::to_string(at4.size()) +
+                                         (at4.size() == 1 ? " key" : " keys") + " by -12 frames");
+    // Half a second earlier, each value as it was.
+    EXPECT_TRUE(keysAt(4.0f).empty());
+    const std::vector<Key> moved = keysAt(3.5f);
+    ASSERT_EQ(moved.size(), at4.size());
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_EQ(moved[i].value, at4[i].value);
+    EXPECT_EQ(animation().documentState().undoLabel, "Undo Move Keys");
+    key('z', FL_CTRL);
+    EXPECT_EQ(keysAt(4.0f).size(), at4.size());
+
+    // Stopped by the keys at 5 s: as many whole frames as they allow.
+    dragFrom(x(3.8f), sheet().rowTop(0) + 1, x(4.2f), sheet().rowTop(0) + DOPE_ROW_HEIGHT - 2);
+    dialogs->inputAnswers.push_back("48");
+    chooseFromEditMenu("Move Keys\u2026");
+    waitForStatus("Moved");
+    EXPECT_NE(window().statusText().find(", not 48"), std::string::npos) << window().statusText();
+    for (const Key& k : at4) {
+        const float t = animation().model().curve(k.curve)->controlPoints()[k.index].x;
+        EXPECT_LT(t, 5.0f);
+        EXPECT_NEAR(t * 24, std::round(t * 24), 1e-3);
+    }
+}
+
+TEST_F(DopeSheetGui, KeysAfterTheCurrentFrameOrInARulerRangeBecomeTheSelection) {
+    show();
+    animation().setTime(5.0f);
+    chooseFromEditMenu("Select Keys After Current Frame");
+    waitForStatus("Selected");
+    const std::vector<Key> at51 = keysAt(5.1f), at8 = keysAt(8.0f);
+    EXPECT_EQ(sheet().selectedCount(), static_cast<int>(at51.size() + at8.size()));
+    for (const Key& k : at51) EXPECT_TRUE(sheet().isSelected({k.curve, k.index}));
+    for (const Key& k : keysAt(5.0f)) EXPECT_FALSE(sheet().isSelected({k.curve, k.index}));
+
+    // Alt+drag in the ruler from 2.2 s to 4.2 s: every key of every row in that range.
+    const int rulerY = widget()->h() - DOPE_AXIS_HEIGHT / 2;
+    dragFrom(x(2.2f), rulerY, x(4.2f), rulerY, FL_ALT);
+    const std::vector<Key> at24 = keysAt(2.4f), at25 = keysAt(2.5f), at4 = keysAt(4.0f);
+    EXPECT_EQ(sheet().selectedCount(), static_cast<int>(at24.size() + at25.size() + at4.size()));
+    for (const Key& k : at4) EXPECT_TRUE(sheet().isSelected({k.curve, k.index}));
+    EXPECT_FLOAT_EQ(animation().currentTime(), 5.0f);
+}
+
+TEST_F(DopeSheetGui, TheKeyFieldsShowTheSheetsKeysInTimeAndAValueForOneCurveAlone) {
+    show();
+    // The keys at 2.5 s of several curves, by a box over the scene's row: a time, no value.
+    const std::vector<Key> at25 = keysAt(2.5f);
+    ASSERT_GE(at25.size(), 2u);
+    const int rulerY = widget()->h() - DOPE_AXIS_HEIGHT / 2;
+    dragFrom(x(2.45f), rulerY, x(2.55f), rulerY, FL_ALT);
+    ASSERT_EQ(sheet().selectedCount(), static_cast<int>(at25.size()));
+    EXPECT_TRUE(window().keyTimeField->active());
+    EXPECT_EQ(std::string(window().keyTimeField->value()),
+              formatFrameTime(2.5f, animation().framesPerSecond()));
+    EXPECT_FALSE(window().keyValueField->active());
+    EXPECT_EQ(std::string(window().keyValueField->value()), "");
+    // The curve editor in front shows the value of the key that stands for the selection.
+    showDopeSheet(window(), false);
+    settle();
+    EXPECT_TRUE(window().keyValueField->active());
+    EXPECT_NE(std::string(window().keyValueField->value()), "");
+
+    // One curve's key picked in the sheet: its value too.
+    show();
+    const int row = rowOf(at25.front().curve);
+    sheet().setScroll(sheet().rowTop(row) + sheet().scroll());
+    redrawNow();
+    Fl::e_clicks = 0;
+    clickAt(widget(), x(2.5f), y(row));
+    ASSERT_EQ(sheet().selectedCount(), 1);
+    EXPECT_TRUE(window().keyValueField->active());
+    EXPECT_NE(std::string(window().keyValueField->value()), "");
+}
+
+TEST_F(DopeSheetGui, TheRowsFollowTheAllToggleTheNameFilterAndTheTreesFoldedGroups) {
+    // Every group of the Curves tree open, so that every property can have its row.
+    for (Fl_Tree_Item* i = window().curvesTree->first(); i; i = window().curvesTree->next(i))
+        if (i->has_children()) window().curvesTree->open(i, 0);
+    show();
+    const int curves = animation().model().curveCount();
+    const auto propertyRows = [&] {
+        int n = 0;
+        for (const DopeRow& r : sheet().rows()) n += !r.summary;
+        return n;
+    };
+    ASSERT_LT(propertyRows(), curves);
+    ASSERT_TRUE(window().allChannelsToggle->visible());
+    EXPECT_FALSE(window().curveTypeChoice->visible());
+    // "All": every property, a row each.
+    click(window().allChannelsToggle);
+    EXPECT_EQ(propertyRows(), curves);
+    EXPECT_EQ(static_cast<int>(sheet().rows()[0].curves.size()), curves);
+
+    // The name filter, typed: the properties with "rotation" in their names.
+    Fl_Input* filter = window().channelFilter;
+    click(filter);
+    type("ROTATION");
+    ASSERT_GT(propertyRows(), 0);
+    for (const DopeRow& r : sheet().rows())
+        if (!r.summary) {
+            std::string label = r.label;
+            for (char& c : label) c = static_cast<char>(std::tolower(c));
+            EXPECT_NE(label.find("rotation"), std::string::npos) << r.label;
+        }
+    for (int i = 0; i < 8; ++i) key(FL_BackSpace);
+    Fl::focus(widget());
+    EXPECT_EQ(propertyRows(), curves);
+
+    // A group folded in the Curves tree by a click on its toggle folds in the sheet.
+    Fl_Tree* tree = window().curvesTree;
+    Fl_Tree_Item* arm = nullptr;
+    for (Fl_Tree_Item* i = tree->first(); i && !arm; i = tree->next(i))
+        if (i->has_children() && std::string(i->label()) == "Robot Arm") arm = i;
+    ASSERT_NE(arm, nullptr);
+    const int armChildren = arm->children();
+    const int before = static_cast<int>(sheet().rows().size());
+    tree->close(arm, 1);
+    settle();
+    EXPECT_EQ(static_cast<int>(sheet().rows().size()), before - armChildren);
+    tree->open(arm, 1);
+    settle();
+    EXPECT_EQ(static_cast<int>(sheet().rows().size()), before);
+
+    // The scroll stays where it was across a switch to the curve editor and back.
+    sheet().setScroll(5 * DOPE_ROW_HEIGHT);
+    showDopeSheet(window(), false);
+    settle();
+    show();
+    EXPECT_EQ(sheet().scroll(), 5 * DOPE_ROW_HEIGHT);
 }

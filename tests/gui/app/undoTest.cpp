@@ -124,15 +124,15 @@ TEST_F(UndoInWindow, EditsAreUndoneStepByStepAndRedoneExactly) {
     release(g, x1, 40);
     stepDone("Add Key");
     EXPECT_EQ(title(), "Korvel - untitled *");
-    press(g, x2, 100);
-    release(g, x2, 100);
+    press(g, x2, 90);
+    release(g, x2, 90);
     stepDone("Add Key");
     press(g, x3, 60);
     release(g, x3, 60);
     stepDone("Add Key");
 
     // One drag of the second point with many events is one step.
-    press(g, x2, 100);
+    press(g, x2, 90);
     for (int i = 1; i <= 8; ++i) drag(g, x2 + 3 * i, 100 - 4 * i);
     release(g, x2 + 24, 68);
     stepDone("Move Keys");
@@ -220,7 +220,8 @@ TEST_F(UndoInWindow, ChangingTheTypeMovesThePoseAtOnce) {
     GraphWidget* g = editor();
     for (float t : {1.0f, 4.0f, 9.0f}) {
         const int x = xOf(t);
-        const int y = t == 4.0f ? 20 : 110;
+        // Above the time ruler along the bottom, where a press scrubs.
+        const int y = t == 4.0f ? 20 : 95;
         press(g, x, y);
         release(g, x, y);
     }

@@ -2,6 +2,7 @@
 // values, and the selected keys kept naming their points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -336,4 +337,80 @@ TEST(AnimationModel, SwitchingTheTypeKeepsTheKeys) {
         for (const CurvePoint& k : row.to == CURVE_BEZIER ? row.points : row.expected)
             EXPECT_NEAR(model.curve(0)->valueAt(k.x), k.y, 1e-3f) << row.name << " at " << k.x;
     }
+}
+TEST(AnimationModel, ManyKeysSetAtOnceLandAsOneByOneWouldInOneChange) {
+    // A Bezier chain of keys at 2, 5 and 8 s, and a linear curve with points at 2 and 5 s.
+    struct Row {
+        const char* name;
+        CurveState state;
+        std::vector<CurvePoint> keys;  // in any order, one at the time of a key there
+        std::vector<int> selectedBefore;
+    };
+    const std::vector<CurvePoint> chain = {{2, 1}, {3, 6}, {4, 8}, {5, 4}, {6, 0}, {7, 2}, {8, 3}};
+    const Row rows[] = {
+        {"bezier",
+         {CURVE_BEZIER, chain, 20, false},
+         {{9, 5}, {1, 2}, {4.5f, 7}, {3.5f, 1}, {5, 9}},
+         {3}},
+        {"linear", {0, {{2, 1}, {5, 4}}, 20, false}, {{9, 5}, {1, 2}, {3, 7}, {5, 9}}, {1}},
+        {"empty bezier", {CURVE_BEZIER, {}, 20, false}, {{4, 5}, {1, 2}, {6, 3}}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // One by one, in time order.
+        AnimationModel single;
+        single.addCurve(0, 0, 10);
+        single.setCurveState(0, row.state);
+        std::vector<CurvePoint> ascending = row.keys;
+        std::stable_sort(ascending.begin(), ascending.end(),
+                         [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
+        // A key on these curves passes through its own value, so keying the value keys it.
+        for (const CurvePoint& k : ascending) single.setKey(0, k.x, k.y);
+
+        AnimationModel batch;
+        batch.addCurve(0, 0, 10);
+        batch.setCurveState(0, row.state);
+        const std::vector<CurvePoint> before = batch.curve(0)->controlPoints();
+        batch.keySelection().set(0, row.selectedBefore);
+        Recorder recorder;
+        batch.addListener(&recorder);
+        const std::vector<int> set = batch.setKeys(0, row.keys);
+        batch.removeListener(&recorder);
+        EXPECT_EQ(recorder.told.size(), 1u);
+
+        const auto& got = batch.curve(0)->controlPoints();
+        const auto& want = single.curve(0)->controlPoints();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x, want[i].x, 1e-5f) << "point " << i;
+            EXPECT_NEAR(got[i].y, want[i].y, 1e-4f) << "point " << i;
+        }
+        // The indices returned name the keys set, ascending.
+        ASSERT_EQ(set.size(), row.keys.size());
+        for (size_t i = 0; i < set.size(); ++i) EXPECT_FLOAT_EQ(got[set[i]].x, ascending[i].x);
+        // The points selected before are still the ones selected.
+        const std::vector<int>& selected = batch.keySelection().of(0);
+        ASSERT_EQ(selected.size(), row.selectedBefore.size());
+        for (size_t i = 0; i < selected.size(); ++i)
+            EXPECT_EQ(got[selected[i]].x, before[row.selectedBefore[i]].x);
+    }
+}
+
+TEST(AnimationModel, AShiftStoppedShortLandsOnTheLastWholeFrameWithinTheLimits) {
+    struct Row {
+        const char* name;
+        float now, dt, lo, hi;
+        float expected;
+    };
+    // 24 frames a second; a neighbour at 5 s stops a key at 4 s 1e-4 s short of it.
+    const Row rows[] = {
+        {"within the limits", 4, 0.5f, -1, 1 - 1e-4f, 0.5f},
+        {"stopped on the right", 4, 2, -1, 1 - 1e-4f, 119 / 24.0f - 4},
+        {"stopped on the left", 4, -2, -1 + 1e-4f, 1, 73 / 24.0f - 4},
+        {"off the grid, stopped", 4.01f, 2, -1, 0.99f - 1e-4f, 119 / 24.0f - 4.01f},
+        {"no frame before the neighbour", 4, 1, 0, 0.02f, 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_NEAR(frameShiftWithin(row.now, row.dt, row.lo, row.hi, 24), row.expected, 1e-5f)
+            << row.name;
 }

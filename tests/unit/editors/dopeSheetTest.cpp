@@ -122,12 +122,12 @@ TEST_F(DopeSheetTest, DragMovesSelectedKeysInTimeOnlyOnFramesAndStopsShortOfNeig
     EXPECT_NEAR(times(1)[1], 4 + (65 / 24.0f - 2), 1e-5);
     EXPECT_EQ(values(0), (std::vector<float>{10, 20, 50}));
     EXPECT_EQ(values(1), (std::vector<float>{1, 2, 3, 4}));
-    // Far right: b's out handle stops just short of the in handle that stays (6 s), and the
-    // whole selection stops with it, a's key still before its neighbour at 5 s.
+    // Far right: b's out handle is stopped by the in handle that stays (6 s), and the whole
+    // selection stops with it on the last frame that keeps it short: a's key on frame 95.
     sheet.drag(x(2) + 150, y(1));
+    EXPECT_NEAR(times(0)[1], 95 / 24.0f, 1e-5);
+    EXPECT_NEAR(times(1)[1], 4 + (95 / 24.0f - 2), 1e-5);
     EXPECT_LT(times(1)[1], 6.0f);
-    EXPECT_GT(times(1)[1], 5.999f);
-    EXPECT_LT(times(0)[1], 5.0f);
     EXPECT_NEAR(times(1)[0] - times(0)[1], 1.0f, 1e-4);
     // On past a neighbour, by itself: a's key stops short of 5 s, never on or after it.
     sheet.select({{0, 1}}, DopeSheet::REPLACE);
@@ -208,3 +208,45 @@ TEST_F(DopeSheetTest, TheCurveEditorShowsAndChangesTheSameSelection) {
 }
 
 }  // namespace
+
+TEST(DopeRows, TheSheetShowsAnimatedPropertiesByNameUnderOpenGroups) {
+    AnimationModel model;
+    for (int c = 0; c < 4; ++c) model.addCurve(0, 0, 10);
+    // Curves 0 and 2 have keys; 1 and 3 none.
+    model.addControlPoint(0, {1, 1});
+    model.addControlPoint(2, {2, 2});
+    const std::vector<DopeRow> all = {
+        {"Scene", 0, true, {0, 1, 2, 3}, false}, {"Arm", 1, true, {0, 1}, false},
+        {"base rotation", 2, false, {0}, false}, {"base height", 2, false, {1}, false},
+        {"Light", 1, true, {2, 3}, false},       {"red", 2, false, {2}, false},
+        {"green", 2, false, {3}, false},
+    };
+    const auto labels = [](const std::vector<DopeRow>& rows) {
+        std::string out;
+        for (const DopeRow& r : rows) {
+            out += (out.empty() ? "" : ",") + r.label;
+            if (r.summary) out += "(" + std::to_string(r.curves.size()) + ")";
+        }
+        return out;
+    };
+    std::vector<DopeRow> lightFolded = all;
+    lightFolded[4].collapsed = true;
+    std::vector<DopeRow> sceneFolded = all;
+    sceneFolded[0].collapsed = true;
+    struct Row {
+        const char* name;
+        const std::vector<DopeRow>& rows;
+        DopeRowFilter filter;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"animated only", all, {true, ""}, "Scene(2),Arm(1),base rotation,Light(1),red"},
+        {"all", all, {false, ""}, "Scene(4),Arm(2),base rotation,base height,Light(2),red,green"},
+        {"by name, any case", all, {false, "BASE"}, "Scene(2),Arm(2),base rotation,base height"},
+        {"a name nothing has", all, {false, "blue"}, ""},
+        {"a folded group", lightFolded, {true, ""}, "Scene(2),Arm(1),base rotation,Light(1)"},
+        {"the scene folded", sceneFolded, {true, ""}, "Scene(2)"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(labels(filteredRows(row.rows, model, row.filter)), row.expected) << row.name;
+}
