@@ -41,7 +41,9 @@ for exe in "$root/usr/bin/korvel" "$root/usr/bin/korvel-cli" "$root/usr/lib/korv
   program=$(basename "$exe")
   [ -f "$exe" ] || fail "$exe is not installed"
   for lib in $(readelf -d "$exe" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
-    path=$(ldd "$exe" | awk -v l="$lib" '$1 == l { print $3 }')
+    # The dynamic loader is listed by its path alone; position-independent libraries that use
+    # thread-local storage name it (its __tls_get_addr).
+    path=$(ldd "$exe" | awk -v l="$lib" '$1 == l { print $3 } $1 ~ "/" l "$" { print $1 }')
     [ -n "$path" ] || fail "$program: $lib not found on this system"
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "$(realpath "$path")")
     package=${owner%%:*}
