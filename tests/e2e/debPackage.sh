@@ -54,7 +54,10 @@ done
 # ---- The Python module imports from an unrelated folder and reads an installed sample; the
 # interpreter and NumPy are recommended (the window and korvel-cli need neither).
 dpkg-deb -f "$deb" Recommends | grep -q 'python3-numpy' || fail "the package does not recommend python3-numpy"
-length=$(cd "$out" && PYTHONPATH=$root/usr/lib/python3/dist-packages /usr/bin/python3 -c \
+# A module built with the sanitizers needs their runtimes loaded first into the interpreter.
+preload=$(ldd "$module" | awk '/lib(asan|ubsan)\.so/ {print $3}' | paste -sd: -)
+length=$(cd "$out" && LD_PRELOAD=$preload ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+  PYTHONPATH=$root/usr/lib/python3/dist-packages /usr/bin/python3 -c \
   "import korvel; print(korvel.open('$root/usr/share/korvel/samples/turretSwing.ani').length)" 2>&1) ||
   fail "the installed Python module: $length"
 [ "$length" = "6.0" ] || fail "the installed Python module read a length of $length"
