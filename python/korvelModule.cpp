@@ -27,9 +27,9 @@
 #include "curve.h"
 #include "curveEvaluator.h"
 #include "curveTable.h"
-#include "finiteValues.h"
 #include "gltfCommand.h"
 #include "outputFile.h"
+#include "poseCommand.h"
 #include "prompts.h"
 #include "rayCommand.h"
 #include "regularFile.h"
@@ -255,14 +255,8 @@ class Document {
   private:
     // The animation at frame k, its curves finite there, as korvel-cli pose checks them.
     void toFrame(int frame) {
-        AnimationSession& s = session();
-        if (frame < 0) valueError("frame " + std::to_string(frame) + " is before the first, 0");
-        if (frame > s.lastFrame())
-            valueError("frame " + std::to_string(frame) + " is past the last frame, " +
-                       std::to_string(s.lastFrame()));
-        if (const Result finite = finiteCurves(animation(), names_, s.frameTime(frame)); !finite)
-            valueError(finite.reason);
-        poseAtFrame(animation(), s.scene().arm, frame);
+        if (const Result posed = poseAtSessionFrame(session(), frame); !posed)
+            valueError(posed.reason);
     }
 
     // The pose as korvel-cli prints it, read back by Python's own JSON reader so that the two

@@ -35,6 +35,21 @@ enum OptionCode { OPT_FRAME = 256, OPT_CLAW, OPT_OUTPUT };
 
 }  // namespace
 
+Result poseAtSessionFrame(AnimationSession& session, int frame) {
+    if (frame < 0)
+        return Result::failure("frame " + std::to_string(frame) + " is before the first, 0");
+    if (frame > session.lastFrame())
+        return Result::failure("frame " + std::to_string(frame) + " is past the last frame, " +
+                               std::to_string(session.lastFrame()));
+    Animation& animation = session.animation();
+    if (const Result finite =
+            finiteCurves(animation, session.curvePaths(), session.frameTime(frame));
+        !finite)
+        return finite;
+    poseAtFrame(animation, session.scene().arm, frame);
+    return Result::success();
+}
+
 int runPose(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const option options[] = {{"frame", required_argument, nullptr, OPT_FRAME},
                               {"claw", required_argument, nullptr, OPT_CLAW},
@@ -77,20 +92,12 @@ int runPose(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     AnimationSession session;
     if (!scriptRead(session, file, err)) return 1;
-    if (frame->first > session.lastFrame()) {
-        err << fileError(file, "frame " + std::to_string(frame->first) +
-                                   " is past the last frame, " +
-                                   std::to_string(session.lastFrame()));
+    if (const Result posed = poseAtSessionFrame(session, frame->first); !posed) {
+        err << fileError(file, posed.reason);
         return 1;
     }
     Animation& animation = session.animation();
-    const float t = session.frameTime(frame->first);
-    if (const Result finite = finiteCurves(animation, session.curvePaths(), t); !finite) {
-        err << fileError(file, finite.reason);
-        return 1;
-    }
     RobotArm& arm = session.scene().arm;
-    poseAtFrame(animation, arm, frame->first);
     if (claw) {
         if (const Result writable = outputFolderWritable(folderOf(outputName)); !writable) {
             err << fileError(outputName, writable.reason);

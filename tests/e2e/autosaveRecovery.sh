@@ -16,17 +16,8 @@ cd "$bin"
 export XDG_STATE_HOME="$out/state"
 saves="$XDG_STATE_HOME/korvel/autosave"
 # Autosave every second (the preference), so that the test need not wait thirty.
-setInterval() {
-  mkdir -p "$HOME/.fltk/korvel"
-  printf '; FLTK preferences file format 1.0\n; vendor: korvel\n; application: korvel\n\n[.]\n\nautosaveInterval:%s\n' \
-    "$1" >"$HOME/.fltk/korvel/korvel.prefs"
-}
-
 # A script: the default animation (47 curves without points), 20 s long.
-{
-  printf '20\n720\n480\n24\n47\n'
-  for _ in $(seq 47); do printf '0\n0\n20\n0\n'; done
-} >"$out/shot.ani"
+unkeyed_script "$out/shot.ani"
 cp "$out/shot.ani" "$out/original.ani"
 
 # start NAME: korvel on shot.ani, its window's id in $wid once it shows. A job started with & in a
@@ -94,7 +85,7 @@ editLength() {
 }
 
 # ---- 1. Edit, autosave, kill -9, recover, Save As.
-setInterval 1
+set_autosave_interval 1
 start crash
 mainWindow
 no_alert crash
@@ -107,7 +98,7 @@ pid=""
 [ -e "$saves/shot.ani.autosave" ] || fail "the autosave did not survive the kill"
 cmp -s "$out/shot.ani" "$out/original.ani" || fail "the script itself changed"
 
-setInterval 3600
+set_autosave_interval 3600
 start recover
 question "recovery question"
 answer Return  # "Recover", the default
@@ -134,7 +125,7 @@ waitFor gone "$saves/shot.ani.autosave" || fail "the recovered autosave stayed a
 stop_korvel
 
 # ---- 2. "Later" keeps the autosave; "Discard" deletes it.
-setInterval 1
+set_autosave_interval 1
 start crash2
 mainWindow
 editLength 7
@@ -143,7 +134,7 @@ sleep 1.5
 kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=""
 kept=$(cat "$saves/shot.ani.autosave")
 
-setInterval 3600
+set_autosave_interval 3600
 start later
 question "recovery question (Later)"
 answer Escape  # "Later"

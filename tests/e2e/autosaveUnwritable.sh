@@ -13,13 +13,9 @@ cd "$bin"
 
 export XDG_STATE_HOME="$out/state"
 saves="$XDG_STATE_HOME/korvel/autosave"
-mkdir -p "$saves" "$HOME/.fltk/korvel"
-printf '; FLTK preferences file format 1.0\n[.]\n\nautosaveInterval:1\n' \
-  >"$HOME/.fltk/korvel/korvel.prefs"
-{
-  printf '20\n720\n480\n24\n47\n'
-  for _ in $(seq 47); do printf '0\n0\n20\n0\n'; done
-} >"$out/shot.ani"
+mkdir -p "$saves"
+set_autosave_interval 1
+unkeyed_script "$out/shot.ani"
 
 # Root writes anywhere, and korvel makes a folder of the user's own private (so writable)
 # again: the folder is root's, left behind as by a korvel run as root, and korvel runs as another

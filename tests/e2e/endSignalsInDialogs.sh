@@ -13,16 +13,7 @@ cd "$bin"
 
 export XDG_STATE_HOME="$out/state"
 autosave="$XDG_STATE_HOME/korvel/autosave/shot.ani.autosave"
-setInterval() {
-  mkdir -p "$HOME/.fltk/korvel"
-  printf '; FLTK preferences file format 1.0\n[.]\n\nautosaveInterval:%s\n' "$1" \
-    >"$HOME/.fltk/korvel/korvel.prefs"
-}
-# The default animation (47 curves without keys), 20 s long.
-{
-  printf '20\n720\n480\n24\n47\n'
-  for _ in $(seq 47); do printf '0\n0\n20\n0\n'; done
-} >"$out/shot.ani"
+unkeyed_script "$out/shot.ani"
 
 start() {
   # A job started with & in a script has SIGINT and SIGQUIT ignored; korvel gets them as from a
@@ -58,7 +49,7 @@ endsBy() {
 }
 
 # ---- The chooser open: the interval goes on, and SIGTERM autosaves and ends korvel.
-setInterval 2
+set_autosave_interval 2
 start chooser
 set_movie_length 9
 waitFor autosavedIs 9 || fail "the first edit was not autosaved: '$(autosavedLength)'"
@@ -90,7 +81,7 @@ cmp -s <(head -n 1 "$out/shot.ani") <(echo 20) || fail "the script itself change
 rm -f "$XDG_STATE_HOME"/korvel/autosave/*
 
 # ---- A prompt open: SIGINT autosaves the edit made before it and ends korvel.
-setInterval 3600
+set_autosave_interval 3600
 start prompt
 set_movie_length 4
 open_movie_length_prompt

@@ -195,3 +195,19 @@ set_movie_length() {
   windows_closed "movie length prompt"
   X=$x Y=$y
 }
+
+# set_autosave_interval SECONDS: the preference korvel reads at start, so that a test need not
+# wait the default thirty seconds.
+set_autosave_interval() {
+  mkdir -p "$HOME/.fltk/korvel"
+  printf '; FLTK preferences file format 1.0\n; vendor: korvel\n; application: korvel\n\n[.]\n\nautosaveInterval:%s\n' \
+    "$1" >"$HOME/.fltk/korvel/korvel.prefs"
+}
+
+# unkeyed_script FILE: the default animation (47 curves without keys), 20 s long.
+unkeyed_script() {
+  {
+    printf '20\n720\n480\n24\n47\n'
+    for _ in $(seq 47); do printf '0\n0\n20\n0\n'; done
+  } >"$1"
+}
