@@ -6,6 +6,7 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Tabs.H>
+#include <FL/Fl_Tree.H>
 #include <FL/gl.h>
 
 #include <cmath>
@@ -846,11 +847,22 @@ TEST_F(DopeSheetGui, TheRowsFollowTheAllToggleTheNameFilterAndTheTreesFoldedGrou
     ASSERT_NE(arm, nullptr);
     const int armChildren = arm->children();
     const int before = static_cast<int>(sheet().rows().size());
-    tree->close(arm, 1);
+    // The group scrolled into sight, then the toggle's place, as the tree tells a pointer on it.
+    tree->show_item_top(arm);
     settle();
+    const int y = arm->y() + arm->h() / 2;
+    int toggleX = -1;
+    for (int x = arm->x(); x < arm->label_x() && toggleX < 0; ++x) {
+        Fl::e_x = x;
+        Fl::e_y = y;
+        if (arm->event_on_collapse_icon(Fl_Tree_Prefs())) toggleX = x;
+    }
+    ASSERT_GE(toggleX, 0) << "no fold toggle left of the group's label";
+    clickAt(tree, toggleX + 2, y);
+    ASSERT_TRUE(arm->is_close());
     EXPECT_EQ(static_cast<int>(sheet().rows().size()), before - armChildren);
-    tree->open(arm, 1);
-    settle();
+    clickAt(tree, toggleX + 2, y);
+    ASSERT_TRUE(arm->is_open());
     EXPECT_EQ(static_cast<int>(sheet().rows().size()), before);
 
     // The scroll stays where it was across a switch to the curve editor and back.
