@@ -80,14 +80,7 @@ class AppFixture : public ::testing::Test {
         controller->showWindow();
         // Wait until the server has mapped the window and both OpenGL views have drawn once:
         // the curve editor performs mouse actions when it draws.
-        for (int i = 0; i < 1000 && !(editor()->valid() && window().modelView->valid()); ++i) {
-            Fl::wait(0.01);
-            // The toolkit draws a window only once the server has exposed it, and another test
-            // program's window of the same size at the same place may lie over this one: raise
-            // it now and then.
-            if (i % 100 == 99) window().window->show();
-        }
-        settle();
+        waitUntilDrawn([&] { return editor()->valid() && window().modelView->valid(); });
         ASSERT_TRUE(editor()->valid() && window().modelView->valid())
             << "the window's views were not drawn within 10 s of showing it (window shown "
             << window().window->shown() << ", visible " << window().window->visible()
@@ -101,6 +94,18 @@ class AppFixture : public ::testing::Test {
         settle();
         unlockScreen();
         Preferences::instance().load(nullptr);
+    }
+
+    // Runs the event loop until `drawn` holds, for up to 10 s. The toolkit draws a view only once
+    // the server has exposed it, and another test program's window of the same size at the same
+    // place may lie over this one: the window is raised now and then.
+    template <typename Drawn>
+    void waitUntilDrawn(Drawn drawn) {
+        for (int i = 0; i < 1000 && !drawn(); ++i) {
+            Fl::wait(0.01);
+            if (i % 100 == 99) window().window->show();
+        }
+        settle();
     }
 
     // Lets the toolkit handle pending events and redraws.

@@ -52,6 +52,9 @@ class DopeSheetGui : public AppFixture {
         showDopeSheet(window(), true);
         settle();
         ASSERT_TRUE(widget()->visible());
+        // Its pixels are read: before its first draw they are an empty buffer.
+        waitUntilDrawn([&] { return widget()->valid() && !widget()->damage(); });
+        ASSERT_TRUE(widget()->valid()) << "the dope sheet was not drawn within 10 s of showing it";
     }
 
     // The keys of every curve at time t.
